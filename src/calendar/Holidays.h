@@ -1,0 +1,21 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+class NameDayCalendar;
+
+struct DayType {
+    QString text;        // lines separated by CR LF; empty on an ordinary weekday
+    bool dayOff = false; // public holiday, Easter holiday or Sunday
+};
+
+// Holidays, significant days and movable feasts of the active calendar. shortForm
+// leaves out the closing weekend lines, as lists show them. Raises
+// "Nebyl nalezen typ dne %d.%d.%d" when the calendar has no row for the date.
+DayType GetDayType(const NameDayCalendar& calendar, QDate date, bool shortForm);
+
+// Easter Sunday of the date's year, by the anonymous Gregorian algorithm.
+QDate EasterSunday(int year);
+bool IsEasterSunday(QDate date);
+// The second Sunday of May.
+bool IsMothersDay(QDate date);

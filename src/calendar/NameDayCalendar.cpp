@@ -1,0 +1,192 @@
+#include "calendar/NameDayCalendar.h"
+
+#include "platform/Error.h"
+
+#include <QFile>
+#include <limits>
+
+namespace {
+// Splits off the next part of a names text, up to a "/" or the "a" of " a ". For the
+// watched test a "/" anywhere wins ("Peter a Pavol / Petra" -> "Peter a Pavol",
+// "Petra"); for the name search the nearer separator wins ("Peter", "Pavol", "Petra").
+// Returns the part, trimmed, and leaves the trimmed rest.
+QString takePart(QString& rest, bool slashWins)
+{
+    const qsizetype slash = rest.indexOf(u'/');
+    const qsizetype and_ = rest.indexOf(QStringLiteral(" a "));
+    qsizetype p; // 1-based position of the separator character
+    if (slash >= 0 && (slashWins || and_ < 0 || slash <= and_ + 1))
+        p = slash + 1;
+    else if (and_ >= 0)
+        p = and_ + 2;
+    else
+        p = rest.size() + 1;
+    QString part = rest.left(p - 1).trimmed();
+    rest = rest.mid(p).trimmed();
+    return part;
+}
+} // namespace
+
+QString NameDayCalendar::resourceName(std::uint8_t calendar)
+{
+    return calendar == Slovak ? QStringLiteral("SVATKY_SL") : QStringLiteral("SVATKY_CZ");
+}
+
+void NameDayCalendar::LoadCalendar()
+{
+    QFile res(QStringLiteral(":/namedays/") + resourceName(FCalendar));
+    if (!res.open(QIODevice::ReadOnly))
+        throw DatorkaError(QStringLiteral("Resource %1 not found").arg(resourceName(FCalendar)));
+    LoadCalendarFrom(res.readAll());
+}
+
+void NameDayCalendar::LoadCalendarFrom(QByteArrayView bytes)
+{
+    if (!FSvatky)
+        FSvatky = std::make_unique<TSvatky>();
+    try {
+        CalendarTable::readStream(bytes, *FSvatky);
+    } catch (...) {
+        rebuildIndex();
+        throw;
+    }
+    rebuildIndex();
+}
+
+const TSvatky& NameDayCalendar::rows() const
+{
+    static const TSvatky empty{};
+    return FSvatky ? *FSvatky : empty;
+}
+
+void NameDayCalendar::rebuildIndex()
+{
+    FRowOfKey.fill(-1);
+    const TSvatky& table = rows();
+    for (int i = 0; i < kCalendarRows; ++i) {
+        const TSvatek& row = table[static_cast<size_t>(i)];
+        if (row.Datum >= 0 && row.Datum < static_cast<std::int32_t>(FRowOfKey.size())
+            && FRowOfKey[static_cast<size_t>(row.Datum)] < 0)
+            FRowOfKey[static_cast<size_t>(row.Datum)] = static_cast<std::int16_t>(i);
+        QString rest = row.Jmeno.trimmed();
+        for (Part& part : FParts[static_cast<size_t>(i)]) {
+            part.text = rest.isEmpty() ? QString() : takePart(rest, false);
+            part.folded = FoldName(part.text);
+        }
+    }
+}
+
+const TSvatek* NameDayCalendar::FindRow(QDate date) const
+{
+    if (!FSvatky || !date.isValid())
+        return nullptr;
+    const int key = dateKey(date.month(), date.day());
+    const int row = FRowOfKey[static_cast<size_t>(key)];
+    return row < 0 ? nullptr : &(*FSvatky)[static_cast<size_t>(row)];
+}
+
+NameDay NameDayCalendar::GetNameDay(QDate date, const QStringList& watchedNames) const
+{
+    const TSvatek* row = FindRow(date);
+    if (!row)
+        throw DatorkaError(formatMessage(QStringLiteral("Nebyl nalezen svátek k datu %d.%d.%d"),
+                                         {QString::number(date.day()), QString::number(date.month()),
+                                          QString::number(date.year())}));
+    NameDay result{row->Jmeno, false};
+    for (const QString& person : watchedNames) {
+        if (result.watched)
+            break;
+        QString rest = result.names;
+        while (!rest.isEmpty() && !result.watched) {
+            const QString part = takePart(rest, true);
+            result.watched = ContainsWord(part, person);
+        }
+    }
+    return result;
+}
+
+bool NameDayCalendar::ContainsWord(const QString& partIn, const QString& personIn)
+{
+    const QString part = partIn.trimmed();
+    if (part.isEmpty() || part.size() > personIn.size())
+        return false;
+    const QString needle = part.toUpper();
+    QString hay = personIn.trimmed().toUpper();
+    for (;;) {
+        const qsizetype at = hay.indexOf(needle);
+        if (at < 0)
+            return false;
+        const qsizetype end = at + needle.size();
+        const bool startOk = at == 0 || !hay.at(at - 1).isLetter();
+        const bool endOk = end == hay.size() || !hay.at(end).isLetter();
+        if (startOk && endOk)
+            return true;
+        hay.remove(at, needle.size());
+    }
+}
+
+QString NameDayCalendar::FoldName(const QString& text)
+{
+    static constexpr char16_t from[] = u"ÁČĎÉĚÍĹĽŇÓÔŘŠŤÚŮÝŽ";
+    static constexpr char16_t to[] = u"ACDEEILLNOORSTUUYZ";
+    // Character by character, so the folded text keeps the positions of the original.
+    QString s = text;
+    for (QChar& c : s) {
+        c = c.toUpper();
+        for (size_t i = 0; i + 1 < std::size(from); ++i) {
+            if (c.unicode() == from[i]) {
+                c = QChar(to[i]);
+                break;
+            }
+        }
+    }
+    return s;
+}
+
+QString NameDayCalendar::Capitalise(const QString& text)
+{
+    QString s = text;
+    bool start = true;
+    for (QChar& c : s) {
+        if (c.isLetter()) {
+            c = start ? c.toUpper() : c.toLower();
+            start = false;
+        } else {
+            start = true;
+        }
+    }
+    return s;
+}
+
+QString NameDayCalendar::FindFirstName(const QString& typed) const
+{
+    const QString capitalised = Capitalise(typed);
+    const QString folded = FoldName(capitalised);
+    if (folded.isEmpty() || !FSvatky)
+        return {};
+    int best = std::numeric_limits<int>::max();
+    QString result;
+    for (const auto& parts : FParts) {
+        for (const Part& part : parts) {
+            if (part.text.isEmpty())
+                break;
+            const qsizetype i = folded.indexOf(part.folded);
+            if (i < 0)
+                continue;
+            const qsizetype end = i + part.folded.size();
+            if ((i > 0 && folded.at(i - 1).isLetter()) || (end < folded.size() && folded.at(end).isLetter()))
+                continue;
+            int m = 0;
+            for (qsizetype j = 0; j < part.text.size(); ++j)
+                if (part.text.at(j) != capitalised.at(i + j))
+                    ++m;
+            if (m < best) {
+                result = capitalised.left(i) + part.text + capitalised.mid(end);
+                best = m;
+                if (m == 0)
+                    return result;
+            }
+        }
+    }
+    return result;
+}

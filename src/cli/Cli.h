@@ -1,0 +1,38 @@
+#pragma once
+#include "calendar/NameDayCalendar.h"
+#include "platform/Clock.h"
+#include "platform/Regional.h"
+
+#include <QStringList>
+#include <functional>
+
+// Thrown for wrong usage or a bad argument: printed to stderr, exit code 2.
+struct UsageError {
+    QString message;
+};
+
+// What every command gets: the parsed global options and the loaded calendar.
+struct CliContext {
+    NameDayCalendar calendar;
+    FixedClock clock;
+    Regional regional;
+    QStringList args; // the command's own arguments
+
+    void out(const QString& line) const; // one line of UTF-8 on stdout
+    // Strict YYYY-MM-DD within 0001-01-01 .. 9999-12-31, else UsageError.
+    static QDate parseIsoDate(const QString& text);
+    // Removes "--name VALUE" pairs / "--flag" switches from args.
+    QStringList takeOption(const QString& name);
+    bool takeFlag(const QString& name);
+    // The one remaining positional argument, else UsageError with the usage text.
+    QString single(const char* usage);
+};
+
+struct CliCommand {
+    const char* name;
+    const char* usage; // one line for --help
+    std::function<int(CliContext&)> run;
+};
+
+// Commands, grouped by the capability that brings them.
+void addCalendarCommands(QList<CliCommand>& commands);

@@ -1,0 +1,152 @@
+// datorka-cli: the command-line front end for scripts and status bars.
+#include "cli/Cli.h"
+#include "platform/Error.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <cstdio>
+
+void CliContext::out(const QString& line) const
+{
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+QDate CliContext::parseIsoDate(const QString& text)
+{
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const auto m = iso.match(text);
+    QDate d;
+    if (m.hasMatch())
+        d = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid() || d.year() < 1)
+        throw UsageError{QStringLiteral("'%1' is not a date YYYY-MM-DD between 0001-01-01 and 9999-12-31").arg(text)};
+    return d;
+}
+
+QStringList CliContext::takeOption(const QString& name)
+{
+    QStringList values;
+    for (qsizetype i = 0; i < args.size();) {
+        if (args.at(i) == name) {
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("%1 needs a value").arg(name)};
+            values.append(args.at(i + 1));
+            args.remove(i, 2);
+        } else if (args.at(i).startsWith(name + u'=')) {
+            values.append(args.at(i).mid(name.size() + 1));
+            args.remove(i);
+        } else {
+            ++i;
+        }
+    }
+    return values;
+}
+
+bool CliContext::takeFlag(const QString& name)
+{
+    return args.removeAll(name) > 0;
+}
+
+QString CliContext::single(const char* usage)
+{
+    for (const QString& a : std::as_const(args))
+        if (a.startsWith(QStringLiteral("--")))
+            throw UsageError{QStringLiteral("unknown option %1\nusage: datorka-cli %2").arg(a, QString::fromUtf8(usage))};
+    if (args.size() != 1)
+        throw UsageError{QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(usage))};
+    return args.first();
+}
+
+namespace {
+QList<CliCommand> allCommands()
+{
+    QList<CliCommand> commands;
+    addCalendarCommands(commands);
+    return commands;
+}
+
+void printHelp(const QList<CliCommand>& commands)
+{
+    QString text = QStringLiteral(
+        "usage: datorka-cli [--calendar cz|sk] [--today YYYY-MM-DD] COMMAND [ARGS]\n"
+        "\n"
+        "Czech and Slovak name days, holidays and anniversaries from the command line.\n"
+        "Dates are YYYY-MM-DD; output is UTF-8. Errors go to stderr (exit 1: the data,\n"
+        "exit 2: the command line).\n"
+        "\n"
+        "  --calendar cz|sk   the name-day calendar (default: after the user's language)\n"
+        "  --today DATE       the date taken as today\n"
+        "\n"
+        "commands:\n");
+    for (const CliCommand& c : commands)
+        text += QStringLiteral("  ") + QString::fromUtf8(c.usage) + u'\n';
+    std::fputs(text.toUtf8().constData(), stdout);
+}
+
+void printError(const QString& text)
+{
+    std::fprintf(stderr, "datorka-cli: %s\n", text.toUtf8().constData());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QList<CliCommand> commands = allCommands();
+    QStringList args = app.arguments().mid(1);
+    CliContext ctx;
+    ctx.regional = Regional::fromSystem();
+    ctx.calendar.setCalendar(ctx.regional.language() == Regional::Slovak ? NameDayCalendar::Slovak
+                                                                         : NameDayCalendar::Czech);
+    ctx.clock.setToday(QDate::currentDate());
+    try {
+        // Global options stand before the command.
+        while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
+            const QString opt = args.takeFirst();
+            if (opt == QStringLiteral("--help") || opt == QStringLiteral("-h")) {
+                printHelp(commands);
+                return 0;
+            }
+            if (args.isEmpty())
+                throw UsageError{QStringLiteral("%1 needs a value").arg(opt)};
+            const QString value = args.takeFirst();
+            if (opt == QStringLiteral("--calendar")) {
+                if (value == QStringLiteral("cz"))
+                    ctx.calendar.setCalendar(NameDayCalendar::Czech);
+                else if (value == QStringLiteral("sk"))
+                    ctx.calendar.setCalendar(NameDayCalendar::Slovak);
+                else
+                    throw UsageError{QStringLiteral("--calendar takes cz or sk, not '%1'").arg(value)};
+            } else if (opt == QStringLiteral("--today")) {
+                ctx.clock.setToday(CliContext::parseIsoDate(value));
+            } else {
+                throw UsageError{QStringLiteral("unknown option %1 (see --help)").arg(opt)};
+            }
+        }
+        if (args.isEmpty()) {
+            printHelp(commands);
+            return 2;
+        }
+        const QString name = args.takeFirst();
+        for (const CliCommand& c : commands) {
+            if (name == QString::fromUtf8(c.name)) {
+                if (args.contains(QStringLiteral("--help"))) {
+                    std::printf("usage: datorka-cli %s\n", c.usage);
+                    return 0;
+                }
+                ctx.args = args;
+                ctx.calendar.LoadCalendar();
+                return c.run(ctx);
+            }
+        }
+        throw UsageError{QStringLiteral("unknown command '%1' (see --help)").arg(name)};
+    } catch (const UsageError& e) {
+        printError(e.message);
+        return 2;
+    } catch (const DatorkaError& e) {
+        printError(e.message());
+        return 1;
+    }
+}

@@ -1,0 +1,306 @@
+#include "data/ValueStream.h"
+
+#include "platform/Error.h"
+
+#include <QStringDecoder>
+#include <cmath>
+#include <array>
+#include <cstring>
+#include <limits>
+
+namespace {
+[[noreturn]] void readError() { throw DatorkaError(QString::fromUtf16(kStreamReadError)); }
+[[noreturn]] void invalidValue() { throw DatorkaError(QString::fromUtf16(kInvalidPropertyValue)); }
+
+void putLE(QByteArray& out, std::uint64_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// Code page 1250 to Unicode, built once from the codec so per-string decoding is a
+// table look-up rather than a codec construction.
+const std::array<char16_t, 256>& cp1250Table()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        QByteArray all(256, Qt::Uninitialized);
+        for (int i = 0; i < 256; ++i)
+            all[i] = static_cast<char>(i);
+        QStringDecoder dec("windows-1250");
+        const QString u = dec.decode(all);
+        for (int i = 0; i < 256; ++i)
+            t[static_cast<size_t>(i)] = u.size() == 256 ? u.at(i).unicode() : static_cast<char16_t>(i);
+        return t;
+    }();
+    return table;
+}
+
+bool isAscii(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
+QString decodeCp1250(QByteArrayView bytes)
+{
+    const auto& table = cp1250Table();
+    QString s(bytes.size(), Qt::Uninitialized);
+    QChar* out = s.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(table[static_cast<std::uint8_t>(bytes[i])]);
+    return s;
+}
+
+QByteArray encodeCp1250(const QString& text)
+{
+    QStringEncoder enc("windows-1250");
+    return enc.encode(text);
+}
+
+void encodeExtended(double value, unsigned char out[10])
+{
+    std::uint64_t significand = 0;
+    std::uint16_t exponent = 0;
+    const bool negative = std::signbit(value);
+    if (std::isnan(value)) {
+        exponent = 0x7FFF;
+        significand = 0xC000000000000000ULL;
+    } else if (std::isinf(value)) {
+        exponent = 0x7FFF;
+        significand = 0x8000000000000000ULL;
+    } else if (value != 0.0) {
+        int e = 0;
+        const double m = std::frexp(std::fabs(value), &e); // m in [0.5, 1)
+        // The explicit integer bit sits at bit 63: significand = m * 2^64.
+        significand = static_cast<std::uint64_t>(std::ldexp(m, 64));
+        exponent = static_cast<std::uint16_t>(e - 1 + 16383);
+    }
+    if (negative)
+        exponent |= 0x8000;
+    for (int i = 0; i < 8; ++i)
+        out[i] = static_cast<unsigned char>((significand >> (8 * i)) & 0xFF);
+    out[8] = static_cast<unsigned char>(exponent & 0xFF);
+    out[9] = static_cast<unsigned char>(exponent >> 8);
+}
+
+double decodeExtended(const unsigned char in[10])
+{
+    std::uint64_t significand = 0;
+    for (int i = 7; i >= 0; --i)
+        significand = (significand << 8) | in[i];
+    const int raw = in[8] | (in[9] << 8);
+    const bool negative = (raw & 0x8000) != 0;
+    const int exponent = raw & 0x7FFF;
+    double value;
+    if (exponent == 0x7FFF)
+        value = (significand << 1) == 0 ? std::numeric_limits<double>::infinity()
+                                        : std::numeric_limits<double>::quiet_NaN();
+    else
+        value = std::ldexp(static_cast<double>(significand), exponent - 16383 - 63);
+    return negative ? -value : value;
+}
+
+void ValueReader::need(qsizetype n) const
+{
+    if (n < 0 || FData.size() - FPos < n)
+        readError();
+}
+
+std::uint8_t ValueReader::readByte()
+{
+    need(1);
+    return static_cast<std::uint8_t>(FData[FPos++]);
+}
+
+std::uint8_t ValueReader::readTag() { return readByte(); }
+
+std::uint32_t ValueReader::readU32()
+{
+    need(4);
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<std::uint8_t>(FData[FPos + i]);
+    FPos += 4;
+    return v;
+}
+
+QByteArrayView ValueReader::take(qsizetype n)
+{
+    need(n);
+    QByteArrayView v = FData.sliced(FPos, n);
+    FPos += n;
+    return v;
+}
+
+void ValueReader::readListBegin()
+{
+    if (readTag() != ValueTag::BeginList)
+        invalidValue();
+}
+
+void ValueReader::readListEnd()
+{
+    if (readTag() != ValueTag::EndOfList)
+        invalidValue();
+}
+
+std::int32_t ValueReader::readInteger()
+{
+    switch (readTag()) {
+    case ValueTag::Int8:
+        return static_cast<std::int8_t>(readByte());
+    case ValueTag::Int16: {
+        need(2);
+        const auto lo = static_cast<std::uint8_t>(FData[FPos]);
+        const auto hi = static_cast<std::uint8_t>(FData[FPos + 1]);
+        FPos += 2;
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+    }
+    case ValueTag::Int32:
+        return static_cast<std::int32_t>(readU32());
+    default:
+        invalidValue();
+    }
+}
+
+double ValueReader::readExtended()
+{
+    if (readTag() != ValueTag::Extended)
+        invalidValue();
+    const QByteArrayView bytes = take(10);
+    return decodeExtended(reinterpret_cast<const unsigned char*>(bytes.data()));
+}
+
+QString ValueReader::readStringPayload(std::uint8_t tag)
+{
+    switch (tag) {
+    case ValueTag::String: {
+        return decodeCp1250(take(readByte()));
+    }
+    case ValueTag::LString: {
+        const std::uint32_t n = readU32();
+        if (n > static_cast<std::uint32_t>(std::numeric_limits<qsizetype>::max()))
+            readError();
+        return decodeCp1250(take(static_cast<qsizetype>(n)));
+    }
+    case ValueTag::WString: {
+        const std::uint32_t units = readU32();
+        if (units > static_cast<std::uint32_t>((FData.size() - FPos) / 2))
+            readError();
+        const QByteArrayView b = take(static_cast<qsizetype>(units) * 2);
+        QString s(static_cast<qsizetype>(units), Qt::Uninitialized);
+        for (qsizetype i = 0; i < s.size(); ++i)
+            s[i] = QChar(static_cast<char16_t>(static_cast<std::uint8_t>(b[2 * i])
+                                               | (static_cast<std::uint8_t>(b[2 * i + 1]) << 8)));
+        return s;
+    }
+    case ValueTag::Utf8String: {
+        const std::uint32_t n = readU32();
+        if (n > static_cast<std::uint32_t>(FData.size() - FPos))
+            readError();
+        return QString::fromUtf8(take(static_cast<qsizetype>(n)));
+    }
+    default:
+        invalidValue();
+    }
+}
+
+QString ValueReader::readString() { return readStringPayload(readTag()); }
+
+void ValueReader::skipValue()
+{
+    const std::uint8_t tag = readTag();
+    switch (tag) {
+    case ValueTag::EndOfList:
+        return;
+    case ValueTag::BeginList:
+        while (!endOfList())
+            skipValue();
+        readListEnd();
+        return;
+    case ValueTag::Int8:
+        take(1);
+        return;
+    case ValueTag::Int16:
+        take(2);
+        return;
+    case ValueTag::Int32:
+        take(4);
+        return;
+    case ValueTag::Extended:
+        take(10);
+        return;
+    case ValueTag::String:
+        take(readByte());
+        return;
+    case ValueTag::LString:
+    case ValueTag::Utf8String: {
+        const std::uint32_t n = readU32();
+        if (n > static_cast<std::uint32_t>(FData.size() - FPos))
+            readError();
+        take(static_cast<qsizetype>(n));
+        return;
+    }
+    case ValueTag::WString: {
+        const std::uint32_t units = readU32();
+        if (units > static_cast<std::uint32_t>((FData.size() - FPos) / 2))
+            readError();
+        take(static_cast<qsizetype>(units) * 2);
+        return;
+    }
+    default:
+        invalidValue();
+    }
+}
+
+void ValueWriter::writeInteger(std::int32_t value)
+{
+    if (value >= -128 && value <= 127) {
+        FOut.append(char(ValueTag::Int8));
+        putLE(FOut, static_cast<std::uint8_t>(value), 1);
+    } else if (value >= -32768 && value <= 32767) {
+        FOut.append(char(ValueTag::Int16));
+        putLE(FOut, static_cast<std::uint16_t>(value), 2);
+    } else {
+        FOut.append(char(ValueTag::Int32));
+        putLE(FOut, static_cast<std::uint32_t>(value), 4);
+    }
+}
+
+void ValueWriter::writeInt8(std::int8_t value)
+{
+    FOut.append(char(ValueTag::Int8));
+    putLE(FOut, static_cast<std::uint8_t>(value), 1);
+}
+
+void ValueWriter::writeExtended(double value)
+{
+    unsigned char bytes[10];
+    encodeExtended(value, bytes);
+    FOut.append(char(ValueTag::Extended));
+    FOut.append(reinterpret_cast<const char*>(bytes), 10);
+}
+
+void ValueWriter::writeString(const QString& text)
+{
+    if (isAscii(text)) {
+        const QByteArray latin = text.toLatin1();
+        if (latin.size() <= 255) {
+            FOut.append(char(ValueTag::String));
+            FOut.append(static_cast<char>(latin.size()));
+        } else {
+            FOut.append(char(ValueTag::LString));
+            putLE(FOut, static_cast<std::uint32_t>(latin.size()), 4);
+        }
+        FOut.append(latin);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    FOut.append(char(ValueTag::Utf8String));
+    putLE(FOut, static_cast<std::uint32_t>(utf8.size()), 4);
+    FOut.append(utf8);
+}

@@ -1,0 +1,85 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+
+// The tagged value encoding of the name-day resources and the data files: one tag
+// byte, then the payload; numbers little-endian.
+namespace ValueTag {
+constexpr std::uint8_t EndOfList = 0;
+constexpr std::uint8_t BeginList = 1;
+constexpr std::uint8_t Int8 = 2;
+constexpr std::uint8_t Int16 = 3;
+constexpr std::uint8_t Int32 = 4;
+constexpr std::uint8_t Extended = 5;
+constexpr std::uint8_t String = 6;      // 1-byte length, code page 1250
+constexpr std::uint8_t LString = 12;    // 4-byte length, code page 1250
+constexpr std::uint8_t WString = 18;    // 4-byte count of UTF-16 units
+constexpr std::uint8_t Utf8String = 20; // 4-byte length in bytes
+} // namespace ValueTag
+
+// Message texts of the reader's failures.
+inline constexpr const char16_t* kStreamReadError = u"Stream read error";
+inline constexpr const char16_t* kInvalidPropertyValue = u"Invalid property value";
+
+// Code page 1250, the 8-bit text of streams and text files.
+QString decodeCp1250(QByteArrayView bytes);
+QByteArray encodeCp1250(const QString& text);
+
+// 80-bit extended precision, without relying on long double (MSVC has none).
+void encodeExtended(double value, unsigned char out[10]);
+double decodeExtended(const unsigned char in[10]);
+
+// Reads values from bytes the caller keeps alive. Truncated data raises
+// DatorkaError("Stream read error"), a value of the wrong kind
+// DatorkaError("Invalid property value"). Lengths are checked against the bytes that
+// are left before anything is allocated.
+class ValueReader {
+public:
+    explicit ValueReader(QByteArrayView data) : FData(data) {}
+
+    qsizetype position() const { return FPos; }
+    qsizetype size() const { return FData.size(); }
+    bool atEnd() const { return FPos >= FData.size(); }
+    // The next tag without consuming it; -1 at the end of the data.
+    int peekTag() const { return atEnd() ? -1 : static_cast<std::uint8_t>(FData[FPos]); }
+    bool endOfList() const { return peekTag() == ValueTag::EndOfList; }
+
+    void readListBegin();
+    void readListEnd();
+    std::int32_t readInteger(); // tags 2, 3, 4
+    double readExtended();      // tag 5
+    QString readString();       // tags 6, 12, 18, 20
+    // Skips one value of any tag listed above (a list as a whole).
+    void skipValue();
+
+    std::uint8_t readTag();
+    std::uint8_t readByte();
+
+private:
+    void need(qsizetype n) const;
+    std::uint32_t readU32();
+    QByteArrayView take(qsizetype n);
+    QString readStringPayload(std::uint8_t tag);
+
+    QByteArrayView FData;
+    qsizetype FPos = 0;
+};
+
+// Appends values to a byte array, always in the smallest form the reader accepts.
+class ValueWriter {
+public:
+    explicit ValueWriter(QByteArray& out) : FOut(out) {}
+
+    void writeListBegin() { FOut.append(char(ValueTag::BeginList)); }
+    void writeListEnd() { FOut.append(char(ValueTag::EndOfList)); }
+    void writeInteger(std::int32_t value); // tag 2, 3 or 4 by size
+    void writeInt8(std::int8_t value);     // always tag 2
+    void writeExtended(double value);
+    // ASCII-only text as tag 6 (tag 12 past 255 characters); anything else as UTF-8.
+    void writeString(const QString& text);
+
+private:
+    QByteArray& FOut;
+};

@@ -1,0 +1,31 @@
+#include "platform/Error.h"
+
+DatorkaError::DatorkaError(QString message)
+    : FMessage(std::move(message)), FUtf8(FMessage.toStdString())
+{
+}
+
+QString formatMessage(const QString& pattern, std::initializer_list<QString> args)
+{
+    QString out;
+    out.reserve(pattern.size() + 16);
+    auto arg = args.begin();
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == u'%' && i + 1 < pattern.size()) {
+            const QChar n = pattern.at(i + 1);
+            if ((n == u'd' || n == u's') && arg != args.end()) {
+                out += *arg++;
+                ++i;
+                continue;
+            }
+            if (n == u'%') {
+                out += u'%';
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
