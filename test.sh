@@ -13,8 +13,7 @@ ctest --preset default
 if [ "${DATORKA_SKIP_ASAN:-0}" != "1" ]; then
   echo "== core tests under address and undefined-behaviour sanitizers"
   cmake --preset asan >/dev/null
-  cmake --build --preset asan --target test_platform test_calendar test_data test_panel 2>/dev/null \
-    || cmake --build --preset asan
+  cmake --build --preset asan --target core_tests
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --preset asan -R '^test_(platform|calendar|data|panel)$'
 fi

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 
 #include <QFile>
+#include <QVarLengthArray>
 #include <limits>
 
 namespace {
@@ -10,10 +11,10 @@ namespace {
 // watched test a "/" anywhere wins ("Peter a Pavol / Petra" -> "Peter a Pavol",
 // "Petra"); for the name search the nearer separator wins ("Peter", "Pavol", "Petra").
 // Returns the part, trimmed, and leaves the trimmed rest.
-QString takePart(QString& rest, bool slashWins)
+QStringView takePart(QStringView& rest, bool slashWins)
 {
     const qsizetype slash = rest.indexOf(u'/');
-    const qsizetype and_ = rest.indexOf(QStringLiteral(" a "));
+    const qsizetype and_ = rest.indexOf(u" a ");
     qsizetype p; // 1-based position of the separator character
     if (slash >= 0 && (slashWins || and_ < 0 || slash <= and_ + 1))
         p = slash + 1;
@@ -21,9 +22,18 @@ QString takePart(QString& rest, bool slashWins)
         p = and_ + 2;
     else
         p = rest.size() + 1;
-    QString part = rest.left(p - 1).trimmed();
-    rest = rest.mid(p).trimmed();
+    const QStringView part = rest.left(p - 1).trimmed();
+    rest = p > rest.size() ? QStringView() : rest.mid(p).trimmed();
     return part;
+}
+
+// Upper-cases into a buffer that lives on the stack for names of ordinary length.
+using UpperBuffer = QVarLengthArray<QChar, 256>;
+void upperInto(QStringView text, UpperBuffer& out)
+{
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = text[i].toUpper();
 }
 } // namespace
 
@@ -68,9 +78,9 @@ void NameDayCalendar::rebuildIndex()
         if (row.Datum >= 0 && row.Datum < static_cast<std::int32_t>(FRowOfKey.size())
             && FRowOfKey[static_cast<size_t>(row.Datum)] < 0)
             FRowOfKey[static_cast<size_t>(row.Datum)] = static_cast<std::int16_t>(i);
-        QString rest = row.Jmeno.trimmed();
+        QStringView rest = QStringView(row.Jmeno).trimmed();
         for (Part& part : FParts[static_cast<size_t>(i)]) {
-            part.text = rest.isEmpty() ? QString() : takePart(rest, false);
+            part.text = rest.isEmpty() ? QString() : takePart(rest, false).toString();
             part.folded = FoldName(part.text);
         }
     }
@@ -96,23 +106,26 @@ NameDay NameDayCalendar::GetNameDay(QDate date, const QStringList& watchedNames)
     for (const QString& person : watchedNames) {
         if (result.watched)
             break;
-        QString rest = result.names;
+        QStringView rest = result.names;
         while (!rest.isEmpty() && !result.watched) {
-            const QString part = takePart(rest, true);
+            const QStringView part = takePart(rest, true);
             result.watched = ContainsWord(part, person);
         }
     }
     return result;
 }
 
-bool NameDayCalendar::ContainsWord(const QString& partIn, const QString& personIn)
+bool NameDayCalendar::ContainsWord(QStringView partIn, QStringView personIn)
 {
-    const QString part = partIn.trimmed();
+    const QStringView part = partIn.trimmed();
     if (part.isEmpty() || part.size() > personIn.size())
         return false;
-    const QString needle = part.toUpper();
-    QString hay = personIn.trimmed().toUpper();
+    UpperBuffer needleBuf, hayBuf;
+    upperInto(part, needleBuf);
+    upperInto(personIn.trimmed(), hayBuf);
+    const QStringView needle(needleBuf.constData(), needleBuf.size());
     for (;;) {
+        const QStringView hay(hayBuf.constData(), hayBuf.size());
         const qsizetype at = hay.indexOf(needle);
         if (at < 0)
             return false;
@@ -121,7 +134,8 @@ bool NameDayCalendar::ContainsWord(const QString& partIn, const QString& personI
         const bool endOk = end == hay.size() || !hay.at(end).isLetter();
         if (startOk && endOk)
             return true;
-        hay.remove(at, needle.size());
+        // Not a whole word: drop the match and look again in what is left.
+        hayBuf.remove(at, needle.size());
     }
 }
 

@@ -37,7 +37,7 @@ public:
     // it; empty when no name of the calendar occurs in it.
     QString FindFirstName(const QString& typed) const;
 
-    static bool ContainsWord(const QString& part, const QString& person);
+    static bool ContainsWord(QStringView part, QStringView person);
     static QString FoldName(const QString& text);
     static QString Capitalise(const QString& text);
 
