@@ -1,0 +1,270 @@
+#include "platform/DataLocations.h"
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
+#include "platform/Prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace LocationTexts;
+
+namespace {
+const QString kPrivateValue = QStringLiteral("PrivateDataFile");
+const QString kPublicValue = QStringLiteral("PublicDataFile");
+const QString kPackagesValue = QStringLiteral("PackagesPath");
+
+FileDialogRequest dataFileDialog(const QString& title, const QString& folder, const QString& fileName)
+{
+    FileDialogRequest r;
+    // A save-style dialog names a file that may not exist yet; nothing is overwritten
+    // by choosing it, so there is no overwrite question.
+    r.mode = FileDialogRequest::Save;
+    r.caption = title;
+    r.directory = folder;
+    r.fileName = fileName;
+    r.filter = kFilter;
+    r.defaultSuffix = kDefaultSuffix;
+    r.overwritePrompt = false;
+    return r;
+}
+
+bool undefined(const QString& path) { return path.isEmpty() || path == kNotDefined; }
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+} // namespace
+
+DataLocations::DataLocations(Registry& registry, Prompter& prompter, SystemPaths system)
+    : FRegistry(registry), FPrompter(prompter), FSystem(std::move(system))
+{
+}
+
+bool DataLocations::writeUserValue(const QString& name, const RegistryValue& value)
+{
+    try {
+        FRegistry.currentUser().setValue(RegistryKeys::kProgram, name, value);
+        return true;
+    } catch (const DatorkaError& e) {
+        if (!FUserWriteReported) {
+            FUserWriteReported = true;
+            FPrompter.message(QString(),
+                              e.message() + QStringLiteral("\nVaše volby platí jen do ukončení programu."),
+                              MessageKind::Error, {Answer::Ok});
+        }
+        return false;
+    }
+}
+
+void DataLocations::takeOver(const QString& chosen, const QString& legacyFile, const QString& question)
+{
+    const QString folder = QFileInfo(chosen).absolutePath();
+    const bool folderMade = QDir().mkpath(folder);
+    if (legacyFile.isEmpty() || !QFileInfo(legacyFile).isFile())
+        return;
+    if (FPrompter.message(kImportCaption, question, MessageKind::Confirmation, {Answer::Yes, Answer::No}) != Answer::Yes)
+        return;
+    QString reason;
+    if (!folderMade) {
+        reason = QStringLiteral("složku „%1“ nelze vytvořit").arg(native(folder));
+    } else {
+        try {
+            FileSystem::copyFileReplacing(legacyFile, chosen);
+            return;
+        } catch (const DatorkaError& e) {
+            reason = e.message();
+        }
+    }
+    // The user was told the old data would be taken over: say that it was not.
+    FPrompter.message(QString(),
+                      QStringLiteral("Data předchozí verze programu nebyla převzata: soubor „%1“ se nepodařilo "
+                                     "zkopírovat do „%2“ (%3).\nPůvodní soubor zůstává na svém místě.")
+                          .arg(native(legacyFile), native(chosen), reason),
+                      MessageKind::Error, {Answer::Ok});
+}
+
+void DataLocations::reportMachineWriteFailure(const QString& reason)
+{
+    QString text = QStringLiteral("Umístění souboru s veřejnými svátky a výročími nelze uložit do nastavení "
+                                  "společného pro všechny uživatele počítače.\n%1\n\n")
+                       .arg(reason);
+    if (!FPublicDataFile.isEmpty())
+        text += QStringLiteral("Soubor „%1“ se použije do ukončení programu; při příštím spuštění se program "
+                               "zeptá znovu.\n")
+                    .arg(native(FPublicDataFile));
+    else
+        text += QStringLiteral("Při příštím spuštění se program zeptá znovu.\n");
+    text += QStringLiteral("Správce počítače může umístění nastavit pro všechny uživatele: zapíše hodnotu "
+                           "„PublicDataFile“ do souboru „%1“, nebo vám do tohoto souboru povolí zápis.")
+                .arg(native(FRegistry.localMachine().filePath().isEmpty() ? QStringLiteral("HKEY_LOCAL_MACHINE")
+                                                                           : FRegistry.localMachine().filePath()));
+    FPrompter.message(QString(), text, MessageKind::Error, {Answer::Ok});
+}
+
+void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
+{
+    for (const QString& damage : FRegistry.damageMessages())
+        FPrompter.message(QString(), damage, MessageKind::Warning, {Answer::Ok});
+
+    RegistryRoot& user = FRegistry.currentUser();
+    RegistryRoot& machine = FRegistry.localMachine();
+
+    // 1-2.
+    const QString sharedLegacy = FSystem.sharedLegacyFile();
+    const QString userLegacy = FSystem.perUserLegacyFile();
+    FPrivateDataFile = kNotDefined;
+
+    // 3. The user's key; without it the private file stays "not defined".
+    bool userKeyOpen = true;
+    try {
+        user.createKey(RegistryKeys::kProgram);
+    } catch (const DatorkaError&) {
+        userKeyOpen = false;
+    }
+    if (userKeyOpen) {
+        const auto first = user.readInteger(RegistryKeys::kProgram, QStringLiteral("FirstStart2005"));
+        if (!first || *first != 0) {
+            if (firstStart)
+                firstStart();
+            writeUserValue(QStringLiteral("FirstStart2005"), std::int32_t(0));
+        }
+        if (const auto stored = user.readString(RegistryKeys::kProgram, kPrivateValue))
+            FPrivateDataFile = *stored;
+        if (FPrivateDataFile == kNotDefined) {
+            if (FSystem.ntPlatform) {
+                FPrompter.message(kUpdateCaption, kUpdateText, MessageKind::Information, {Answer::Ok});
+                FPrivateDataFile = kDefaultFileName;
+                const auto chosen = FPrompter.chooseFile(
+                    dataFileDialog(kPrivateStartTitle, FSystem.documentsFolder, FPrivateDataFile));
+                if (chosen) {
+                    FPrivateDataFile = *chosen;
+                    takeOver(FPrivateDataFile, userLegacy, kImportPrivate);
+                } else {
+                    FPrivateDataFile.clear();
+                    FPrompter.information(kPrivateDeclined);
+                }
+                writeUserValue(kPrivateValue, FPrivateDataFile);
+            } else {
+                FPrivateDataFile = userLegacy;
+            }
+        }
+    }
+
+    // 4. Packages folder.
+    FPackagesPath = withTrailingDelimiter(machine.readString(RegistryKeys::kProgram, kPackagesValue).value_or(QString()));
+    if (FPackagesPath.isEmpty() || !QFileInfo(FPackagesPath).isDir())
+        FPackagesPath = FSystem.programFolder;
+
+    // 5-6. Public data file.
+    FPublicDataFile = machine.readString(RegistryKeys::kProgram, kPublicValue).value_or(kNotDefined);
+    if (FPublicDataFile != kNotDefined)
+        return;
+    if (!FSystem.ntPlatform) {
+        FPublicDataFile = sharedLegacy;
+        return;
+    }
+    FPublicDataFile = kDefaultFileName;
+    const auto chosen = FPrompter.chooseFile(dataFileDialog(kPublicStartTitle, sharedDocumentsFolder(machine), FPublicDataFile));
+    if (chosen) {
+        if (FileSystem::samePath(*chosen, FPrivateDataFile)) {
+            FPublicDataFile.clear();
+            FPrompter.information(kSameFileAtStart);
+        } else {
+            FPublicDataFile = *chosen;
+            takeOver(FPublicDataFile, sharedLegacy, kImportPublic);
+        }
+    } else {
+        FPublicDataFile.clear();
+        FPrompter.information(kPublicDeclined);
+    }
+    // Most users cannot write the machine-wide settings: the choice then holds for
+    // this run, and the start-up goes on with it.
+    try {
+        machine.writeString(RegistryKeys::kProgram, kPublicValue, FPublicDataFile);
+    } catch (const DatorkaError& e) {
+        reportMachineWriteFailure(e.message());
+    }
+}
+
+QString DataLocations::GetPublicDataFile()
+{
+    if (!undefined(FPublicDataFile))
+        return FPublicDataFile;
+    QString name = kDefaultFileName;
+    for (;;) {
+        const auto chosen = FPrompter.chooseFile(
+            dataFileDialog(kPublicTitle, sharedDocumentsFolder(FRegistry.localMachine()), name));
+        if (!chosen) {
+            FPublicDataFile.clear();
+            throw DatorkaError(kPublicCancelled);
+        }
+        FPublicDataFile = *chosen;
+        if (!FileSystem::samePath(FPublicDataFile, FPrivateDataFile))
+            break;
+        FPrompter.message(kWrongFileCaption, kPublicSameFile, MessageKind::Warning, {Answer::Ok});
+        name = *chosen;
+    }
+    try {
+        FRegistry.localMachine().writeString(RegistryKeys::kProgram, kPublicValue, FPublicDataFile);
+    } catch (const DatorkaError& e) {
+        // The data is saved all the same; only the choice is not remembered.
+        reportMachineWriteFailure(e.message());
+    }
+    return FPublicDataFile;
+}
+
+QString DataLocations::GetPrivateDataFile()
+{
+    if (!undefined(FPrivateDataFile))
+        return FPrivateDataFile;
+    QString name = kDefaultFileName;
+    for (;;) {
+        const auto chosen = FPrompter.chooseFile(dataFileDialog(kPrivateTitle, FSystem.documentsFolder, name));
+        if (!chosen) {
+            FPrivateDataFile.clear();
+            throw DatorkaError(kPrivateCancelled);
+        }
+        FPrivateDataFile = *chosen;
+        if (!FileSystem::samePath(FPrivateDataFile, FPublicDataFile))
+            break;
+        FPrompter.message(kWrongFileCaption, kPrivateSameFile, MessageKind::Warning, {Answer::Ok});
+        name = *chosen;
+    }
+    FUserWriteReported = false;
+    writeUserValue(kPrivateValue, FPrivateDataFile);
+    return FPrivateDataFile;
+}
+
+DataLocations::Stored DataLocations::readStored(const Registry& registry, const SystemPaths& system)
+{
+    Stored s;
+    s.privateDataFile = registry.currentUser().readString(RegistryKeys::kProgram, kPrivateValue).value_or(QString());
+    s.publicDataFile = registry.localMachine().readString(RegistryKeys::kProgram, kPublicValue).value_or(QString());
+    s.packagesPath = withTrailingDelimiter(registry.localMachine().readString(RegistryKeys::kProgram, kPackagesValue).value_or(QString()));
+    if (s.packagesPath.isEmpty() || !QFileInfo(s.packagesPath).isDir())
+        s.packagesPath = system.programFolder;
+    return s;
+}
+
+WindowSettings ReadWindowSettings(const RegistryRoot& currentUser)
+{
+    WindowSettings w;
+    w.left = currentUser.readInteger(RegistryKeys::kProgram, QStringLiteral("XPos"));
+    w.top = currentUser.readInteger(RegistryKeys::kProgram, QStringLiteral("YPos"));
+    w.stayOnTop = currentUser.readInteger(RegistryKeys::kProgram, QStringLiteral("StayOnTop")).value_or(0) != 0;
+    w.startMinimized = readLenientBool(currentUser, RegistryKeys::kProgram, QStringLiteral("StartMinimized"), false);
+    return w;
+}
+
+void StoreWindowSettings(RegistryRoot& currentUser, int left, int top, bool stayOnTop)
+{
+    // A file that could not be read is kept until the user changes a setting.
+    if (currentUser.isDamaged())
+        return;
+    try {
+        currentUser.createKey(RegistryKeys::kProgram);
+        currentUser.writeInteger(RegistryKeys::kProgram, QStringLiteral("XPos"), left);
+        currentUser.writeInteger(RegistryKeys::kProgram, QStringLiteral("YPos"), top);
+        currentUser.writeInteger(RegistryKeys::kProgram, QStringLiteral("StayOnTop"), stayOnTop ? 1 : 0);
+    } catch (const DatorkaError&) {
+        // Nothing to tell at exit.
+    }
+}

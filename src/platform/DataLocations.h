@@ -1,0 +1,103 @@
+#pragma once
+#include "platform/Registry.h"
+#include "platform/SystemPaths.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Prompter;
+
+// The program's texts of the location steps.
+namespace LocationTexts {
+inline const QString kNotDefined = QStringLiteral("not defined");
+inline const QString kDefaultFileName = QStringLiteral("Datorka.dtx");
+inline const QString kFilter = QStringLiteral("Datový soubor Datorka (*.dtx);;Všechny soubory (*.*)");
+inline const QString kDefaultSuffix = QStringLiteral("dtx");
+inline const QString kUpdateCaption = QStringLiteral("Aktualizace programu Datorka");
+inline const QString kUpdateText = QStringLiteral(
+    "Nová verze programu umožňuje ukládání výročí do uživatelem určených souborů.\r\n"
+    "Jeden soubor obsahuje výročí společná pro všechny uživatele počítače a bude uložen ve složce sdílených dokumentů.\r\n"
+    "Druhý soubor obsahuje osobní svátky a výročí a bude uložen v dokumentech právě přihlášeného uživatele.\r\n"
+    "Systém nyní provede kontrolu, zda je potřeba uvedené soubory vytvořit a provede import dat předchozí verze programu.");
+inline const QString kImportCaption = QStringLiteral("Import svátků a výročí");
+inline const QString kImportPrivate = QStringLiteral(
+    "Byl nalezen datový soubor soukromých svátků a výročí z předchozí verze programu.\r\nPřejete si jej načíst?");
+inline const QString kImportPublic = QStringLiteral(
+    "Byl nalezen datový soubor veřejných svátků a výročí z předchozí verze programu.\r\nPřejete si jej načíst?");
+inline const QString kPrivateStartTitle = QStringLiteral("Umístění souboru s osobními údaji");
+inline const QString kPublicStartTitle = QStringLiteral("Umístění souboru s veřejnými údaji");
+inline const QString kPrivateDeclined = QStringLiteral(
+    "Nebyl definován soubor pro uložení osobních svátků a výročí. Při pokusu o uložení osobních údajů budete vyzváni k jeho určení.");
+inline const QString kPublicDeclined = QStringLiteral(
+    "Nebyl definován soubor pro uložení veřejných svátků a výročí. Při pokusu o uložení veřejných údajů budete vyzváni k jeho určení.");
+inline const QString kSameFileAtStart = QStringLiteral(
+    "Vybrali jste stejný datový soubor pro veřejné i osobní svátky a výročí. Při pokusu o uložení veřejných údajů budete "
+    "vyzváni k určení nového souboru.");
+inline const QString kPublicTitle = QStringLiteral("Veřejné svátky a výročí");
+inline const QString kPrivateTitle = QStringLiteral("Osobní svátky a výročí");
+inline const QString kPublicCancelled = QStringLiteral(
+    "Nebyl definován soubor pro uložení veřejných svátků a výročí. Při příštím pokusu o uložení veřejných údajů budete "
+    "vyzváni k jeho určení.");
+inline const QString kPrivateCancelled = QStringLiteral(
+    "Nebyl definován soubor pro uložení osobních svátků a výročí. Při příštím pokusu o uložení osobních údajů budete "
+    "vyzváni k jeho určení.");
+inline const QString kWrongFileCaption = QStringLiteral("Chybný datový soubor");
+inline const QString kPublicSameFile = QStringLiteral("Nelze použít stejný soubor pro veřejné i osobní svátky a výročí.");
+inline const QString kPrivateSameFile = QStringLiteral("Nelze použít stejný soubor pro osobní i veřejné svátky a výročí.");
+} // namespace LocationTexts
+
+// Where the private and public data files and the packages folder are: the start-up
+// steps that decide it (taking over the older version's files on the first run), and
+// the two questions asked when data is to be saved to a file not chosen yet.
+class DataLocations {
+public:
+    DataLocations(Registry& registry, Prompter& prompter, SystemPaths system);
+
+    // The start-up steps, in order. firstStart shows the main window and the info
+    // window; it runs once per user, before any question.
+    void DetermineLocations(const std::function<void()>& firstStart);
+
+    // The path to save to, asking when none is chosen yet. Raises DatorkaError with
+    // the program's text when the user cancels.
+    QString GetPublicDataFile();
+    QString GetPrivateDataFile();
+
+    QString FPrivateDataFile; // a path; empty = declined; "not defined" when the user's settings cannot be opened
+    QString FPublicDataFile;  // a path; empty = not chosen or equal to the private file
+    QString FPackagesPath;    // an existing folder with a trailing delimiter
+
+    const SystemPaths& system() const { return FSystem; }
+
+    // The locations as stored, asking nothing (the command line): a path not stored
+    // yet is empty, the packages folder falls back to the program folder.
+    struct Stored {
+        QString privateDataFile;
+        QString publicDataFile;
+        QString packagesPath;
+    };
+    static Stored readStored(const Registry& registry, const SystemPaths& system);
+
+private:
+    // Creates the chosen file's folder and, after a Yes, copies the older version's
+    // file over; says so when that could not be done.
+    void takeOver(const QString& chosen, const QString& legacyFile, const QString& question);
+    void reportMachineWriteFailure(const QString& reason);
+    bool writeUserValue(const QString& name, const RegistryValue& value);
+
+    Registry& FRegistry;
+    Prompter& FPrompter;
+    SystemPaths FSystem;
+    bool FUserWriteReported = false;
+};
+
+// The window settings read at start-up and written when the window is destroyed.
+struct WindowSettings {
+    std::optional<int> left;
+    std::optional<int> top;
+    bool stayOnTop = false;
+    bool startMinimized = false;
+};
+WindowSettings ReadWindowSettings(const RegistryRoot& currentUser);
+// Errors are ignored; nothing is written over a settings file that could not be read.
+void StoreWindowSettings(RegistryRoot& currentUser, int left, int top, bool stayOnTop);

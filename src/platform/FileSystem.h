@@ -1,0 +1,40 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// File operations whose safety matters: a file is replaced only by a complete new one
+// (temporary file, flushed to the disk, then renamed over the old one), so a crash or
+// a full disk never leaves half a file behind.
+namespace FileSystem {
+
+// Writes data to path through a temporary file in the same folder; the folder must
+// exist. Raises DatorkaError naming the file and the system's reason.
+void writeFileAtomically(const QString& path, const QByteArray& data);
+
+// Copies source to target, replacing a file of that name the same atomic way.
+// Raises DatorkaError naming the file and the reason; the source is never touched.
+void copyFileReplacing(const QString& source, const QString& target);
+
+// What identifies one version of a file: when any part changes, the contents may have.
+struct FileIdentity {
+    bool isDirectory = false;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0; // last modification, nanoseconds since the epoch
+    std::int64_t changedNs = 0;  // last status change where the platform has one
+    std::uint64_t inode = 0;     // 0 where the platform has none
+    std::uint64_t device = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of whatever is at path, or nothing when nothing is there.
+std::optional<FileIdentity> identify(const QString& path);
+
+// The path made absolute and clean, for comparing two paths the user typed.
+QString expandedPath(const QString& path);
+// Same file by expanded path, ignoring letter case.
+bool samePath(const QString& a, const QString& b);
+
+} // namespace FileSystem

@@ -1,0 +1,322 @@
+#include "platform/Registry.h"
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <cmath>
+
+namespace {
+
+const QString kFormatMember = QStringLiteral("Datorka settings");
+const QString kKeysMember = QStringLiteral("keys");
+
+// Registry paths: backslashes, no leading or trailing ones, no empty parts.
+QString cleanKey(const QString& key)
+{
+    QStringList parts = key.split(u'\\', Qt::SkipEmptyParts);
+    return parts.join(u'\\');
+}
+
+QString fold(const QString& text) { return text.toCaseFolded(); }
+
+[[noreturn]] void damaged(const QString& reason) { throw DatorkaError(reason); }
+
+} // namespace
+
+QString RegistryKeys::join(const QString& base, const QString& section)
+{
+    return cleanKey(base) + u'\\' + cleanKey(section);
+}
+
+RegistryRoot::RegistryRoot(QString name) : FName(std::move(name)) {}
+
+std::unique_ptr<RegistryRoot> RegistryRoot::fromFile(const QString& path)
+{
+    auto root = std::make_unique<RegistryRoot>(path);
+    root->FPath = path;
+    QFile file(path);
+    if (!file.exists())
+        return root;
+    QString reason;
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+    } else {
+        try {
+            root->FTree = parse(file.readAll());
+        } catch (const DatorkaError& e) {
+            reason = e.message();
+        }
+    }
+    if (!reason.isEmpty()) {
+        root->FTree.clear();
+        root->FDamage = QStringLiteral("Soubor nastavení „%1“ nelze přečíst: %2.\n"
+                                       "Program použije výchozí nastavení. Soubor zůstane, jak je, dokud "
+                                       "nezměníte některé nastavení; pak se jeho dosavadní obsah uloží jako „%1.damaged“.")
+                            .arg(QDir::toNativeSeparators(path), reason);
+    }
+    return root;
+}
+
+bool RegistryRoot::keyExists(const QString& key) const
+{
+    return FTree.count(fold(cleanKey(key))) != 0;
+}
+
+std::optional<RegistryValue> RegistryRoot::value(const QString& key, const QString& name) const
+{
+    const auto k = FTree.find(fold(cleanKey(key)));
+    if (k == FTree.end())
+        return std::nullopt;
+    const auto v = k->second.values.find(fold(name));
+    if (v == k->second.values.end())
+        return std::nullopt;
+    return v->second.data;
+}
+
+QStringList RegistryRoot::valueNames(const QString& key) const
+{
+    QStringList names;
+    const auto k = FTree.find(fold(cleanKey(key)));
+    if (k != FTree.end())
+        for (const auto& [folded, entry] : k->second.values)
+            names.append(entry.name);
+    return names;
+}
+
+std::optional<std::int32_t> RegistryRoot::readInteger(const QString& key, const QString& name) const
+{
+    const auto v = value(key, name);
+    if (v && std::holds_alternative<std::int32_t>(*v))
+        return std::get<std::int32_t>(*v);
+    return std::nullopt;
+}
+
+std::optional<QString> RegistryRoot::readString(const QString& key, const QString& name) const
+{
+    const auto v = value(key, name);
+    if (v && std::holds_alternative<QString>(*v))
+        return std::get<QString>(*v);
+    return std::nullopt;
+}
+
+std::optional<QByteArray> RegistryRoot::readBinary(const QString& key, const QString& name) const
+{
+    const auto v = value(key, name);
+    if (v && std::holds_alternative<QByteArray>(*v))
+        return std::get<QByteArray>(*v);
+    return std::nullopt;
+}
+
+void RegistryRoot::createKey(const QString& key)
+{
+    const QString path = cleanKey(key);
+    if (keyExists(path))
+        return;
+    Tree tree = FTree;
+    tree[fold(path)].path = path;
+    store(tree);
+}
+
+void RegistryRoot::setValue(const QString& key, const QString& name, const RegistryValue& data)
+{
+    const QString path = cleanKey(key);
+    Tree tree = FTree;
+    Key& k = tree[fold(path)];
+    if (k.path.isEmpty())
+        k.path = path;
+    k.values[fold(name)] = Entry{name, data};
+    store(tree);
+}
+
+bool RegistryRoot::deleteValue(const QString& key, const QString& name)
+{
+    if (!value(key, name))
+        return false;
+    Tree tree = FTree;
+    tree[fold(cleanKey(key))].values.erase(fold(name));
+    store(tree);
+    return true;
+}
+
+void RegistryRoot::store(const Tree& tree)
+{
+    const QString where = FPath.isEmpty() ? FName : QDir::toNativeSeparators(FPath);
+    if (!FReadOnly.isEmpty())
+        throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: %2").arg(where, FReadOnly));
+    if (!FPath.isEmpty()) {
+        const QFileInfo info(FPath);
+        if (!QDir().mkpath(info.absolutePath()))
+            throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: složku „%2“ nelze vytvořit")
+                                   .arg(where, QDir::toNativeSeparators(info.absolutePath())));
+        if (isDamaged() && QFile::exists(FPath)) {
+            // Keep what could not be read: the user may want it back.
+            const QString keep = FPath + QStringLiteral(".damaged");
+            QFile::remove(keep);
+            if (!QFile::rename(FPath, keep))
+                throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: poškozený soubor nelze "
+                                                  "přejmenovat na „%2“")
+                                       .arg(where, QDir::toNativeSeparators(keep)));
+        }
+        try {
+            FileSystem::writeFileAtomically(FPath, serialize(tree));
+        } catch (const DatorkaError& e) {
+            throw DatorkaError(QStringLiteral("Nastavení nelze uložit. %1").arg(e.message()));
+        }
+    }
+    FTree = tree;
+    FReplaced = true;
+}
+
+QByteArray RegistryRoot::serialize(const Tree& tree)
+{
+    QJsonObject keys;
+    for (const auto& [folded, key] : tree) {
+        QJsonObject values;
+        for (const auto& [vf, entry] : key.values) {
+            QJsonObject typed;
+            if (const auto* s = std::get_if<QString>(&entry.data))
+                typed.insert(QStringLiteral("string"), *s);
+            else if (const auto* n = std::get_if<std::int32_t>(&entry.data))
+                typed.insert(QStringLiteral("integer"), *n);
+            else
+                typed.insert(QStringLiteral("binary"),
+                             QString::fromLatin1(std::get<QByteArray>(entry.data).toBase64()));
+            values.insert(entry.name, typed);
+        }
+        keys.insert(key.path, values);
+    }
+    QJsonObject top;
+    top.insert(kFormatMember, 1);
+    top.insert(kKeysMember, keys);
+    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+RegistryRoot::Tree RegistryRoot::parse(const QByteArray& text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (doc.isNull())
+        damaged(QStringLiteral("chyba na pozici %1 (%2)").arg(error.offset).arg(error.errorString()));
+    const QJsonObject top = doc.object();
+    if (!doc.isObject() || top.value(kFormatMember).toInt(0) != 1 || !top.value(kKeysMember).isObject())
+        damaged(QStringLiteral("nejde o soubor nastavení programu Datorka"));
+    Tree tree;
+    const QJsonObject keys = top.value(kKeysMember).toObject();
+    for (auto k = keys.begin(); k != keys.end(); ++k) {
+        const QString path = cleanKey(k.key());
+        if (path.isEmpty() || !k.value().isObject())
+            damaged(QStringLiteral("chybný klíč „%1“").arg(k.key()));
+        Key& key = tree[fold(path)];
+        key.path = path;
+        const QJsonObject values = k.value().toObject();
+        for (auto v = values.begin(); v != values.end(); ++v) {
+            const QJsonObject typed = v.value().toObject();
+            if (!v.value().isObject() || typed.size() != 1)
+                damaged(QStringLiteral("chybná hodnota „%1“ v klíči „%2“").arg(v.key(), path));
+            const QString type = typed.begin().key();
+            const QJsonValue data = typed.begin().value();
+            Entry entry{v.key(), QString()};
+            if (type == QStringLiteral("string") && data.isString()) {
+                entry.data = data.toString();
+            } else if (type == QStringLiteral("integer") && data.isDouble() && std::floor(data.toDouble()) == data.toDouble()
+                       && data.toDouble() >= -2147483648.0 && data.toDouble() <= 2147483647.0) {
+                entry.data = static_cast<std::int32_t>(data.toDouble());
+            } else if (type == QStringLiteral("binary") && data.isString()) {
+                const auto decoded = QByteArray::fromBase64Encoding(data.toString().toLatin1(),
+                                                                    QByteArray::AbortOnBase64DecodingErrors);
+                if (!decoded)
+                    damaged(QStringLiteral("chybná hodnota „%1“ v klíči „%2“").arg(v.key(), path));
+                entry.data = decoded.decoded;
+            } else {
+                damaged(QStringLiteral("chybná hodnota „%1“ v klíči „%2“").arg(v.key(), path));
+            }
+            key.values[fold(v.key())] = entry;
+        }
+    }
+    return tree;
+}
+
+Registry::Registry(std::unique_ptr<RegistryRoot> currentUser, std::unique_ptr<RegistryRoot> localMachine)
+    : FCurrentUser(std::move(currentUser)), FLocalMachine(std::move(localMachine))
+{
+}
+
+std::unique_ptr<Registry> Registry::inMemory()
+{
+    return std::make_unique<Registry>(std::make_unique<RegistryRoot>(QStringLiteral("HKEY_CURRENT_USER")),
+                                      std::make_unique<RegistryRoot>(QStringLiteral("HKEY_LOCAL_MACHINE")));
+}
+
+std::unique_ptr<Registry> Registry::fromEnvironment()
+{
+    return std::make_unique<Registry>(RegistryRoot::fromFile(userSettingsPath()),
+                                      RegistryRoot::fromFile(machineSettingsPath()));
+}
+
+QString Registry::userSettingsPath()
+{
+    const QString over = qEnvironmentVariable("DATORKA_USER_SETTINGS");
+    if (!over.isEmpty())
+        return over;
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/datorka/settings.json");
+}
+
+QString Registry::machineSettingsPath()
+{
+    const QString over = qEnvironmentVariable("DATORKA_MACHINE_SETTINGS");
+    if (!over.isEmpty())
+        return over;
+#ifdef Q_OS_WIN
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Datorka/machine.json");
+#else
+    return QStringLiteral("/etc/datorka/settings.json");
+#endif
+}
+
+QStringList Registry::damageMessages() const
+{
+    QStringList out;
+    for (const RegistryRoot* root : {FCurrentUser.get(), FLocalMachine.get()})
+        if (root->isDamaged())
+            out.append(root->damageMessage());
+    return out;
+}
+
+bool readLenientBool(const RegistryRoot& root, const QString& key, const QString& name, bool fallback)
+{
+    if (const auto n = root.readInteger(key, name))
+        return *n != 0;
+    if (const auto s = root.readString(key, name)) {
+        bool ok = false;
+        const int n = s->trimmed().toInt(&ok);
+        if (ok)
+            return n != 0;
+    }
+    return fallback;
+}
+
+bool isPackageEnabled(const RegistryRoot& currentUser, const QString& packageName)
+{
+    const auto text = currentUser.readString(RegistryKeys::join(RegistryKeys::kVendor, RegistryKeys::kPackagesSection),
+                                             packageName);
+    if (!text)
+        return true;
+    bool ok = false;
+    const int n = text->trimmed().toInt(&ok);
+    return !ok || n != 0;
+}
+
+void setPackageEnabled(RegistryRoot& currentUser, const QString& packageName, bool enabled)
+{
+    currentUser.writeString(RegistryKeys::join(RegistryKeys::kVendor, RegistryKeys::kPackagesSection), packageName,
+                            enabled ? QStringLiteral("1") : QStringLiteral("0"));
+}

@@ -1,0 +1,135 @@
+#include "platform/SystemPaths.h"
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
+#include "platform/Registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace {
+QString loginNameFromSystem()
+{
+#ifdef Q_OS_UNIX
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name).left(256);
+#endif
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("USERNAME");
+    return name.left(256);
+}
+
+// Quoting of the Exec key of desktop entries: the path in double quotes, with the
+// characters that keep a meaning inside them escaped.
+QString quoteExec(const QString& path)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : path) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            out += u'\\';
+        out += c;
+    }
+    out += u'"';
+    // A literal percent sign is written twice in Exec.
+    return out.replace(QStringLiteral("%"), QStringLiteral("%%"));
+}
+
+QString unquoteExec(QString exec)
+{
+    exec.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    if (!exec.startsWith(u'"'))
+        return exec.section(u' ', 0, 0);
+    QString out;
+    for (qsizetype i = 1; i < exec.size(); ++i) {
+        const QChar c = exec.at(i);
+        if (c == u'\\' && i + 1 < exec.size()) {
+            out += exec.at(++i);
+        } else if (c == u'"') {
+            break;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+} // namespace
+
+SystemPaths SystemPaths::fromSystem()
+{
+    SystemPaths paths;
+    paths.programFolder = withTrailingDelimiter(QCoreApplication::applicationDirPath());
+    paths.loginName = loginNameFromSystem();
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // Without a documents folder Qt answers with the home folder; the dialog then opens there.
+    paths.documentsFolder = docs;
+    return paths;
+}
+
+QString sharedDocumentsFolder(const RegistryRoot& localMachine)
+{
+    return localMachine.readString(RegistryKeys::kShellFolders, QStringLiteral("Common Documents")).value_or(QString());
+}
+
+QString withTrailingDelimiter(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(QDir::separator()))
+        return folder;
+    return folder + u'/';
+}
+
+QString Autostart::defaultEntryPath()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/autostart/datorka.desktop");
+}
+
+bool Autostart::isEnabled() const
+{
+    return QFileInfo(FPath).isFile();
+}
+
+QString Autostart::programPath() const
+{
+    QFile file(FPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QStringLiteral("Exec=")))
+            return unquoteExec(line.mid(5));
+    }
+    return QString();
+}
+
+void Autostart::enable(const QString& programPath)
+{
+    const QString folder = QFileInfo(FPath).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw DatorkaError(QStringLiteral("Složku „%1“ nelze vytvořit.").arg(QDir::toNativeSeparators(folder)));
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=Datorka\n"
+                                         "Comment=Kalendář se svátky a výročími\n"
+                                         "Exec=%1\n"
+                                         "Terminal=false\n"
+                                         "X-GNOME-Autostart-enabled=true\n")
+                              .arg(quoteExec(programPath));
+    FileSystem::writeFileAtomically(FPath, entry.toUtf8());
+}
+
+void Autostart::disable()
+{
+    QFile file(FPath);
+    if (file.exists() && !file.remove())
+        throw DatorkaError(QStringLiteral("Soubor „%1“ nelze smazat: %2").arg(QDir::toNativeSeparators(FPath), file.errorString()));
+}

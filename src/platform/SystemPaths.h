@@ -1,0 +1,48 @@
+#pragma once
+#include <QString>
+
+class RegistryRoot;
+
+// The answers of the operating system that the data locations need. fromSystem()
+// asks the real system; tests fill the fields by hand.
+struct SystemPaths {
+    QString programFolder;   // folder of the running program, with a trailing '/'
+    QString loginName;       // empty when it cannot be read
+    QString documentsFolder; // the user's documents (XDG); empty when unknown
+    bool ntPlatform = true;  // always the NT branch here; the older family used legacy files in place
+
+    static SystemPaths fromSystem();
+
+    // The older version's shared file and the user's own one in the program folder.
+    QString sharedLegacyFile() const { return programFolder + QStringLiteral("kalendo.dat"); }
+    QString perUserLegacyFile() const
+    {
+        return loginName.isEmpty() ? QString() : programFolder + loginName + QStringLiteral(".dat");
+    }
+};
+
+// The shared documents folder: the "Common Documents" value of the machine-wide
+// settings when it is stored as a text, else empty.
+QString sharedDocumentsFolder(const RegistryRoot& localMachine);
+
+// Adds a trailing '/' when missing (an empty path stays empty).
+QString withTrailingDelimiter(const QString& folder);
+
+// Start with the system: an XDG autostart entry stands for the "Run" value. Its
+// existence is the value's existence; enabling writes the program's path into it.
+class Autostart {
+public:
+    explicit Autostart(QString entryPath = defaultEntryPath()) : FPath(std::move(entryPath)) {}
+    static QString defaultEntryPath(); // $XDG_CONFIG_HOME/autostart/datorka.desktop
+
+    const QString& entryPath() const { return FPath; }
+    bool isEnabled() const;
+    // The program path the entry starts, empty when there is none.
+    QString programPath() const;
+    // Raises DatorkaError when the entry cannot be written or removed.
+    void enable(const QString& programPath);
+    void disable();
+
+private:
+    QString FPath;
+};

@@ -1,0 +1,427 @@
+#include "platform/DataLocations.h"
+#include "platform/Error.h"
+#include "platform/Registry.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+using namespace LocationTexts;
+using namespace RegistryKeys;
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Locations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        system.programFolder = dir.filePath(QStringLiteral("program")) + u'/';
+        system.loginName = QStringLiteral("jana");
+        system.documentsFolder = dir.filePath(QStringLiteral("home/Dokumenty"));
+        QDir().mkpath(system.programFolder);
+        registry->localMachine().writeString(kShellFolders, QStringLiteral("Common Documents"), shared());
+    }
+    QString shared() const { return dir.filePath(QStringLiteral("shared")); }
+    QString file(const QString& relative) const { return dir.filePath(relative); }
+
+    // Runs the start-up steps; counts the first-start calls and checks that they come
+    // before any prompt.
+    DataLocations run(ScriptedPrompter& prompter)
+    {
+        DataLocations loc(*registry, prompter, system);
+        loc.DetermineLocations([&] {
+            ++firstStarts;
+            EXPECT_TRUE(prompter.shown().isEmpty()) << "the info window comes first";
+        });
+        EXPECT_TRUE(prompter.done()) << prompter.remaining() << " scripted prompts not shown";
+        return loc;
+    }
+    std::optional<QString> userValue(const QString& name) const
+    {
+        return registry->currentUser().readString(kProgram, name);
+    }
+    std::optional<QString> machineValue(const QString& name) const
+    {
+        return registry->localMachine().readString(kProgram, name);
+    }
+
+    QTemporaryDir dir;
+    SystemPaths system;
+    std::unique_ptr<Registry> registry = Registry::inMemory();
+    int firstStarts = 0;
+};
+
+TEST_F(Locations, FirstRunOfANewUserAsksForBothFilesInOrder)
+{
+    ScriptedPrompter prompter;
+    prompter.expectMessage(kUpdateText)
+        .expectFile(file(QStringLiteral("home/Dokumenty/Datorka.dtx")))
+        .expectFile(file(QStringLiteral("shared/Datorka.dtx")));
+    DataLocations loc = run(prompter);
+
+    EXPECT_EQ(firstStarts, 1);
+    const auto& shown = prompter.shown();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0].caption, kUpdateCaption);
+    EXPECT_EQ(shown[0].messageKind, MessageKind::Information);
+    EXPECT_EQ(shown[0].buttons, QList<Answer>{Answer::Ok});
+    EXPECT_EQ(shown[1].request.caption, kPrivateStartTitle);
+    EXPECT_EQ(shown[1].request.directory, system.documentsFolder);
+    EXPECT_EQ(shown[1].request.fileName, kDefaultFileName);
+    EXPECT_EQ(shown[1].request.filter, kFilter);
+    EXPECT_EQ(shown[1].request.defaultSuffix, QStringLiteral("dtx"));
+    EXPECT_FALSE(shown[1].request.overwritePrompt);
+    EXPECT_EQ(shown[2].request.caption, kPublicStartTitle);
+    EXPECT_EQ(shown[2].request.directory, shared());
+    EXPECT_EQ(shown[2].request.fileName, kDefaultFileName);
+
+    EXPECT_EQ(loc.FPrivateDataFile, file(QStringLiteral("home/Dokumenty/Datorka.dtx")));
+    EXPECT_EQ(loc.FPublicDataFile, file(QStringLiteral("shared/Datorka.dtx")));
+    EXPECT_EQ(loc.FPackagesPath, system.programFolder);
+    EXPECT_EQ(userValue(QStringLiteral("PrivateDataFile")), loc.FPrivateDataFile);
+    EXPECT_EQ(machineValue(QStringLiteral("PublicDataFile")), loc.FPublicDataFile);
+    EXPECT_EQ(registry->currentUser().readInteger(kProgram, QStringLiteral("FirstStart2005")), 0);
+    // The chosen folders exist; the files do not until data is saved.
+    EXPECT_TRUE(QDir(file(QStringLiteral("home/Dokumenty"))).exists());
+    EXPECT_FALSE(QFile::exists(loc.FPrivateDataFile));
+
+    // The next start asks nothing.
+    ScriptedPrompter quiet;
+    DataLocations next = run(quiet);
+    EXPECT_EQ(firstStarts, 1);
+    EXPECT_EQ(next.FPrivateDataFile, loc.FPrivateDataFile);
+    EXPECT_EQ(next.FPublicDataFile, loc.FPublicDataFile);
+}
+
+TEST_F(Locations, SecondUserIsAskedOnlyForThePrivateFile)
+{
+    registry->localMachine().writeString(kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/srv/spolecne.dtx"));
+    ScriptedPrompter prompter;
+    prompter.expectMessage(kUpdateText).expectFile(file(QStringLiteral("home/Dokumenty/Moje.dtx")));
+    DataLocations loc = run(prompter);
+    EXPECT_EQ(firstStarts, 1);
+    EXPECT_EQ(loc.FPublicDataFile, QStringLiteral("/srv/spolecne.dtx"));
+    EXPECT_EQ(loc.FPrivateDataFile, file(QStringLiteral("home/Dokumenty/Moje.dtx")));
+}
+
+TEST_F(Locations, TheSameFileTwiceLeavesThePublicFileEmpty)
+{
+    const QString privateFile = file(QStringLiteral("home/Dokumenty/Datorka.dtx"));
+    // Another letter case and a detour through "..": still the same file.
+    const QString samePublic = file(QStringLiteral("home/x/../DOKUMENTY/datorka.DTX"));
+    ScriptedPrompter prompter;
+    prompter.expectMessage(kUpdateText).expectFile(privateFile).expectFile(samePublic).expectMessage(kSameFileAtStart);
+    DataLocations loc = run(prompter);
+    EXPECT_EQ(loc.FPrivateDataFile, privateFile);
+    EXPECT_EQ(loc.FPublicDataFile, QString());
+    EXPECT_EQ(machineValue(QStringLiteral("PublicDataFile")), QString()); // stored empty: not asked again
+}
+
+TEST_F(Locations, RelativeChoiceIsComparedAsAFullPath)
+{
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(file(QString()));
+    ScriptedPrompter prompter;
+    prompter.expectMessage(kUpdateText)
+        .expectFile(file(QStringLiteral("a.dtx")))
+        .expectFile(QStringLiteral("./A.dtx"))
+        .expectMessage(kSameFileAtStart);
+    DataLocations loc = run(prompter);
+    QDir::setCurrent(cwd);
+    EXPECT_EQ(loc.FPublicDataFile, QString());
+}
+
+TEST_F(Locations, DecliningBothDialogsStoresEmptyPathsAndLaterStartsAskNothing)
+{
+    ScriptedPrompter prompter;
+    prompter.expectMessage(kUpdateText)
+        .expectFile(std::nullopt)
+        .expectMessage(kPrivateDeclined)
+        .expectFile(std::nullopt)
+        .expectMessage(kPublicDeclined);
+    DataLocations loc = run(prompter);
+    EXPECT_EQ(loc.FPrivateDataFile, QString());
+    EXPECT_EQ(loc.FPublicDataFile, QString());
+    EXPECT_EQ(userValue(QStringLiteral("PrivateDataFile")), QString());
+    EXPECT_EQ(machineValue(QStringLiteral("PublicDataFile")), QString());
+
+    ScriptedPrompter quiet;
+    DataLocations next = run(quiet);
+    EXPECT_EQ(next.FPrivateDataFile, QString());
+    EXPECT_EQ(next.FPublicDataFile, QString());
+
+    // Saving asks now.
+    ScriptedPrompter atSave;
+    atSave.expectFile(file(QStringLiteral("later/soukrome.dtx")));
+    DataLocations saving(*registry, atSave, system);
+    saving.DetermineLocations({});
+    EXPECT_EQ(saving.GetPrivateDataFile(), file(QStringLiteral("later/soukrome.dtx")));
+    EXPECT_EQ(userValue(QStringLiteral("PrivateDataFile")), file(QStringLiteral("later/soukrome.dtx")));
+}
+
+TEST_F(Locations, LegacyFilesAreCopiedAfterYesAndLeftAfterNo)
+{
+    writeFile(system.perUserLegacyFile(), "soukrome stare");
+    writeFile(system.sharedLegacyFile(), "verejne stare");
+    const QString privateFile = file(QStringLiteral("home/Dokumenty/nove/Datorka.dtx"));
+    const QString publicFile = file(QStringLiteral("shared/nove/Datorka.dtx"));
+    writeFile(privateFile, "replaced by the copy");
+
+    ScriptedPrompter prompter;
+    prompter.expectMessage(kUpdateText)
+        .expectFile(privateFile)
+        .expectMessage(kImportPrivate, Answer::Yes, QList<Answer>{Answer::Yes, Answer::No})
+        .expectFile(publicFile)
+        .expectMessage(kImportPublic, Answer::No, QList<Answer>{Answer::Yes, Answer::No});
+    run(prompter);
+    EXPECT_EQ(prompter.shown()[2].caption, kImportCaption);
+    EXPECT_EQ(prompter.shown()[2].messageKind, MessageKind::Confirmation);
+    EXPECT_EQ(readFile(privateFile), QByteArray("soukrome stare"));
+    EXPECT_FALSE(QFile::exists(publicFile));
+    EXPECT_TRUE(QDir(file(QStringLiteral("shared/nove"))).exists());
+    EXPECT_EQ(readFile(system.sharedLegacyFile()), QByteArray("verejne stare"));
+    EXPECT_EQ(readFile(system.perUserLegacyFile()), QByteArray("soukrome stare"));
+}
+
+TEST_F(Locations, FailedTakeOverAfterYesIsToldInOneMessage)
+{
+    writeFile(system.perUserLegacyFile(), "soukrome stare");
+    writeFile(system.sharedLegacyFile(), "verejne stare");
+    writeFile(file(QStringLiteral("blocker")), "a file where a folder should be");
+    // The private file's folder cannot be made; the public "file" is an existing folder.
+    const QString privateFile = file(QStringLiteral("blocker/sub/Datorka.dtx"));
+    const QString publicFile = file(QStringLiteral("shared/Datorka.dtx"));
+    QDir().mkpath(publicFile);
+
+    ScriptedPrompter prompter;
+    prompter.expectMessage(kUpdateText)
+        .expectFile(privateFile)
+        .expectMessage(kImportPrivate, Answer::Yes)
+        .expectMessage(QString()) // the private file was not taken over
+        .expectFile(publicFile)
+        .expectMessage(kImportPublic, Answer::Yes)
+        .expectMessage(QString());
+    DataLocations loc = run(prompter);
+    const QStringList messages = prompter.messages();
+    ASSERT_EQ(messages.size(), 5);
+    EXPECT_TRUE(messages[2].contains(system.perUserLegacyFile())) << messages[2].toStdString();
+    EXPECT_TRUE(messages[2].contains(file(QStringLiteral("blocker/sub")))) << messages[2].toStdString();
+    EXPECT_TRUE(messages[2].contains(QStringLiteral("nebyla převzata")));
+    EXPECT_TRUE(messages[4].contains(system.sharedLegacyFile())) << messages[4].toStdString();
+    EXPECT_EQ(prompter.shown()[3].messageKind, MessageKind::Error);
+    // The old files stay; the start-up went on with the chosen paths.
+    EXPECT_EQ(readFile(system.perUserLegacyFile()), QByteArray("soukrome stare"));
+    EXPECT_EQ(readFile(system.sharedLegacyFile()), QByteArray("verejne stare"));
+    EXPECT_EQ(loc.FPrivateDataFile, privateFile);
+    EXPECT_EQ(loc.FPublicDataFile, publicFile);
+    EXPECT_EQ(machineValue(QStringLiteral("PublicDataFile")), publicFile);
+}
+
+TEST_F(Locations, PackagesFolderFallsBackToTheProgramFolder)
+{
+    struct Row {
+        std::optional<RegistryValue> stored;
+        QString expected;
+    };
+    QDir().mkpath(file(QStringLiteral("balicky")));
+    const Row rows[] = {
+        {std::nullopt, system.programFolder},
+        {RegistryValue(file(QStringLiteral("missing"))), system.programFolder},
+        {RegistryValue(QString()), system.programFolder},
+        {RegistryValue(file(QStringLiteral("balicky"))), file(QStringLiteral("balicky/"))},
+        {RegistryValue(file(QStringLiteral("balicky/"))), file(QStringLiteral("balicky/"))},
+        {RegistryValue(std::int32_t(5)), system.programFolder},
+    };
+    registry->localMachine().writeString(kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/x.dtx"));
+    registry->currentUser().writeString(kProgram, QStringLiteral("PrivateDataFile"), QStringLiteral("/y.dtx"));
+    registry->currentUser().writeInteger(kProgram, QStringLiteral("FirstStart2005"), 0);
+    for (const Row& row : rows) {
+        if (row.stored)
+            registry->localMachine().setValue(kProgram, QStringLiteral("PackagesPath"), *row.stored);
+        ScriptedPrompter quiet;
+        DataLocations loc = run(quiet);
+        EXPECT_EQ(loc.FPackagesPath, row.expected);
+        if (row.stored) { // the stored value stays as it was
+            EXPECT_EQ(registry->localMachine().value(kProgram, QStringLiteral("PackagesPath")), row.stored);
+        }
+    }
+}
+
+TEST_F(Locations, ValuesOfTheWrongTypeCountAsMissing)
+{
+    registry->currentUser().writeString(kProgram, QStringLiteral("FirstStart2005"), QStringLiteral("0"));
+    registry->currentUser().writeInteger(kProgram, QStringLiteral("PrivateDataFile"), 7);
+    registry->localMachine().writeInteger(kProgram, QStringLiteral("PublicDataFile"), 7);
+    registry->localMachine().writeInteger(kShellFolders, QStringLiteral("Common Documents"), 7);
+    ScriptedPrompter prompter;
+    prompter.expectMessage(kUpdateText).expectFile(std::nullopt).expectMessage(kPrivateDeclined)
+        .expectFile(std::nullopt).expectMessage(kPublicDeclined);
+    run(prompter);
+    EXPECT_EQ(firstStarts, 1);
+    EXPECT_EQ(prompter.shown()[3].request.directory, QString()); // no shared documents folder
+    EXPECT_EQ(userValue(QStringLiteral("PrivateDataFile")), QString());
+    EXPECT_EQ(registry->currentUser().readInteger(kProgram, QStringLiteral("FirstStart2005")), 0);
+}
+
+TEST_F(Locations, UnwritableMachineSettingsGiveOneMessageAndTheStartUpGoesOn)
+{
+    QTemporaryDir etc;
+    const QString machineFile = etc.filePath(QStringLiteral("settings.json"));
+    auto machine = RegistryRoot::fromFile(machineFile);
+    machine->setReadOnly(QStringLiteral("Permission denied"));
+    registry = std::make_unique<Registry>(std::make_unique<RegistryRoot>(), std::move(machine));
+    const QString publicFile = file(QStringLiteral("shared/Datorka.dtx"));
+    ScriptedPrompter prompter;
+    prompter.expectMessage(kUpdateText)
+        .expectFile(file(QStringLiteral("home/Dokumenty/Datorka.dtx")))
+        .expectFile(publicFile)
+        .expectMessage(QString());
+    DataLocations loc = run(prompter);
+    const QString text = prompter.messages().last();
+    EXPECT_TRUE(text.contains(machineFile)) << text.toStdString();
+    EXPECT_TRUE(text.contains(publicFile)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Správce počítače"))) << text.toStdString();
+    EXPECT_EQ(prompter.shown().last().messageKind, MessageKind::Error);
+    // The choice holds for this run, and the steps after it ran.
+    EXPECT_EQ(loc.FPublicDataFile, publicFile);
+    EXPECT_EQ(loc.FPackagesPath, system.programFolder);
+    EXPECT_EQ(loc.GetPublicDataFile(), publicFile);
+}
+
+TEST_F(Locations, UnopenableUserSettingsSkipThePrivateSteps)
+{
+    registry->currentUser().setReadOnly(QStringLiteral("Přístup odepřen"));
+    ScriptedPrompter prompter;
+    prompter.expectFile(file(QStringLiteral("shared/Datorka.dtx")));
+    DataLocations loc = run(prompter);
+    EXPECT_EQ(firstStarts, 0);
+    EXPECT_EQ(loc.FPrivateDataFile, kNotDefined);
+    // Saving private data then asks rather than writing a file named "not defined".
+    ScriptedPrompter atSave;
+    atSave.expectFile(std::nullopt);
+    DataLocations saving(*registry, atSave, system);
+    saving.FPrivateDataFile = kNotDefined;
+    try {
+        saving.GetPrivateDataFile();
+        FAIL() << "no error";
+    } catch (const DatorkaError& e) {
+        EXPECT_EQ(e.message(), kPrivateCancelled);
+    }
+}
+
+TEST_F(Locations, OlderSystemsUseTheLegacyFilesInPlace)
+{
+    system.ntPlatform = false;
+    ScriptedPrompter quiet;
+    DataLocations loc = run(quiet);
+    EXPECT_EQ(loc.FPrivateDataFile, system.perUserLegacyFile());
+    EXPECT_EQ(loc.FPublicDataFile, system.sharedLegacyFile());
+    EXPECT_EQ(userValue(QStringLiteral("PrivateDataFile")), std::nullopt);
+    EXPECT_EQ(machineValue(QStringLiteral("PublicDataFile")), std::nullopt);
+}
+
+TEST_F(Locations, GetPublicDataFileAsksUntilAnotherFileIsChosen)
+{
+    ScriptedPrompter prompter;
+    prompter.expectFile(file(QStringLiteral("p.dtx")))
+        .expectMessage(kPublicSameFile)
+        .expectFile(file(QStringLiteral("v.dtx")));
+    DataLocations loc(*registry, prompter, system);
+    loc.FPrivateDataFile = file(QStringLiteral("P.DTX"));
+    loc.FPublicDataFile.clear();
+    EXPECT_EQ(loc.GetPublicDataFile(), file(QStringLiteral("v.dtx")));
+    EXPECT_TRUE(prompter.done());
+    const auto& shown = prompter.shown();
+    EXPECT_EQ(shown[0].request.caption, kPublicTitle);
+    EXPECT_EQ(shown[0].request.directory, shared());
+    EXPECT_EQ(shown[0].request.fileName, kDefaultFileName);
+    EXPECT_EQ(shown[1].caption, kWrongFileCaption);
+    EXPECT_EQ(shown[1].messageKind, MessageKind::Warning);
+    EXPECT_EQ(shown[2].request.fileName, file(QStringLiteral("p.dtx"))); // opens with the rejected name
+    EXPECT_EQ(machineValue(QStringLiteral("PublicDataFile")), file(QStringLiteral("v.dtx")));
+    // Chosen once, it is returned without a question.
+    EXPECT_EQ(loc.GetPublicDataFile(), file(QStringLiteral("v.dtx")));
+}
+
+TEST_F(Locations, CancelledSaveQuestionsFailWithTheProgramsText)
+{
+    struct Row {
+        bool isPublic;
+        QString title;
+        QString folder;
+        QString text;
+    };
+    const Row rows[] = {
+        {true, kPublicTitle, shared(), kPublicCancelled},
+        {false, kPrivateTitle, system.documentsFolder, kPrivateCancelled},
+    };
+    for (const Row& row : rows) {
+        ScriptedPrompter prompter;
+        prompter.expectFile(std::nullopt);
+        DataLocations loc(*registry, prompter, system);
+        try {
+            row.isPublic ? loc.GetPublicDataFile() : loc.GetPrivateDataFile();
+            ADD_FAILURE() << "no error";
+        } catch (const DatorkaError& e) {
+            EXPECT_EQ(e.message(), row.text);
+        }
+        EXPECT_EQ(prompter.shown()[0].request.caption, row.title);
+        EXPECT_EQ(prompter.shown()[0].request.directory, row.folder);
+        EXPECT_TRUE((row.isPublic ? loc.FPublicDataFile : loc.FPrivateDataFile).isEmpty());
+    }
+}
+
+TEST_F(Locations, GetPrivateDataFileRefusesThePublicFile)
+{
+    ScriptedPrompter prompter;
+    prompter.expectFile(file(QStringLiteral("shared/Datorka.dtx")))
+        .expectMessage(kPrivateSameFile)
+        .expectFile(file(QStringLiteral("home/moje.dtx")));
+    DataLocations loc(*registry, prompter, system);
+    loc.FPublicDataFile = file(QStringLiteral("shared/Datorka.dtx"));
+    EXPECT_EQ(loc.GetPrivateDataFile(), file(QStringLiteral("home/moje.dtx")));
+    EXPECT_EQ(userValue(QStringLiteral("PrivateDataFile")), file(QStringLiteral("home/moje.dtx")));
+}
+
+TEST_F(Locations, GetPublicDataFileSavesEvenWhenTheChoiceCannotBeStored)
+{
+    registry->localMachine().setReadOnly(QStringLiteral("Permission denied"));
+    ScriptedPrompter prompter;
+    prompter.expectFile(file(QStringLiteral("v.dtx"))).expectMessage(QString());
+    DataLocations loc(*registry, prompter, system);
+    EXPECT_EQ(loc.GetPublicDataFile(), file(QStringLiteral("v.dtx")));
+    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("Permission denied")));
+}
+
+TEST_F(Locations, DamagedSettingsAreReportedBeforeTheSteps)
+{
+    QTemporaryDir cfg;
+    const QString userFile = cfg.filePath(QStringLiteral("settings.json"));
+    writeFile(userFile, "{{{");
+    registry = std::make_unique<Registry>(RegistryRoot::fromFile(userFile), std::make_unique<RegistryRoot>());
+    registry->localMachine().writeString(kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/srv/v.dtx"));
+    ScriptedPrompter prompter;
+    prompter.expectMessage(QString()).expectMessage(kUpdateText).expectFile(std::nullopt).expectMessage(kPrivateDeclined);
+    DataLocations loc(*registry, prompter, system);
+    loc.DetermineLocations([&] { EXPECT_EQ(prompter.shown().size(), 1); });
+    EXPECT_TRUE(prompter.done());
+    EXPECT_TRUE(prompter.messages().first().contains(userFile));
+    EXPECT_EQ(prompter.shown().first().messageKind, MessageKind::Warning);
+    EXPECT_EQ(readFile(userFile + QStringLiteral(".damaged")), QByteArray("{{{"));
+}
+} // namespace

@@ -1,0 +1,220 @@
+#include "platform/DataLocations.h"
+#include "platform/Error.h"
+#include "platform/Registry.h"
+#include "platform/SystemPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+using namespace RegistryKeys;
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+TEST(Registry, KeysAreBackslashPathsIgnoringCaseAndTheLeadingBackslash)
+{
+    RegistryRoot root;
+    root.writeString(join(kVendor, kPackagesSection), QStringLiteral("Narozeniny"), QStringLiteral("0"));
+    EXPECT_EQ(join(kVendor, kPackagesSection), QStringLiteral("SOFTWARE\\Velmora\\Datorka\\Balíčky"));
+    EXPECT_TRUE(root.keyExists(QStringLiteral("\\software\\velmora\\datorka\\BALÍČKY")));
+    EXPECT_EQ(root.readString(QStringLiteral("SOFTWARE\\Velmora\\Datorka\\Balíčky\\"), QStringLiteral("NAROZENINY")),
+              QStringLiteral("0"));
+    EXPECT_FALSE(root.keyExists(kProgram + QStringLiteral("\\Jiný")));
+    EXPECT_EQ(root.valueNames(join(kVendor, kPackagesSection)), QStringList{QStringLiteral("Narozeniny")});
+}
+
+TEST(Registry, ValuesKeepTheirTypeAndCountOnlyWithTheTypeAsked)
+{
+    RegistryRoot root;
+    root.writeInteger(kProgram, QStringLiteral("XPos"), -12);
+    root.writeString(kProgram, QStringLiteral("YPos"), QStringLiteral("40"));
+    root.writeBinary(kProgram, QStringLiteral("DialogPos"), QByteArray("\x01\x00\xff", 3));
+    EXPECT_EQ(root.readInteger(kProgram, QStringLiteral("XPos")), -12);
+    EXPECT_EQ(root.readString(kProgram, QStringLiteral("XPos")), std::nullopt);
+    EXPECT_EQ(root.readInteger(kProgram, QStringLiteral("YPos")), std::nullopt); // a number as text is no integer
+    EXPECT_EQ(root.readString(kProgram, QStringLiteral("YPos")), QStringLiteral("40"));
+    EXPECT_EQ(root.readBinary(kProgram, QStringLiteral("DialogPos")), QByteArray("\x01\x00\xff", 3));
+    EXPECT_EQ(root.readInteger(kProgram, QStringLiteral("Missing")), std::nullopt);
+    EXPECT_TRUE(root.deleteValue(kProgram, QStringLiteral("xpos")));
+    EXPECT_FALSE(root.deleteValue(kProgram, QStringLiteral("xpos")));
+}
+
+TEST(Registry, LenientAndTextOnlyReaders)
+{
+    struct Row {
+        std::optional<RegistryValue> stored;
+        bool lenient;   // StartMinimized, default false
+        bool enabled;   // a package flag, default enabled
+    };
+    const Row rows[] = {
+        {std::nullopt, false, true},
+        {RegistryValue(QStringLiteral("1")), true, true},
+        {RegistryValue(QStringLiteral("0")), false, false},
+        {RegistryValue(QStringLiteral("2")), true, true},
+        {RegistryValue(QStringLiteral("-0")), false, false},
+        {RegistryValue(QStringLiteral("ano")), false, true},     // not a number: default / enabled
+        {RegistryValue(QStringLiteral("")), false, true},
+        {RegistryValue(std::int32_t(1)), true, true},
+        {RegistryValue(std::int32_t(0)), false, true},           // flags are read as text only
+        {RegistryValue(QByteArray("0")), false, true},
+    };
+    for (const Row& row : rows) {
+        RegistryRoot root;
+        if (row.stored) {
+            root.setValue(kProgram, QStringLiteral("StartMinimized"), *row.stored);
+            root.setValue(join(kVendor, kPackagesSection), QStringLiteral("Rodina"), *row.stored);
+        }
+        const QString what = row.stored && std::holds_alternative<QString>(*row.stored) ? std::get<QString>(*row.stored)
+                                                                                          : QStringLiteral("(other)");
+        EXPECT_EQ(readLenientBool(root, kProgram, QStringLiteral("StartMinimized"), false), row.lenient) << what.toStdString();
+        EXPECT_EQ(isPackageEnabled(root, QStringLiteral("Rodina")), row.enabled) << what.toStdString();
+    }
+    RegistryRoot root;
+    setPackageEnabled(root, QStringLiteral("Rodina"), false);
+    EXPECT_EQ(root.readString(join(kVendor, kPackagesSection), QStringLiteral("Rodina")), QStringLiteral("0"));
+    EXPECT_FALSE(isPackageEnabled(root, QStringLiteral("rodina")));
+}
+
+TEST(RegistryFile, ValuesSurviveTheFileWithTheirTypes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sub/folder/settings.json"));
+    {
+        auto root = RegistryRoot::fromFile(path);
+        EXPECT_FALSE(root->isDamaged());
+        root->writeInteger(kProgram, QStringLiteral("XPos"), 2147483647);
+        root->writeString(kProgram, QStringLiteral("PrivateDataFile"), QStringLiteral("/home/jana/Dokumenty/Výročí.dtx"));
+        root->writeBinary(kProgram, QStringLiteral("DialogPos"), QByteArray(20, '\x7f'));
+        setPackageEnabled(*root, QStringLiteral("Svátky"), false);
+    }
+    auto again = RegistryRoot::fromFile(path);
+    EXPECT_FALSE(again->isDamaged());
+    EXPECT_EQ(again->readInteger(kProgram, QStringLiteral("xpos")), 2147483647);
+    EXPECT_EQ(again->readString(kProgram, QStringLiteral("PrivateDataFile")), QStringLiteral("/home/jana/Dokumenty/Výročí.dtx"));
+    EXPECT_EQ(again->readBinary(kProgram, QStringLiteral("DialogPos")), QByteArray(20, '\x7f'));
+    EXPECT_FALSE(isPackageEnabled(*again, QStringLiteral("Svátky")));
+    // Only the file itself is left: the temporary one was renamed over it.
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("sub/folder"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("settings.json")});
+}
+
+TEST(RegistryFile, DamagedFileGivesDefaultsAndStaysUntilASettingChanges)
+{
+    const QByteArray cases[] = {
+        QByteArray("{ not json"),
+        QByteArray("[1, 2]"),
+        QByteArray(R"({"Datorka settings": 1, "keys": {"SOFTWARE\\Velmora\\Datorka": {"XPos": {"integer": 1.5}}}})"),
+        QByteArray(R"({"Datorka settings": 1, "keys": {"SOFTWARE\\Velmora\\Datorka": {"XPos": {"integer": 1e12}}}})"),
+        QByteArray(R"({"Datorka settings": 1, "keys": {"SOFTWARE\\Velmora\\Datorka": {"XPos": {"date": "x"}}}})"),
+        QByteArray(R"({"Datorka settings": 1, "keys": {"SOFTWARE\\Velmora\\Datorka": {"D": {"binary": "@@@"}}}})"),
+        QByteArray("\x00\xff\xfe", 3),
+    };
+    for (const QByteArray& bytes : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.json"));
+        writeAll(path, bytes);
+        auto root = RegistryRoot::fromFile(path);
+        EXPECT_TRUE(root->isDamaged()) << bytes.toStdString();
+        EXPECT_TRUE(root->damageMessage().contains(path)) << root->damageMessage().toStdString();
+        EXPECT_EQ(root->readInteger(kProgram, QStringLiteral("XPos")), std::nullopt);
+
+        StoreWindowSettings(*root, 10, 20, true); // automatic writes leave the file alone
+        EXPECT_EQ(readAll(path), bytes);
+
+        root->writeString(kProgram, QStringLiteral("StartMinimized"), QStringLiteral("1"));
+        EXPECT_FALSE(root->isDamaged());
+        EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), bytes);
+        auto again = RegistryRoot::fromFile(path);
+        EXPECT_FALSE(again->isDamaged());
+        EXPECT_EQ(again->readString(kProgram, QStringLiteral("StartMinimized")), QStringLiteral("1"));
+    }
+}
+
+TEST(RegistryFile, FailedWriteNamesTheFileAndChangesNothing)
+{
+    QTemporaryDir dir;
+    // A regular file where the folder should be: no user can create the folder.
+    writeAll(dir.filePath(QStringLiteral("blocker")), "x");
+    const QString path = dir.filePath(QStringLiteral("blocker/settings.json"));
+    auto root = RegistryRoot::fromFile(path);
+    try {
+        root->writeString(kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/srv/Datorka.dtx"));
+        FAIL() << "the write succeeded";
+    } catch (const DatorkaError& e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+    }
+    EXPECT_EQ(root->readString(kProgram, QStringLiteral("PublicDataFile")), std::nullopt);
+
+    RegistryRoot memory(QStringLiteral("HKEY_LOCAL_MACHINE"));
+    memory.setReadOnly(QStringLiteral("Přístup odepřen"));
+    EXPECT_THROW(memory.writeInteger(kProgram, QStringLiteral("X"), 1), DatorkaError);
+    EXPECT_FALSE(memory.keyExists(kProgram));
+}
+
+TEST(RegistryFile, EnvironmentNamesTheFiles)
+{
+    qputenv("DATORKA_USER_SETTINGS", "/tmp/u.json");
+    qputenv("DATORKA_MACHINE_SETTINGS", "/tmp/m.json");
+    EXPECT_EQ(Registry::userSettingsPath(), QStringLiteral("/tmp/u.json"));
+    EXPECT_EQ(Registry::machineSettingsPath(), QStringLiteral("/tmp/m.json"));
+    qunsetenv("DATORKA_USER_SETTINGS");
+    qunsetenv("DATORKA_MACHINE_SETTINGS");
+    EXPECT_TRUE(Registry::userSettingsPath().endsWith(QStringLiteral("/datorka/settings.json")));
+}
+
+TEST(Autostart, EntryExistenceIsTheSettingAndHoldsTheProgramPath)
+{
+    QTemporaryDir dir;
+    Autostart autostart(dir.filePath(QStringLiteral("autostart/datorka.desktop")));
+    EXPECT_FALSE(autostart.isEnabled());
+    const QString program = QStringLiteral("/opt/My Apps/$HOME \"x\"/100%/datorka");
+    autostart.enable(program);
+    EXPECT_TRUE(autostart.isEnabled());
+    EXPECT_EQ(autostart.programPath(), program);
+    EXPECT_TRUE(readAll(autostart.entryPath()).contains("[Desktop Entry]"));
+    autostart.disable();
+    EXPECT_FALSE(autostart.isEnabled());
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("autostart"))).exists()); // the folder stays
+    autostart.disable(); // nothing to remove: no error
+}
+
+TEST(WindowSettingsStore, ReadWrittenValuesAndIgnoreWrongTypes)
+{
+    RegistryRoot root;
+    WindowSettings none = ReadWindowSettings(root);
+    EXPECT_FALSE(none.left.has_value());
+    EXPECT_FALSE(none.stayOnTop);
+    EXPECT_FALSE(none.startMinimized);
+
+    StoreWindowSettings(root, -5, 300, true);
+    root.writeString(kProgram, QStringLiteral("StartMinimized"), QStringLiteral("1"));
+    WindowSettings w = ReadWindowSettings(root);
+    EXPECT_EQ(w.left, -5);
+    EXPECT_EQ(w.top, 300);
+    EXPECT_TRUE(w.stayOnTop);
+    EXPECT_TRUE(w.startMinimized);
+
+    root.writeString(kProgram, QStringLiteral("XPos"), QStringLiteral("100")); // text: the window is centred
+    root.writeString(kProgram, QStringLiteral("StayOnTop"), QStringLiteral("1"));
+    w = ReadWindowSettings(root);
+    EXPECT_FALSE(w.left.has_value());
+    EXPECT_FALSE(w.stayOnTop);
+
+    root.setReadOnly(QStringLiteral("no access"));
+    StoreWindowSettings(root, 1, 2, false); // errors at exit are ignored
+    EXPECT_EQ(ReadWindowSettings(root).top, 300);
+}
+} // namespace
