@@ -1,0 +1,368 @@
+#include "data/OccurrenceEngine.h"
+#include "data/AnniversaryKind.h"
+#include "data/ValueStream.h"
+#include "platform/Clock.h"
+#include "platform/DayNumber.h"
+#include "platform/Error.h"
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+namespace {
+constexpr int kSlots = 366;
+const QString kInvalidFormat = QStringLiteral("Neplatný formát balíčku");
+
+std::int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Adds the time from construction to the end of the scope to one counter.
+class Timer {
+public:
+    explicit Timer(std::int64_t& counter) : FCounter(counter), FStart(nowNs()) {}
+    ~Timer() { FCounter += nowNs() - FStart; }
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+private:
+    std::int64_t& FCounter;
+    std::int64_t FStart;
+};
+
+// The year of the first date on or after `from` that has the month and day; 29
+// February waits for the next leap year.
+int firstYearOnOrAfter(QDate from, int month, int day)
+{
+    for (int year = from.year(), tries = 0; tries < 12; ++year, ++tries) {
+        const QDate d(year, month, day);
+        if (d.isValid() && d >= from)
+            return year;
+    }
+    return from.year();
+}
+
+void skipBytes(ValueReader& reader, int n)
+{
+    for (int i = 0; i < n; ++i)
+        reader.readByte();
+}
+
+// Passes over whatever a data file carries before its entry list (the password
+// record, the header date) without reading it.
+void skipHeader(ValueReader& reader)
+{
+    for (;;) {
+        switch (reader.peekTag()) {
+        case 0:
+        case 8:
+        case 9:
+            reader.readTag();
+            break;
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 12:
+        case 18:
+        case 20:
+            reader.skipValue();
+            break;
+        case 15:
+            reader.readTag();
+            skipBytes(reader, 4);
+            break;
+        case 16:
+        case 17:
+        case 19:
+            reader.readTag();
+            skipBytes(reader, 8);
+            break;
+        case 1:
+            reader.readListBegin();
+            return;
+        case -1:
+            reader.readTag(); // the data ended: the reader's error
+            return;
+        default:
+            throw DatorkaError(kInvalidFormat);
+        }
+    }
+}
+} // namespace
+
+struct OccurrenceEngine::FileData {
+    FileSystem::FileIdentity identity;
+    // Entries that can give a line (kinds 0 to 3 with a date of the calendar), in file
+    // order, and their positions by day slot: slotStart[s] .. slotStart[s + 1] in bySlot.
+    struct Record {
+        QString name;
+        QDate date;
+        std::int8_t kind;
+    };
+    std::vector<Record> records;
+    std::array<std::uint32_t, kSlots + 1> slotStart{};
+    std::vector<std::uint32_t> bySlot;
+    QStringList watched;
+    std::optional<QString> error; // what ended the reading early
+
+    void index()
+    {
+        slotStart.fill(0);
+        for (const Record& r : records)
+            ++slotStart[static_cast<size_t>(daySlot(r.date.month(), r.date.day())) + 1];
+        for (int s = 0; s < kSlots; ++s)
+            slotStart[s + 1] += slotStart[s];
+        bySlot.assign(records.size(), 0);
+        std::array<std::uint32_t, kSlots> fill{};
+        std::copy(slotStart.begin(), slotStart.end() - 1, fill.begin());
+        for (std::uint32_t i = 0; i < records.size(); ++i)
+            bySlot[fill[static_cast<size_t>(daySlot(records[i].date.month(), records[i].date.day()))]++] = i;
+    }
+};
+
+int OccurrenceEngine::daySlot(int month, int day)
+{
+    static constexpr std::array<int, 13> before{0, 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+    return before[static_cast<size_t>(month)] + day - 1;
+}
+
+OccurrenceEngine::OccurrenceEngine(const Clock& clock, const RegistryRoot* currentUser)
+    : FClock(clock), FCurrentUser(currentUser)
+{
+}
+
+OccurrenceEngine::~OccurrenceEngine() = default;
+
+void OccurrenceEngine::setDataFiles(const QString& publicFile, const QString& privateFile, const QString& packagesPath)
+{
+    FPublicDataFile = publicFile;
+    FPrivateDataFile = privateFile;
+    FPackagesPath = packagesPath;
+}
+
+void OccurrenceEngine::clearPass()
+{
+    FSources.clear();
+    FWatchedNames.clear();
+    FWatchedStale = false;
+}
+
+std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(const QString& path,
+                                                                             const FileSystem::FileIdentity& id)
+{
+    auto cached = FFileCache.find(path);
+    if (cached != FFileCache.end() && cached->data->identity == id) {
+        cached->generation = FGeneration;
+        ++FProfile.cacheHits;
+        return cached->data;
+    }
+    Timer timer(FProfile.parseNs);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatorkaError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    ++FProfile.filesParsed;
+
+    auto data = std::make_shared<FileData>();
+    data->identity = id;
+    try {
+        ValueReader reader(bytes);
+        skipHeader(reader);
+        while (!reader.endOfList()) {
+            const std::int32_t day = reader.readInteger();
+            int kind = akBirthday;
+            if (reader.peekTag() == ValueTag::Int8)
+                kind = reader.readInteger();
+            const QString name = reader.readString();
+            if (kind == akBirthday || kind == akNameDay)
+                data->watched.append(name);
+            if (kind < akBirthday || kind > akReminder)
+                continue;
+            // A day number outside the calendar has no day and month: no line.
+            const QDate date = DayNumber::toDate(day);
+            if (date.isValid())
+                data->records.push_back({name, date, static_cast<std::int8_t>(kind)});
+        }
+        reader.readListEnd();
+    } catch (const DatorkaError& e) {
+        data->error = e.message();
+    }
+    data->index();
+    FFileCache.insert(path, {data, FGeneration});
+    return data;
+}
+
+void OccurrenceEngine::AddFileOccurrences(const QString& path, QDate r)
+{
+    std::optional<FileSystem::FileIdentity> id;
+    {
+        Timer timer(FProfile.checkNs);
+        id = FileSystem::identify(path);
+    }
+    if (!id || id->isDirectory)
+        return;
+    std::shared_ptr<const FileData> data = fileData(path, *id);
+    FSources.push_back({data, r, FWindowStart, FWindowEnd});
+    FWatchedStale = true;
+    if (data->error)
+        throw DatorkaError(*data->error);
+}
+
+const QStringList& OccurrenceEngine::packageFiles(const QString& folder)
+{
+    const auto id = FileSystem::identify(folder);
+    if (FListing.folder == folder && FListing.identity == id)
+        return FListing.files;
+    QStringList files = QDir(folder).entryList({QStringLiteral("*.imp")}, QDir::Files | QDir::Hidden | QDir::System,
+                                               QDir::Unsorted);
+    // A fixed order by file name, the same on every platform.
+    std::sort(files.begin(), files.end());
+    FListing = {folder, id, files};
+    return FListing.files;
+}
+
+void OccurrenceEngine::ReloadOccurrences(QDate x)
+{
+    ++FProfile.reloads;
+    ++FGeneration;
+    // The today-only pass: the tray shows the two data files' lines of today.
+    const QDate today = FClock.today();
+    FWindowStart = today;
+    FWindowEnd = today.addDays(1);
+    clearPass();
+    FDayEntriesDate = QDate();
+    FDayEntries.clear();
+    AddFileOccurrences(FPublicDataFile, today);
+    AddFileOccurrences(FPrivateDataFile, today);
+    // The tray refresh calls SelectDayEntries(today) and reads the lists just built.
+    if (FUpdateTrayIcon)
+        FUpdateTrayIcon();
+
+    // The window pass.
+    FWindowStart = x;
+    FWindowEnd = x.addDays(kWindowDays);
+    clearPass();
+    AddFileOccurrences(FPublicDataFile, x);
+    AddFileOccurrences(FPrivateDataFile, x);
+    if (!FPackagesPath.isEmpty()) {
+        QStringList packages;
+        {
+            Timer timer(FProfile.checkNs);
+            for (const QString& file : packageFiles(FPackagesPath))
+                if (!FCurrentUser || isPackageEnabled(*FCurrentUser, file.left(file.size() - 4)))
+                    packages.append(file);
+        }
+        for (const QString& file : std::as_const(packages)) {
+            try {
+                AddFileOccurrences(FPackagesPath + file, x);
+            } catch (const DatorkaError&) {
+                // A damaged package does not hide the others; what it gave stays.
+            }
+        }
+    }
+    FDayEntriesDate = QDate();
+    FDayEntries.clear();
+
+    // Files no longer read need not stay in memory.
+    for (auto it = FFileCache.begin(); it != FFileCache.end();)
+        it = it->generation == FGeneration ? std::next(it) : FFileCache.erase(it);
+}
+
+void OccurrenceEngine::EnsureWindow(QDate d)
+{
+    if (!FWindowStart.isValid() || d < FWindowStart || d >= FWindowEnd)
+        ReloadOccurrences(d);
+}
+
+QString OccurrenceEngine::lineText(const Source& source, int record, int occurrenceYear) const
+{
+    const FileData::Record& r = source.data->records[static_cast<size_t>(record)];
+    switch (r.kind) {
+    case akBirthday:
+    case akAnniversary: {
+        const int ordinal = occurrenceYear - r.date.year();
+        if (ordinal >= 0)
+            return r.name + QStringLiteral(" [") + QString::number(ordinal) + QStringLiteral(".]");
+        return r.name + (r.kind == akBirthday ? QStringLiteral(" [špatný rok narození]") : QStringLiteral(" [špatný rok výročí]"));
+    }
+    case akEvent:
+        return r.name;
+    case akReminder:
+        return r.date >= source.windowStart && r.date < source.windowEnd ? r.name : QString();
+    default:
+        return QString();
+    }
+}
+
+const QStringList& OccurrenceEngine::SelectDayEntries(QDate date)
+{
+    if (date == FDayEntriesDate)
+        return FDayEntries;
+    // A reload started here runs the tray refresh, which selects today and leaves its
+    // lines behind; they are replaced below.
+    EnsureWindow(date);
+    FDayEntriesDate = date;
+    FDayEntries.clear();
+    if (!date.isValid())
+        return FDayEntries;
+    Timer timer(FProfile.buildNs);
+    const auto slot = static_cast<size_t>(daySlot(date.month(), date.day()));
+    QDate lastReference;
+    int year = 0;
+    for (const Source& source : FSources) {
+        const FileData& data = *source.data;
+        const std::uint32_t end = data.slotStart[slot + 1];
+        for (std::uint32_t i = data.slotStart[slot]; i < end; ++i) {
+            if (source.reference != lastReference) {
+                lastReference = source.reference;
+                year = firstYearOnOrAfter(source.reference, date.month(), date.day());
+            }
+            const auto record = static_cast<int>(data.bySlot[i]);
+            const auto& r = data.records[static_cast<size_t>(record)];
+            if (r.kind == akReminder && !(r.date >= source.windowStart && r.date < source.windowEnd))
+                continue;
+            FDayEntries.append(lineText(source, record, year));
+        }
+    }
+    return FDayEntries;
+}
+
+const QStringList& OccurrenceEngine::watchedNames() const
+{
+    if (FWatchedStale) {
+        FWatchedNames.clear();
+        for (const Source& source : FSources)
+            FWatchedNames.append(source.data->watched);
+        FWatchedStale = false;
+    }
+    return FWatchedNames;
+}
+
+QList<Occurrence> OccurrenceEngine::occurrences() const
+{
+    QList<Occurrence> out;
+    for (const Source& source : FSources) {
+        for (size_t i = 0; i < source.data->records.size(); ++i) {
+            const auto& r = source.data->records[i];
+            if (r.kind == akReminder && !(r.date >= source.windowStart && r.date < source.windowEnd))
+                continue;
+            const int year = firstYearOnOrAfter(source.reference, r.date.month(), r.date.day());
+            out.append({lineText(source, static_cast<int>(i), year), dateKey(r.date)});
+        }
+    }
+    return out;
+}
+
+void OccurrenceEngine::clearFileCache()
+{
+    FFileCache.clear();
+    FListing = {};
+}

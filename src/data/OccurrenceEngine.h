@@ -1,0 +1,128 @@
+#pragma once
+#include "platform/FileSystem.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Clock;
+class RegistryRoot;
+
+// One dated line of the occurrence lists: its text and the date key (month × 256 + day).
+struct Occurrence {
+    QString text;
+    std::int32_t key = 0;
+    bool operator==(const Occurrence&) const = default;
+};
+
+// Turns the stored anniversaries of the public and private data files and of every
+// enabled package into the lines of each day, for an occurrence window of 250 days
+// that starts at a reference date; the window decides which reminders are listed and
+// for which year ages and ordinals are counted.
+//
+// A reload keeps, per file, what the file gave (cached by the file's identity, so an
+// unchanged file is not parsed again) indexed by day of the year; the texts of a day
+// are formed when that day is selected, in the order of the lines of FOccurrences.
+class OccurrenceEngine {
+public:
+    static constexpr int kWindowDays = 250;
+
+    // currentUser holds the packages' enabled flags; without it every package is read.
+    explicit OccurrenceEngine(const Clock& clock, const RegistryRoot* currentUser = nullptr);
+    ~OccurrenceEngine();
+
+    // The inputs: full paths (empty or missing files are skipped) and the packages
+    // folder with a trailing delimiter (empty: no packages).
+    void setDataFiles(const QString& publicFile, const QString& privateFile, const QString& packagesPath);
+    // Runs between the today-only pass and the window pass of every reload; the tray
+    // connects its refresh here.
+    void setUpdateTrayIcon(std::function<void()> callback) { FUpdateTrayIcon = std::move(callback); }
+
+    // Rebuilds the lists for a window starting at x, after a today-only pass of the two
+    // data files that the tray refresh reads. A failure of a data file ends the reload
+    // and reaches the caller; a package's failure is swallowed.
+    void ReloadOccurrences(QDate x);
+    void EnsureWindow(QDate d);
+    // The lines of the date, in FOccurrences order; reloads when the date is outside
+    // the window. A second call for the same date without a reload is free.
+    const QStringList& SelectDayEntries(QDate date);
+    // Appends the lines and watched names of one file read for the reference date r.
+    void AddFileOccurrences(const QString& path, QDate r);
+
+    // The names whose name day is highlighted: every birthday and name-day entry of
+    // the last pass, in reading order.
+    const QStringList& watchedNames() const;
+    const QStringList& dayEntries() const { return FDayEntries; }
+    // Every line of the last pass in reading order (built on request).
+    QList<Occurrence> occurrences() const;
+    QDate windowStart() const { return FWindowStart; }
+    QDate windowEnd() const { return FWindowEnd; }
+    QDate dayEntriesDate() const { return FDayEntriesDate; }
+
+    // Where the time of the reloads went (for the benchmark), and the file cache.
+    struct Profile {
+        std::int64_t reloads = 0;
+        std::int64_t checkNs = 0;  // file identities, package listing, enabled flags
+        std::int64_t parseNs = 0;  // reading files that changed
+        std::int64_t buildNs = 0;  // rebuilding the lists
+        std::int64_t filesParsed = 0;
+        std::int64_t cacheHits = 0;
+    };
+    const Profile& profile() const { return FProfile; }
+    void resetProfile() { FProfile = {}; }
+    void clearFileCache();
+
+    // Date key and the index slot of a day of the year (0..365, leap-year layout).
+    static std::int32_t dateKey(QDate d) { return d.month() * 256 + d.day(); }
+    static int daySlot(int month, int day);
+
+    struct FileData; // what one file gave
+
+private:
+    struct Source {
+        std::shared_ptr<const FileData> data;
+        QDate reference;
+        QDate windowStart;
+        QDate windowEnd;
+    };
+
+    void clearPass();
+    std::shared_ptr<const FileData> fileData(const QString& path, const FileSystem::FileIdentity& id);
+    const QStringList& packageFiles(const QString& folder);
+    QString lineText(const Source& source, int record, int occurrenceYear) const;
+
+    const Clock& FClock;
+    const RegistryRoot* FCurrentUser;
+    QString FPublicDataFile;
+    QString FPrivateDataFile;
+    QString FPackagesPath;
+    std::function<void()> FUpdateTrayIcon;
+
+    std::vector<Source> FSources; // FOccurrences and FWatchedNames, by the files that gave them
+    mutable QStringList FWatchedNames;
+    mutable bool FWatchedStale = false;
+    QStringList FDayEntries;
+    QDate FWindowStart;
+    QDate FWindowEnd;
+    QDate FDayEntriesDate;
+
+    struct CachedFile {
+        std::shared_ptr<const FileData> data;
+        std::uint64_t generation = 0;
+    };
+    QHash<QString, CachedFile> FFileCache;
+    struct CachedListing {
+        QString folder;
+        std::optional<FileSystem::FileIdentity> identity;
+        QStringList files;
+    } FListing;
+    std::uint64_t FGeneration = 0;
+    Profile FProfile;
+};
