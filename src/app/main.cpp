@@ -1,0 +1,72 @@
+// Kalendo: only wiring. The widget, its guard and its parts live in the libraries.
+#include "InfopakBuildId.h"
+#include "platform/Clock.h"
+#include "shell/InfoLibrary.h"
+#include "shell/InterimParts.h"
+#include "shell/MainForm.h"
+#include "shell/SingleInstance.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    // Wayland does not let a program place its own window; the widget needs that, so it
+    // uses XWayland unless the user chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Datorka"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Datorka"));
+    // Hidden in the tray is not closed: only "Konec" ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance guard;
+    if (guard.start() == SingleInstance::Secondary)
+        return 0;
+
+    const QString folder = QApplication::applicationDirPath();
+    const QString problem = InfoLibrary::Check(folder, QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID));
+    if (!problem.isEmpty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Datorka"), problem);
+        return 1;
+    }
+
+    DialogPrompter prompter;
+    SystemClock clock;
+    IniShellSettings settings;
+    NoOccurrences occurrences;
+    InterimPanel panel;
+
+    TMainForm::Services services;
+    services.prompter = &prompter;
+    services.clock = &clock;
+    services.settings = &settings;
+    services.occurrences = &occurrences;
+    services.panel = &panel;
+    services.programFolder = folder;
+    services.executablePath = QApplication::applicationFilePath();
+    services.quitApplication = [] { QCoreApplication::quit(); };
+
+    TMainForm MainForm(std::move(services));
+    QObject::connect(&guard, &SingleInstance::activationRequested, &MainForm, &TMainForm::OnlyOneActivate);
+
+    // For the start-up measurement: report the time to the first painted panel and end.
+    if (qEnvironmentVariableIsSet("DATORKA_EXIT_AFTER_FIRST_PAINT")) {
+        QObject::connect(&MainForm, &TMainForm::firstPainted, &app, [&] {
+            std::printf("%lld\n", static_cast<long long>(sinceStart.nsecsElapsed() / 1000));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
+
+    if (!MainForm.startsHidden())
+        MainForm.show();
+    return app.exec();
+}

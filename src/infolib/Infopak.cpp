@@ -1,0 +1,34 @@
+#include "infolib/Infopak.h"
+#include "infolib/InfoForm.h"
+#include "InfopakBuildId.h"
+
+#include <QMessageBox>
+#include <exception>
+#include <memory>
+
+extern "C" INFOPAK_EXPORT const char* InfopakBuildId()
+{
+    return DATORKA_INFOPAK_BUILD_ID;
+}
+
+extern "C" INFOPAK_EXPORT void ShowInfo(QWidget* owner)
+{
+    // The caller unloads the library as soon as this returns, so an error is shown here,
+    // by code that is still loaded, and never leaves the call.
+    QString failure;
+    try {
+        auto form = std::make_unique<TInfoForm>(owner);
+        form->exec();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QString::fromUtf8("Neznámá chyba.");
+    }
+    if (!failure.isEmpty()) {
+        try {
+            QMessageBox::critical(owner, QString::fromUtf8("O aplikaci..."),
+                                  QString::fromUtf8("Okno „O aplikaci...“ nelze zobrazit.\n") + failure);
+        } catch (...) {
+        }
+    }
+}

@@ -1,0 +1,99 @@
+#include "shell/TrayIcon.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent), FNative(new QSystemTrayIcon(this))
+{
+    FCycleTimer.setInterval(kCycleInterval);
+    connect(&FCycleTimer, &QTimer::timeout, this, &TrayIcon::nextFrame);
+    connect(FNative, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            Q_EMIT clicked();
+        else if (reason == QSystemTrayIcon::DoubleClick)
+            Q_EMIT doubleClicked();
+    });
+    connect(FNative, &QSystemTrayIcon::messageClicked, this, [this] {
+        FBalloonShowing = false;
+        Q_EMIT balloonClicked();
+    });
+}
+
+TrayIcon::~TrayIcon() = default;
+
+QString TrayIcon::forDesktop(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return out;
+}
+
+void TrayIcon::setIcon(const QIcon& icon)
+{
+    FIcon = icon;
+    if (!FCycleTimer.isActive())
+        FNative->setIcon(icon);
+}
+
+void TrayIcon::setPopupMenu(QMenu* menu)
+{
+    FNative->setContextMenu(menu);
+}
+
+void TrayIcon::setHint(const QString& hint)
+{
+    FHint = hint.left(kMaxHint);
+    FNative->setToolTip(forDesktop(FHint));
+}
+
+void TrayIcon::setCycleIcons(bool on)
+{
+    if (on == FCycleTimer.isActive())
+        return;
+    if (on && !FFrames.isEmpty()) {
+        FIconIndex = 0;
+        FNative->setIcon(FFrames.first());
+        FCycleTimer.start();
+    } else {
+        FCycleTimer.stop();
+        FIconIndex = 0;
+        FNative->setIcon(FIcon);
+    }
+}
+
+void TrayIcon::nextFrame()
+{
+    if (FFrames.isEmpty())
+        return;
+    FIconIndex = (FIconIndex + 1) % static_cast<int>(FFrames.size());
+    FNative->setIcon(FFrames.at(FIconIndex));
+}
+
+void TrayIcon::setVisible(bool visible)
+{
+    FVisible = visible;
+    // No tray on this desktop: nothing to report, the widget works without it.
+    if (visible && !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    FNative->setVisible(visible);
+}
+
+void TrayIcon::showBalloonHint(const QString& title, const QString& text, int timeoutSeconds)
+{
+    const QString t = title.left(kMaxBalloonTitle);
+    const QString m = text.left(kMaxBalloonText);
+    FBalloonShowing = true;
+    ++FBalloonsShown;
+    FLastTitle = t;
+    FLastText = m;
+    if (FNative->isVisible())
+        FNative->showMessage(forDesktop(t), forDesktop(m), QSystemTrayIcon::Information, timeoutSeconds * 1000);
+    Q_EMIT balloonShown(t, m);
+}
+
+void TrayIcon::hideBalloonHint()
+{
+    // QSystemTrayIcon has no call to withdraw a message: every balloon is shown with the
+    // same time-out, after which the desktop removes it.
+    FBalloonShowing = false;
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QMenu;
+class QSystemTrayIcon;
+
+// The widget's tray icon with what the program expects of it: a tooltip, a static icon,
+// cycling through animation frames, a context menu, clicks and balloons. Built on
+// QSystemTrayIcon; where the desktop has no tray it keeps its state and shows nothing.
+class TrayIcon final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kCycleInterval = 50; // ms per animation frame
+    static constexpr int kMaxHint = 127;
+    static constexpr int kMaxBalloonTitle = 63;
+    static constexpr int kMaxBalloonText = 255;
+
+    explicit TrayIcon(QObject* parent = nullptr);
+    ~TrayIcon() override;
+
+    void setIconList(QList<QIcon> frames) { FFrames = std::move(frames); }
+    int frameCount() const { return static_cast<int>(FFrames.size()); }
+    void setIcon(const QIcon& icon);
+    void setPopupMenu(QMenu* menu);
+
+    // The tooltip, cut to 127 characters. Lines are separated by "\r\n" as the program
+    // writes them; the desktop gets plain line feeds.
+    void setHint(const QString& hint);
+    QString hint() const { return FHint; }
+
+    // Switching cycling on starts again at the first frame.
+    bool cycleIcons() const { return FCycleTimer.isActive(); }
+    void setCycleIcons(bool on);
+    int iconIndex() const { return FIconIndex; }
+
+    void setVisible(bool visible);
+    bool isVisible() const { return FVisible; }
+
+    // Shows a balloon with the information icon; a balloon still shown is replaced.
+    void showBalloonHint(const QString& title, const QString& text, int timeoutSeconds);
+    void hideBalloonHint();
+    bool balloonShowing() const { return FBalloonShowing; }
+    // What the user was shown: how many balloons, and the last one's title and text.
+    int balloonsShown() const { return FBalloonsShown; }
+    QString lastBalloonTitle() const { return FLastTitle; }
+    QString lastBalloonText() const { return FLastText; }
+
+    QSystemTrayIcon* native() const { return FNative; }
+    static QString forDesktop(const QString& text); // "\r\n" -> "\n"
+
+Q_SIGNALS:
+    void clicked();
+    void doubleClicked();
+    void balloonClicked();
+    // For the record of what the user saw (tests, screenshots).
+    void balloonShown(const QString& title, const QString& text);
+
+private:
+    void nextFrame();
+
+    QSystemTrayIcon* FNative = nullptr;
+    QList<QIcon> FFrames;
+    QIcon FIcon;
+    QString FHint;
+    QTimer FCycleTimer;
+    int FIconIndex = 0;
+    bool FVisible = false;
+    bool FBalloonShowing = false;
+    int FBalloonsShown = 0;
+    QString FLastTitle;
+    QString FLastText;
+};

@@ -1,0 +1,195 @@
+#include "ShellFakes.h"
+#include "shell/MainForm.h"
+#include "shell/TrayArt.h"
+#include "shell/TrayIcon.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QAction>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TrayTest : public ::testing::Test {
+protected:
+    QStringList log;
+    ScriptedPrompter prompter;
+    FixedClock clock{QDate(2025, 3, 5)};
+    MemoryShellSettings settings;
+    FakeOccurrences occurrences{&log};
+    FakePanel panel{&log};
+    bool slovak = false;
+
+    static int balloons(const TMainForm& form) { return form.FCoolTrayIcon->balloonsShown(); }
+    static QString lastBalloon(const TMainForm& form)
+    {
+        return form.FCoolTrayIcon->lastBalloonTitle() + u'|' + form.FCoolTrayIcon->lastBalloonText();
+    }
+
+    std::unique_ptr<TMainForm> make()
+    {
+        TMainForm::Services s;
+        s.prompter = &prompter;
+        s.clock = &clock;
+        s.settings = &settings;
+        s.occurrences = &occurrences;
+        s.panel = &panel;
+        s.slovakUser = slovak;
+        s.regional = Regional(Regional::Czech);
+        return std::make_unique<TMainForm>(std::move(s));
+    }
+};
+
+TEST_F(TrayTest, SummaryTexts)
+{
+    struct Case {
+        const char* what;
+        QDate today;
+        bool slovak;
+        QStringList lines;
+        const char* hint;
+        const char* balloon;
+        bool active;
+    };
+    // Names and holidays as the calendars and the holiday rules give them.
+    const Case cases[] = {
+        {"ordinary Wednesday", {2025, 3, 5}, false, {},
+         "Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír", "Dnes je středa 5. 3. 2025|Svátek má Kazimír", false},
+        {"Slovak calendar", {2025, 3, 5}, true, {},
+         "Dnes je středa 5. 3. 2025\r\nMeniny má Fridrich", "Dnes je středa 5. 3. 2025|Meniny má Fridrich", false},
+        {"holiday without a name day", {2025, 5, 8}, false, {},
+         "Dnes je čtvrtek 8. 5. 2025\r\nDen osvobození", "Dnes je čtvrtek 8. 5. 2025|Den osvobození", false},
+        {"anniversary: only the balloon lists it", {2025, 12, 24}, false, {"Jana Nová [40.]"},
+         "Dnes je středa 24. 12. 2025\r\nSvátek má Adam a Eva\r\nŠtědrý den",
+         "Dnes je středa 24. 12. 2025|Svátek má Adam a Eva\r\nŠtědrý den\r\nJana Nová [40.]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.setToday(c.today);
+        slovak = c.slovak;
+        occurrences.todayLines = c.lines;
+        auto form = make();
+        EXPECT_EQ(form->FCoolTrayIcon->hint().toStdString(), c.hint);
+        ASSERT_EQ(balloons(*form), 1);
+        EXPECT_EQ(lastBalloon(*form).toStdString(), c.balloon);
+        EXPECT_EQ(form->FCoolTrayIcon->cycleIcons(), c.active);
+        EXPECT_TRUE(form->FCoolTrayIcon->isVisible());
+    }
+}
+
+TEST_F(TrayTest, AWatchedNameDayAnimatesWithoutALine)
+{
+    occurrences.watched = {QStringLiteral("Kazimír Novák")};
+    auto form = make();
+    EXPECT_TRUE(form->FCoolTrayIcon->cycleIcons());
+    EXPECT_TRUE(form->FDayEntries.isEmpty());
+}
+
+TEST_F(TrayTest, OneBalloonUntilTheSummaryChanges)
+{
+    auto form = make();
+    ASSERT_EQ(balloons(*form), 1) << "start-up reloads twice with the same data";
+    EXPECT_TRUE(form->HideBalloonHintTimer.isActive());
+    EXPECT_EQ(form->HideBalloonHintTimer.interval(), 10000);
+    form->ReloadOccurrences(form->DisplayedDate());
+    EXPECT_EQ(balloons(*form), 1);
+
+    occurrences.todayLines = {QStringLiteral("Výročí svatby [10.]")};
+    form->ReloadOccurrences(form->DisplayedDate());
+    ASSERT_EQ(balloons(*form), 2);
+    EXPECT_TRUE(lastBalloon(*form).endsWith(QStringLiteral("\r\nVýročí svatby [10.]")));
+    EXPECT_EQ(form->FLastBalloonText,
+              QStringLiteral("Dnes je středa 5. 3. 2025Svátek má Kazimír\r\nVýročí svatby [10.]"));
+    // The tooltip keeps the short text.
+    EXPECT_EQ(form->FCoolTrayIcon->hint(), QStringLiteral("Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír"));
+
+    // A new day always brings a balloon.
+    occurrences.todayLines.clear();
+    clock.setToday(QDate(2025, 3, 6));
+    form->TimerTimer();
+    EXPECT_EQ(balloons(*form), 3);
+
+    form->HideBalloonHintTimerTimer();
+    EXPECT_FALSE(form->HideBalloonHintTimer.isActive());
+    EXPECT_FALSE(form->FCoolTrayIcon->balloonShowing());
+}
+
+TEST_F(TrayTest, AnimationCyclesFromTheFirstFrame)
+{
+    occurrences.todayLines = {QStringLiteral("Petr [30]")};
+    auto form = make();
+    TrayIcon* tray = form->FCoolTrayIcon;
+    ASSERT_TRUE(tray->cycleIcons());
+    EXPECT_EQ(tray->frameCount(), 10);
+    EXPECT_EQ(tray->iconIndex(), 0);
+    QTest::qWait(180);
+    EXPECT_GT(tray->iconIndex(), 0);
+    // Off and on again: back to the first frame.
+    occurrences.todayLines.clear();
+    form->ReloadOccurrences(form->DisplayedDate());
+    EXPECT_FALSE(tray->cycleIcons());
+    occurrences.todayLines = {QStringLiteral("Petr [30]")};
+    form->ReloadOccurrences(form->DisplayedDate());
+    EXPECT_TRUE(tray->cycleIcons());
+    EXPECT_EQ(tray->iconIndex(), 0);
+}
+
+TEST(TrayIconLimits, TextsAreCutAsTheTrayKeepsThem)
+{
+    TrayIcon tray;
+    tray.setHint(QString(200, u'x'));
+    EXPECT_EQ(tray.hint().size(), 127);
+    QString title, text;
+    QObject::connect(&tray, &TrayIcon::balloonShown, [&](const QString& t, const QString& m) {
+        title = t;
+        text = m;
+    });
+    tray.showBalloonHint(QString(100, u'a'), QString(400, u'b'), 10);
+    EXPECT_EQ(title.size(), 63);
+    EXPECT_EQ(text.size(), 255);
+    EXPECT_EQ(TrayIcon::forDesktop(QStringLiteral("a\r\nb")), QStringLiteral("a\nb"));
+}
+
+// Share of opaque pixels on the picture's edge of contrast: dark enough to stand out on
+// a light panel, light enough on a dark one.
+void expectReadableOnBothPanels(const QImage& image)
+{
+    int dark = 0, light = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 200)
+                continue;
+            if (c.lightnessF() < 0.3)
+                ++dark;
+            if (c.lightnessF() > 0.7)
+                ++light;
+        }
+    const int area = image.width() * image.height();
+    EXPECT_GT(dark, area / 12);
+    EXPECT_GT(light, area / 12);
+}
+
+TEST(TrayArt, PicturesAreReproducibleDistinctAndReadable)
+{
+    for (int size : {16, 32}) {
+        SCOPED_TRACE(size);
+        const QImage icon = TrayArt::TaskbarIcon(size);
+        EXPECT_EQ(icon.size(), QSize(size, size));
+        EXPECT_EQ(icon, TrayArt::TaskbarIcon(size));
+        expectReadableOnBothPanels(icon);
+        QList<QImage> frames;
+        for (int i = 0; i < TrayArt::kFrameCount; ++i) {
+            frames.append(TrayArt::ExplozeFrame(i, size));
+            EXPECT_EQ(frames.last(), TrayArt::ExplozeFrame(i, size));
+            EXPECT_NE(frames.last(), icon);
+            expectReadableOnBothPanels(frames.last());
+        }
+        for (int i = 0; i < frames.size(); ++i)
+            for (int j = i + 1; j < frames.size(); ++j)
+                EXPECT_NE(frames[i], frames[j]) << i << " " << j;
+    }
+    EXPECT_EQ(TrayArt::Exploze().size(), 10);
+}
+
+} // namespace
