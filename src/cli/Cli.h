@@ -36,3 +36,5 @@ struct CliCommand {
 
 // Commands, grouped by the capability that brings them.
 void addCalendarCommands(QList<CliCommand>& commands);
+// day, today, settings: the occurrence engine and the data locations.
+void addEngineCommands(QList<CliCommand>& commands);

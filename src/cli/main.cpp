@@ -64,6 +64,7 @@ QList<CliCommand> allCommands()
 {
     QList<CliCommand> commands;
     addCalendarCommands(commands);
+    addEngineCommands(commands);
     return commands;
 }
 
