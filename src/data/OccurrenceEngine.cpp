@@ -233,6 +233,8 @@ void OccurrenceEngine::ReloadOccurrences(QDate x)
 {
     ++FProfile.reloads;
     ++FGeneration;
+    const std::int64_t started = nowNs();
+    std::int64_t trayNs = 0;
     // The today-only pass: the tray shows the two data files' lines of today.
     const QDate today = FClock.today();
     FWindowStart = today;
@@ -243,8 +245,10 @@ void OccurrenceEngine::ReloadOccurrences(QDate x)
     AddFileOccurrences(FPublicDataFile, today);
     AddFileOccurrences(FPrivateDataFile, today);
     // The tray refresh calls SelectDayEntries(today) and reads the lists just built.
-    if (FUpdateTrayIcon)
+    if (FUpdateTrayIcon) {
+        Timer timer(trayNs);
         FUpdateTrayIcon();
+    }
 
     // The window pass.
     FWindowStart = x;
@@ -274,6 +278,7 @@ void OccurrenceEngine::ReloadOccurrences(QDate x)
     // Files no longer read need not stay in memory.
     for (auto it = FFileCache.begin(); it != FFileCache.end();)
         it = it->generation == FGeneration ? std::next(it) : FFileCache.erase(it);
+    FProfile.reloadNs += nowNs() - started - trayNs;
 }
 
 void OccurrenceEngine::EnsureWindow(QDate d)
@@ -313,7 +318,7 @@ const QStringList& OccurrenceEngine::SelectDayEntries(QDate date)
     FDayEntries.clear();
     if (!date.isValid())
         return FDayEntries;
-    Timer timer(FProfile.buildNs);
+    Timer timer(FProfile.selectNs);
     const auto slot = static_cast<size_t>(daySlot(date.month(), date.day()));
     QDate lastReference;
     int year = 0;

@@ -19,6 +19,8 @@ const QString kKeysMember = QStringLiteral("keys");
 // Registry paths: backslashes, no leading or trailing ones, no empty parts.
 QString cleanKey(const QString& key)
 {
+    if (!key.startsWith(u'\\') && !key.endsWith(u'\\') && !key.contains(QStringLiteral("\\\\")))
+        return key; // already clean: the common case, no copy
     QStringList parts = key.split(u'\\', Qt::SkipEmptyParts);
     return parts.join(u'\\');
 }
@@ -306,8 +308,8 @@ bool readLenientBool(const RegistryRoot& root, const QString& key, const QString
 
 bool isPackageEnabled(const RegistryRoot& currentUser, const QString& packageName)
 {
-    const auto text = currentUser.readString(RegistryKeys::join(RegistryKeys::kVendor, RegistryKeys::kPackagesSection),
-                                             packageName);
+    static const QString key = RegistryKeys::join(RegistryKeys::kVendor, RegistryKeys::kPackagesSection);
+    const auto text = currentUser.readString(key, packageName);
     if (!text)
         return true;
     bool ok = false;
