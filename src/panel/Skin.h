@@ -1,0 +1,11 @@
+#pragma once
+#include "panel/SkinLayout.h"
+
+#include <QImage>
+
+// The skin picture of the widget (246 x 276, 256 colours, magenta outside the clipboard),
+// drawn at build time and carried as a resource. Raises DatorkaError when missing.
+QImage LoadSkin();
+
+// The colour cut out of the window's shape.
+constexpr QRgb kSkinTransparentColour = 0xffff00ffu;
