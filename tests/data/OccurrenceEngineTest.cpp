@@ -226,7 +226,7 @@ TEST_F(Engine, HeadersBeforeTheListArePassedOver)
         {QByteArray("\x10\x01\x02\x03\x04\x05\x06\x07\x08", 9), "currency"},
         {QByteArray("\x11\x01\x02\x03\x04\x05\x06\x07\x08", 9), "date"},
         {QByteArray("\x13\x01\x02\x03\x04\x05\x06\x07\x08", 9), "int64"},
-        {QByteArray("\x0c\x02\x00\x00\x00hi\x12\x01\x00\x00\x00h\x00\x14\x01\x00\x00\x00x", 23), "long, wide and UTF-8 strings"},
+        {QByteArray("\x0c\x02\x00\x00\x00hi\x12\x01\x00\x00\x00h\x00\x14\x01\x00\x00\x00x", 20), "long, wide and UTF-8 strings"},
     };
     for (const Row& row : rows) {
         writeFile(path(QStringLiteral("pub.dtx")), fileBytes({{QDate(1990, 9, 1), akEvent, QStringLiteral("Den")}}, row.header));
