@@ -1,9 +1,13 @@
 // Kalendo: only wiring. The widget, its guard and its parts live in the libraries.
 #include "InfopakBuildId.h"
+#include "data/OccurrenceEngine.h"
 #include "platform/Clock.h"
+#include "platform/DataLocations.h"
+#include "platform/Registry.h"
 #include "shell/InfoLibrary.h"
 #include "shell/InterimParts.h"
 #include "shell/MainForm.h"
+#include "shell/ShellAdapters.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
@@ -40,8 +44,11 @@ int main(int argc, char** argv)
 
     DialogPrompter prompter;
     SystemClock clock;
-    IniShellSettings settings;
-    NoOccurrences occurrences;
+    std::unique_ptr<Registry> registry = Registry::fromEnvironment();
+    RegistryShellSettings settings(*registry, Autostart());
+    OccurrenceEngine engine(clock, &registry->currentUser());
+    EngineOccurrences occurrences(engine);
+    DataLocations locations(*registry, prompter, SystemPaths::fromSystem());
     InterimPanel panel;
 
     TMainForm::Services services;
@@ -52,6 +59,7 @@ int main(int argc, char** argv)
     services.panel = &panel;
     services.programFolder = folder;
     services.executablePath = QApplication::applicationFilePath();
+    services.locationSteps = LocationSteps(locations, engine, prompter);
     services.quitApplication = [] { QCoreApplication::quit(); };
 
     TMainForm MainForm(std::move(services));

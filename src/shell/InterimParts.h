@@ -2,37 +2,13 @@
 #include "platform/Prompter.h"
 #include "shell/ShellPorts.h"
 
-#include <QSettings>
 
-// Stand-ins used by the program until the day panel, the occurrence engine and the
-// typed settings store are wired: a plain clipboard picture with the day's heading,
-// no anniversary lines, and the window settings in an ini file.
+// Stand-in used by the program until the day panel is wired: a plain clipboard
+// picture with the day's heading and name day.
 class InterimPanel final : public DayPanelSource {
 public:
     QImage Skin() override;
     QImage Render(const Request& request) override;
-};
-
-class NoOccurrences final : public OccurrenceSource {
-public:
-    void ReloadOccurrences(QDate, const std::function<void()>& updateTrayIcon) override { updateTrayIcon(); }
-    QStringList SelectDayEntries(QDate) override { return {}; }
-    QStringList WatchedNames() const override { return {}; }
-};
-
-class IniShellSettings final : public ShellSettings {
-public:
-    IniShellSettings();
-    bool programKeyOpens() override { return true; }
-    std::optional<int> readInteger(const QString& name) override;
-    void writeWindowSettings(int left, int top, bool stayOnTop) override;
-    bool readStartMinimized() override;
-    void writeStartMinimized(bool on) override;
-    bool autoStartExists() override;
-    void setAutoStart(bool on, const QString& executable) override;
-
-private:
-    QSettings FSettings;
 };
 
 // Real dialogs.
