@@ -193,16 +193,27 @@ QString ValueReader::readStringPayload(std::uint8_t tag)
             readError();
         const QByteArrayView b = take(static_cast<qsizetype>(units) * 2);
         QString s(static_cast<qsizetype>(units), Qt::Uninitialized);
+        QChar* out = s.data();
         for (qsizetype i = 0; i < s.size(); ++i)
-            s[i] = QChar(static_cast<char16_t>(static_cast<std::uint8_t>(b[2 * i])
-                                               | (static_cast<std::uint8_t>(b[2 * i + 1]) << 8)));
+            out[i] = QChar(static_cast<char16_t>(static_cast<std::uint8_t>(b[2 * i])
+                                                 | (static_cast<std::uint8_t>(b[2 * i + 1]) << 8)));
+        // A lone surrogate is no text; it would not survive being written as UTF-8.
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (out[i].isHighSurrogate() && i + 1 < s.size() && out[i + 1].isLowSurrogate())
+                ++i;
+            else if (out[i].isSurrogate())
+                invalidValue();
+        }
         return s;
     }
     case ValueTag::Utf8String: {
         const std::uint32_t n = readU32();
         if (n > static_cast<std::uint32_t>(FData.size() - FPos))
             readError();
-        return QString::fromUtf8(take(static_cast<qsizetype>(n)));
+        const QByteArrayView bytes = take(static_cast<qsizetype>(n));
+        if (!bytes.isValidUtf8())
+            invalidValue();
+        return QString::fromUtf8(bytes);
     }
     default:
         invalidValue();
@@ -213,48 +224,53 @@ QString ValueReader::readString() { return readStringPayload(readTag()); }
 
 void ValueReader::skipValue()
 {
-    const std::uint8_t tag = readTag();
-    switch (tag) {
-    case ValueTag::EndOfList:
-        return;
-    case ValueTag::BeginList:
-        while (!endOfList())
-            skipValue();
-        readListEnd();
-        return;
-    case ValueTag::Int8:
-        take(1);
-        return;
-    case ValueTag::Int16:
-        take(2);
-        return;
-    case ValueTag::Int32:
-        take(4);
-        return;
-    case ValueTag::Extended:
-        take(10);
-        return;
-    case ValueTag::String:
-        take(readByte());
-        return;
-    case ValueTag::LString:
-    case ValueTag::Utf8String: {
-        const std::uint32_t n = readU32();
-        if (n > static_cast<std::uint32_t>(FData.size() - FPos))
-            readError();
-        take(static_cast<qsizetype>(n));
-        return;
-    }
-    case ValueTag::WString: {
-        const std::uint32_t units = readU32();
-        if (units > static_cast<std::uint32_t>((FData.size() - FPos) / 2))
-            readError();
-        take(static_cast<qsizetype>(units) * 2);
-        return;
-    }
-    default:
-        invalidValue();
-    }
+    // Lists are followed with a depth counter, not recursion: a file of nested list
+    // begins must not exhaust the stack.
+    qsizetype depth = 0;
+    do {
+        const std::uint8_t tag = readTag();
+        switch (tag) {
+        case ValueTag::EndOfList:
+            if (depth > 0)
+                --depth;
+            break;
+        case ValueTag::BeginList:
+            ++depth;
+            break;
+        case ValueTag::Int8:
+            take(1);
+            break;
+        case ValueTag::Int16:
+            take(2);
+            break;
+        case ValueTag::Int32:
+            take(4);
+            break;
+        case ValueTag::Extended:
+            take(10);
+            break;
+        case ValueTag::String:
+            take(readByte());
+            break;
+        case ValueTag::LString:
+        case ValueTag::Utf8String: {
+            const std::uint32_t n = readU32();
+            if (n > static_cast<std::uint32_t>(FData.size() - FPos))
+                readError();
+            take(static_cast<qsizetype>(n));
+            break;
+        }
+        case ValueTag::WString: {
+            const std::uint32_t units = readU32();
+            if (units > static_cast<std::uint32_t>((FData.size() - FPos) / 2))
+                readError();
+            take(static_cast<qsizetype>(units) * 2);
+            break;
+        }
+        default:
+            invalidValue();
+        }
+    } while (depth > 0);
 }
 
 void ValueWriter::writeInteger(std::int32_t value)

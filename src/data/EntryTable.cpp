@@ -1,0 +1,210 @@
+#include "data/EntryTable.h"
+
+#include <algorithm>
+#include <numeric>
+
+EntryTable::EntryTable(QObject* parent) : QAbstractTableModel(parent)
+{
+    FRows.append(TEntryRow{});
+}
+
+void EntryTable::setPackageMode(bool on)
+{
+    if (on == FPackageMode)
+        return;
+    beginResetModel();
+    FPackageMode = on;
+    endResetModel();
+}
+
+void EntryTable::ClearRows()
+{
+    beginResetModel();
+    FRows.clear();
+    FRows.append(TEntryRow{});
+    endResetModel();
+}
+
+QString EntryTable::cell(int r, int column) const
+{
+    if (r < 0 || r >= rows())
+        return {};
+    const TEntryRow& e = FRows.at(r);
+    switch (column) {
+    case ColDate:
+        return e.Date;
+    case ColType:
+        return e.Type;
+    case ColName:
+        return e.Name;
+    case ColFlag:
+        return e.Flag;
+    default:
+        return {};
+    }
+}
+
+void EntryTable::setCell(int r, int column, const QString& text)
+{
+    if (r < 0 || r >= rows())
+        return;
+    TEntryRow& e = FRows[r];
+    switch (column) {
+    case ColDate:
+        e.Date = text;
+        break;
+    case ColType:
+        e.Type = text;
+        break;
+    case ColName:
+        e.Name = text;
+        break;
+    case ColFlag:
+        e.Flag = text;
+        break;
+    default:
+        return;
+    }
+    const QModelIndex i = index(r, column);
+    Q_EMIT dataChanged(i, i);
+}
+
+void EntryTable::setRow(int r, const TEntryRow& row)
+{
+    if (r < 0 || r >= rows())
+        return;
+    FRows[r] = row;
+    Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1));
+}
+
+void EntryTable::appendEntry(const TEntryRow& row)
+{
+    const int last = rows() - 1;
+    FRows[last] = row;
+    Q_EMIT dataChanged(index(last, 0), index(last, columnCount() - 1));
+    beginInsertRows(QModelIndex(), last + 1, last + 1);
+    FRows.append(TEntryRow{});
+    endInsertRows();
+}
+
+void EntryTable::appendEntries(QList<TEntryRow> newRows)
+{
+    if (newRows.isEmpty())
+        return;
+    const int last = rows() - 1;
+    const int added = static_cast<int>(newRows.size());
+    FRows[last] = std::move(newRows.first());
+    Q_EMIT dataChanged(index(last, 0), index(last, columnCount() - 1));
+    beginInsertRows(QModelIndex(), last + 1, last + added);
+    FRows.reserve(FRows.size() + added);
+    for (qsizetype i = 1; i < newRows.size(); ++i)
+        FRows.append(std::move(newRows[i]));
+    FRows.append(TEntryRow{});
+    endInsertRows();
+}
+
+void EntryTable::insertEmptyRow(int r)
+{
+    r = std::clamp(r, 0, rows() - 1);
+    beginInsertRows(QModelIndex(), r, r);
+    FRows.insert(r, TEntryRow{});
+    endInsertRows();
+}
+
+void EntryTable::deleteRow(int r)
+{
+    if (r < 0 || r >= rows())
+        return;
+    if (r == rows() - 1) {
+        setRow(r, TEntryRow{});
+        return;
+    }
+    beginRemoveRows(QModelIndex(), r, r);
+    FRows.remove(r);
+    endRemoveRows();
+}
+
+void EntryTable::sortByColumn(int column, const RowComparer& comparer)
+{
+    const int n = rows() - 1;
+    if (n < 2)
+        return;
+    // Each key is computed once. A stable sort by "compares before" gives the same order
+    // as inserting every row above the first row that sorts after it.
+    std::vector<RowComparer::Key> keys;
+    keys.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        keys.push_back(comparer.key(FRows.at(i)));
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return comparer.compare(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)], column) < 0;
+    });
+    Q_EMIT layoutAboutToBeChanged();
+    QList<TEntryRow> sorted;
+    sorted.reserve(FRows.size());
+    for (int i : order)
+        sorted.append(std::move(FRows[i]));
+    sorted.append(std::move(FRows.last()));
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    std::vector<int> newPos(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        newPos[static_cast<size_t>(order[static_cast<size_t>(i)])] = i;
+    for (const QModelIndex& idx : before)
+        after.append(idx.row() < n ? index(newPos[static_cast<size_t>(idx.row())], idx.column()) : idx);
+    FRows = std::move(sorted);
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged();
+}
+
+int EntryTable::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows();
+}
+
+int EntryTable::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : (FPackageMode ? 3 : 4);
+}
+
+QVariant EntryTable::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return cell(index.row(), index.column());
+}
+
+bool EntryTable::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || index.column() >= columnCount())
+        return false;
+    setCell(index.row(), index.column(), value.toString());
+    return true;
+}
+
+QVariant EntryTable::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case ColDate:
+        return QStringLiteral("Datum");
+    case ColType:
+        return QStringLiteral("Typ");
+    case ColName:
+        return QStringLiteral("Jméno, výročí");
+    case ColFlag:
+        return FPackageMode ? QVariant() : QVariant(QStringLiteral("Osobní"));
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags EntryTable::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
