@@ -1,0 +1,148 @@
+#include "data/DataFile.h"
+
+#include "platform/DayNumber.h"
+#include "platform/Error.h"
+#include "platform/FileAccess.h"
+
+namespace {
+bool isStringTag(int tag)
+{
+    return tag == ValueTag::String || tag == ValueTag::LString || tag == ValueTag::WString
+        || tag == ValueTag::Utf8String;
+}
+
+QString msg(const char16_t* pattern, std::initializer_list<QString> args)
+{
+    return formatMessage(QString::fromUtf16(pattern), args);
+}
+
+qsizetype extensionDot(const QString& file)
+{
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const qsizetype sep = std::max(file.lastIndexOf(u'/'), file.lastIndexOf(u'\\'));
+    return dot > sep ? dot : -1;
+}
+
+QString withExtension(const QString& file, const QString& ext)
+{
+    const qsizetype dot = extensionDot(file);
+    QString name = (dot < 0 ? file : file.left(dot)) + ext;
+    // A file that already carries this extension must not be its own temporary file or
+    // backup: the save would truncate or delete it.
+    if (name.compare(file, Qt::CaseInsensitive) == 0)
+        name = file + ext;
+    return name;
+}
+} // namespace
+
+std::optional<QString> DataFileReader::readPasswordRecord()
+{
+    if (!isStringTag(FReader.peekTag()))
+        return std::nullopt;
+    return FReader.readString();
+}
+
+std::optional<double> DataFileReader::readHeaderDate()
+{
+    if (FReader.peekTag() != ValueTag::Extended)
+        return std::nullopt;
+    return FReader.readExtended();
+}
+
+bool DataFileReader::nextEntry(TAnniversary& entry)
+{
+    for (;;) {
+        if (FReader.peekTag() == ValueTag::EndOfList) {
+            FReader.readListEnd();
+            return false;
+        }
+        const std::int32_t date = FReader.readInteger();
+        int kind = akBirthday;
+        if (FReader.peekTag() == ValueTag::Int8)
+            kind = FReader.readInteger();
+        QString name = FReader.readString();
+        if (!isValidKind(kind) || (kind != akNameDay && !DayNumber::toDate(date).isValid())) {
+            ++FSkipped;
+            continue;
+        }
+        entry.Date = kind == akNameDay ? 0 : date;
+        entry.Kind = static_cast<TAnniversaryKind>(kind);
+        entry.Name = std::move(name);
+        return true;
+    }
+}
+
+DataFileContents ReadDataFile(QByteArrayView bytes)
+{
+    DataFileContents c;
+    DataFileReader reader(bytes);
+    c.passwordRecord = reader.readPasswordRecord();
+    c.headerDate = reader.readHeaderDate();
+    reader.beginEntries();
+    TAnniversary e;
+    while (reader.nextEntry(e))
+        c.entries.append(e);
+    c.skippedRecords = reader.skippedRecords();
+    return c;
+}
+
+QByteArray WriteDataFile(const std::optional<QString>& passwordRecord, std::optional<double> headerDate,
+                         const QList<TAnniversary>& entries)
+{
+    QByteArray out;
+    out.reserve(16 + entries.size() * 24);
+    ValueWriter w(out);
+    if (passwordRecord)
+        w.writeString(*passwordRecord);
+    if (headerDate)
+        w.writeExtended(*headerDate);
+    w.writeListBegin();
+    for (const TAnniversary& e : entries) {
+        w.writeInteger(e.Kind == akNameDay ? 0 : e.Date);
+        w.writeInt8(static_cast<std::int8_t>(e.Kind));
+        w.writeString(e.Name);
+    }
+    w.writeListEnd();
+    return out;
+}
+
+QString TemporaryFileName(const QString& file) { return withExtension(file, QStringLiteral(".$$$")); }
+QString BackupFileName(const QString& file) { return withExtension(file, QStringLiteral(".bak")); }
+
+void SaveFileWithBackup(FileAccess& fs, const QString& file, QByteArrayView bytes)
+{
+    const QString temporary = TemporaryFileName(file);
+    const QString backup = BackupFileName(file);
+    QString error;
+    {
+        std::unique_ptr<WritableFile> out = fs.create(temporary, error);
+        if (!out)
+            throw DatorkaError(msg(kCannotCreateFile, {temporary, error}));
+        // The temporary file reaches the disk before any rename, so a power cut leaves
+        // the old or the new file, never a torn one.
+        if (!out->write(bytes) || !out->flush() || !out->close()) {
+            const QString reason = out->errorString();
+            out.reset();
+            QString ignored;
+            fs.remove(temporary, ignored);
+            throw DatorkaError(msg(kCannotWriteFile, {temporary, reason}));
+        }
+    }
+    auto fail = [&](const QString& message) {
+        QString ignored;
+        fs.remove(temporary, ignored);
+        throw DatorkaError(message);
+    };
+    if (fs.exists(backup) && !fs.remove(backup, error))
+        fail(msg(kCannotDeleteFile, {backup, error}));
+    const bool hadFile = fs.exists(file);
+    if (hadFile && !fs.rename(file, backup, error))
+        fail(msg(kCannotRenameFile, {file, backup, error}));
+    if (!fs.rename(temporary, file, error)) {
+        QString message = msg(kCannotRenameFile, {temporary, file, error});
+        QString ignored;
+        if (hadFile && !fs.rename(backup, file, ignored))
+            message += msg(kPreviousFileKept, {backup});
+        fail(message);
+    }
+}

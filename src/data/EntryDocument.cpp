@@ -1,0 +1,258 @@
+#include "data/EntryDocument.h"
+
+#include "data/DataFile.h"
+#include "data/DataFileLocations.h"
+#include "data/TextExchange.h"
+#include "platform/Clock.h"
+#include "platform/DayNumber.h"
+#include "platform/Error.h"
+#include "platform/FileAccess.h"
+#include "platform/Prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+QString msg(const char16_t* pattern, std::initializer_list<QString> args)
+{
+    return formatMessage(QString::fromUtf16(pattern), args);
+}
+
+QString normalPath(const QString& file)
+{
+    return QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+}
+} // namespace
+
+EntryDocument::EntryDocument(const Regional& regional, const Clock& clock, Prompter& prompter, FileAccess& fs,
+                             DataFileLocations* locations)
+    : FRegional(regional), FClock(clock), FPrompter(prompter), FFiles(fs), FLocations(locations)
+{
+}
+
+bool EntryDocument::isTextFile(const QString& file)
+{
+    return file.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
+        || file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+}
+
+void EntryDocument::ClearRows()
+{
+    if (FLoading)
+        return;
+    FLoading = true;
+    FTable.ClearRows();
+    FFailedLoads.clear();
+    FLoading = false;
+}
+
+bool EntryDocument::loadFailed(const QString& file) const
+{
+    return FFailedLoads.contains(normalPath(file));
+}
+
+void EntryDocument::markFailed(const QString& file)
+{
+    const QString path = normalPath(file);
+    if (!FFailedLoads.contains(path))
+        FFailedLoads.append(path);
+}
+
+void EntryDocument::setLocked(bool on)
+{
+    if (on == FLocked)
+        return;
+    FLocked = on;
+    if (!on)
+        FPassword.clear();
+    FModified = true;
+}
+
+void EntryDocument::setPassword(const QString& password)
+{
+    if (password == FPassword)
+        return;
+    FPassword = password;
+    FModified = true;
+}
+
+void EntryDocument::setPackageFile(const QString& file)
+{
+    FPackageFile = file;
+    FTable.setPackageMode(!file.isEmpty());
+}
+
+QByteArray EntryDocument::readFile(const QString& file)
+{
+    QByteArray bytes;
+    QString error;
+    if (!FFiles.readAll(file, bytes, error)) {
+        markFailed(file);
+        throw DatorkaError(msg(kCannotOpenFile, {file, error}));
+    }
+    return bytes;
+}
+
+void EntryDocument::LoadEntries(const QString& file, bool isPublic, bool takeHeaderDate)
+{
+    if (FLoading)
+        return;
+    FLoading = true;
+    // A load leaves both flags clear, also when it fails.
+    struct Finish {
+        EntryDocument& d;
+        ~Finish()
+        {
+            d.FLoading = false;
+            d.FModified = false;
+        }
+    } finish{*this};
+
+    if (!FFiles.exists(file)) {
+        if (takeHeaderDate)
+            FHeaderDate = static_cast<double>(DayNumber::fromDate(FClock.today()));
+        return;
+    }
+    if (isTextFile(file))
+        loadTextFile(file, isPublic);
+    else
+        loadDataFile(file, isPublic, takeHeaderDate);
+}
+
+void EntryDocument::loadDataFile(const QString& file, bool isPublic, bool takeHeaderDate)
+{
+    const QByteArray bytes = readFile(file);
+    const QString& flag = isPublic ? PublicFlag() : PrivateFlag();
+    QList<TEntryRow> rows;
+    try {
+        DataFileReader reader(bytes);
+        if (const auto record = reader.readPasswordRecord()) {
+            if (!unlock(*record)) {
+                markFailed(file);
+                return;
+            }
+        }
+        const auto header = reader.readHeaderDate();
+        if (takeHeaderDate)
+            FHeaderDate = header ? *header : static_cast<double>(DayNumber::fromDate(FClock.today()));
+        reader.beginEntries();
+        TAnniversary e;
+        while (reader.nextEntry(e)) {
+            rows.append(TEntryRow{e.Kind == akNameDay ? QString() : DateToText(FRegional, e.Date),
+                                  KindName(e.Kind), std::move(e.Name), flag});
+        }
+    } catch (...) {
+        // The rows read before the failure stay in the list.
+        FTable.appendEntries(std::move(rows));
+        markFailed(file);
+        throw;
+    }
+    FTable.appendEntries(std::move(rows));
+}
+
+void EntryDocument::loadTextFile(const QString& file, bool isPublic)
+{
+    const QStringList lines = SplitTextLines(DecodeTextFile(readFile(file)));
+    QList<TEntryRow> rows;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int number = static_cast<int>(i + 1);
+        try {
+            rows.append(ParseImportLine(lines.at(i), number, FRegional, isPublic));
+        } catch (const DatorkaError& e) {
+            // The rows so far are in the list while the user decides.
+            FTable.appendEntries(std::move(rows));
+            rows.clear();
+            bool goOn;
+            if (FOnRejectedLine)
+                goOn = FOnRejectedLine(number, e.message(), lines.at(i));
+            else
+                goOn = FPrompter.message(QString(), RejectedLineText(e.message(), lines.at(i)), MessageKind::Error,
+                                         {Answer::Abort, Answer::Ignore})
+                    == Answer::Ignore;
+            if (!goOn) {
+                markFailed(file);
+                return;
+            }
+        }
+    }
+    FTable.appendEntries(std::move(rows));
+}
+
+bool EntryDocument::unlock(const QString& record)
+{
+    if (record.isEmpty())
+        throw DatorkaError(QString::fromUtf16(kPackageLockedForGood));
+    const auto typed = FPrompter.password(QString::fromUtf16(kPasswordCaption), QString::fromUtf16(kPasswordPrompt));
+    if (!typed)
+        return false;
+    if (!PasswordMatches(record, *typed))
+        throw DatorkaError(QString::fromUtf16(kWrongPassword));
+    // The next save writes the digest form, so a legacy record is upgraded.
+    FLocked = true;
+    FPassword = *typed;
+    return true;
+}
+
+bool EntryDocument::rowChosen(const TEntryRow& row, bool withPrivate, bool withPublic) const
+{
+    return (withPrivate && withPublic) || (withPrivate && row.Flag == PrivateFlag())
+        || (withPublic && row.Flag == PublicFlag());
+}
+
+void EntryDocument::SaveEntries(const QString& file, bool withPrivate, bool withPublic)
+{
+    if (loadFailed(file))
+        throw DatorkaError(msg(kNotAllRead, {file}));
+    QList<TAnniversary> entries;
+    entries.reserve(FTable.RecordCount());
+    const QList<TEntryRow>& rows = FTable.allRows();
+    for (qsizetype r = 0; r + 1 < rows.size(); ++r) {
+        const TEntryRow& row = rows.at(r);
+        if (RowIsStored(row) && rowChosen(row, withPrivate, withPublic))
+            entries.append(RowToEntry(row, FRegional));
+    }
+    std::optional<QString> record;
+    if (FLocked)
+        record = FPassword.isEmpty() ? QStringLiteral("") : PasswordDigest(FPassword);
+    std::optional<double> header;
+    if (withPublic && !withPrivate)
+        header = FHeaderDate;
+    SaveFileWithBackup(FFiles, file, WriteDataFile(record, header, entries));
+}
+
+bool EntryDocument::SaveChanges()
+{
+    if (FPackageFile.isEmpty()) {
+        if (!FLocations)
+            throw DatorkaError(QStringLiteral("Umístění datových souborů není známo."));
+        SaveEntries(FLocations->GetPublicDataFile(), false, true);
+        SaveEntries(FLocations->GetPrivateDataFile(), true, false);
+        return true;
+    }
+    if (FLocked && FPassword.isEmpty()) {
+        const Answer a = FPrompter.message(QString(), QString::fromUtf16(kEmptyPasswordWarning), MessageKind::Warning,
+                                           {Answer::Ok, Answer::Cancel});
+        if (a != Answer::Ok)
+            return false;
+    }
+    SaveEntries(FPackageFile, true, true);
+    return true;
+}
+
+void EntryDocument::ExportEntries(const QString& file, bool withPrivate, bool withPublic)
+{
+    QStringList lines;
+    const QList<TEntryRow>& rows = FTable.allRows();
+    for (qsizetype r = 0; r + 1 < rows.size(); ++r) {
+        const TEntryRow& row = rows.at(r);
+        if (RowIsStored(row) && rowChosen(row, withPrivate, withPublic))
+            lines.append(ExportLine(row));
+    }
+    const QByteArray bytes = EncodeExportText(lines);
+    QString error;
+    std::unique_ptr<WritableFile> out = FFiles.create(file, error);
+    if (!out)
+        throw DatorkaError(msg(kCannotCreateFile, {file, error}));
+    if (!out->write(bytes) || !out->close())
+        throw DatorkaError(msg(kCannotWriteFile, {file, out->errorString()}));
+}

@@ -1,0 +1,110 @@
+#pragma once
+#include "data/EntryTable.h"
+#include "data/PasswordLock.h"
+
+#include <QStringList>
+#include <functional>
+
+class Clock;
+class DataFileLocations;
+class FileAccess;
+class Prompter;
+class Regional;
+
+// What the overview window edits, without the window: the rows, the lock, the header
+// date, and the loading and saving of data and text files. The window binds its grid
+// to table(), its lock check box and password edit to the lock, and calls the
+// operations below; the export commands use it without any window.
+class EntryDocument {
+public:
+    EntryDocument(const Regional& regional, const Clock& clock, Prompter& prompter, FileAccess& fs,
+                  DataFileLocations* locations = nullptr);
+
+    EntryTable& table() { return FTable; }
+    const EntryTable& table() const { return FTable; }
+
+    // Empties the list (nothing happens while a load runs) and forgets failed loads.
+    void ClearRows();
+
+    // Appends the entries of a data file or, for ".txt"/".csv", a text file as rows
+    // before the empty last row, flagged "PUBLIC" when isPublic, else "PRIVATE".
+    // A missing file adds nothing. takeHeaderDate: the file's header date (today when
+    // it has none or is missing) becomes the header date. Failures raise DatorkaError;
+    // the rows read before stay. A password prompt that is not confirmed ends silently.
+    void LoadEntries(const QString& file, bool isPublic, bool takeHeaderDate);
+    // Writes the rows chosen by the flags through a temporary file and a backup.
+    void SaveEntries(const QString& file, bool withPrivate, bool withPublic);
+    // Overview mode: the public then the private data file. Package mode: the package.
+    // False when the user declined the warning about an empty password (nothing saved;
+    // the window then puts the focus into the password edit).
+    bool SaveChanges();
+    // Writes the chosen rows as text lines, replacing the file.
+    void ExportEntries(const QString& file, bool withPrivate, bool withPublic);
+
+    // Files whose entries were not all read (a failure or a declined password part-way
+    // through their load). Saving over such a file would drop the entries that were not
+    // read, so SaveEntries refuses it.
+    const QStringList& failedLoads() const { return FFailedLoads; }
+    bool loadFailed(const QString& file) const;
+
+    // The lock: when set, every save writes a password record (empty for an empty
+    // password, otherwise its digest). The password itself is kept in memory only.
+    bool locked() const { return FLocked; }
+    void setLocked(bool on);
+    const QString& password() const { return FPassword; }
+    void setPassword(const QString& password);
+
+    double headerDate() const { return FHeaderDate; }
+    void setHeaderDate(double day) { FHeaderDate = day; }
+    // Package mode when not empty.
+    const QString& packageFile() const { return FPackageFile; }
+    void setPackageFile(const QString& file);
+
+    bool isLoading() const { return FLoading; }
+    bool isModified() const { return FModified; }
+    void setModified(bool on) { FModified = on; }
+
+    // A text line that breaks the format: returns true to skip it and go on, false to
+    // stop reading. Unset: the Abort/Ignore box through the prompter.
+    using RejectedLineHandler = std::function<bool(int lineNumber, const QString& message, const QString& line)>;
+    void setRejectedLineHandler(RejectedLineHandler handler) { FOnRejectedLine = std::move(handler); }
+
+    static bool isTextFile(const QString& file);
+
+private:
+    void loadDataFile(const QString& file, bool isPublic, bool takeHeaderDate);
+    void loadTextFile(const QString& file, bool isPublic);
+    bool unlock(const QString& record);
+    QByteArray readFile(const QString& file);
+    void markFailed(const QString& file);
+    bool rowChosen(const TEntryRow& row, bool withPrivate, bool withPublic) const;
+
+    const Regional& FRegional;
+    const Clock& FClock;
+    Prompter& FPrompter;
+    FileAccess& FFiles;
+    DataFileLocations* FLocations;
+
+    EntryTable FTable;
+    bool FLocked = false;
+    QString FPassword;
+    double FHeaderDate = 0;
+    QString FPackageFile;
+    bool FLoading = false;
+    bool FModified = false;
+    QStringList FFailedLoads;
+    RejectedLineHandler FOnRejectedLine;
+};
+
+// Messages of the lock and of a refused save.
+inline constexpr const char16_t* kPackageLockedForGood = u"Tento balíček nelze upravovat";
+inline constexpr const char16_t* kWrongPassword = u"Zadané heslo nesouhlasí";
+inline constexpr const char16_t* kPasswordCaption = u"Ochrana balíčku";
+inline constexpr const char16_t* kPasswordPrompt = u"Vložte heslo opravňující vstup do balíčku:";
+inline constexpr const char16_t* kEmptyPasswordWarning =
+    u"Bylo zadáno nulové heslo. Pokud budete pokračovat, bude balíček uzamčen bez možnosti pozdější editace. "
+    u"Tento typ zámku je vhodný pouze pokud plánujete balíček šířit a přejete si zabránit jeho úpravám ze "
+    u"strany ostatních uživatelů. Přejete si pokračovat?";
+inline constexpr const char16_t* kNotAllRead =
+    u"Soubor \"%s\" se nepodařilo celý načíst. Uložením by se ztratily záznamy, které nebyly načteny, "
+    u"proto nebyl uložen.";

@@ -1,0 +1,156 @@
+#include "data/TextExchange.h"
+
+#include "data/ValueStream.h"
+#include "platform/Error.h"
+
+namespace {
+QString msg(const char16_t* pattern, std::initializer_list<QString> args)
+{
+    return formatMessage(QString::fromUtf16(pattern), args);
+}
+} // namespace
+
+QString ImportFormatDescription()
+{
+    return QStringLiteral(
+        "Formát textového souboru pro import:\r\n"
+        "Každý řádek obsahuje jeden záznam o třech položkách. Každá položka je oddělena středníkem (;). "
+        "Pokud položka obsahuje středník nebo uvozovky, musí být uzavřena do uvozovek (\"). "
+        "Uvozovky se vloží jako dvoje uvozovky za sebou (Např. Petr \"Makovec\" musí být uloženo jako "
+        "\"Petr \"\"Makovec\"\"\"). První pole obsahuje typ záznamu, druhé jméno a třetí datum. "
+        "Pokud není uvedeno datum, nesmí být pole vynecháno (v tom případě jméno následuje pouze středník). "
+        "Typ záznamu může být N (narozeniny), V (výročí), U (událost), P (připomenutí) nebo S (svátek).");
+}
+
+QString DecodeTextFile(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.sliced(3));
+    bool ascii = true;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (!ascii && bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return decodeCp1250(bytes);
+}
+
+QStringList SplitTextLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            lines.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+std::optional<QStringList> SplitImportLine(const QString& line)
+{
+    QStringList fields;
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    for (;;) {
+        // i is a field start.
+        if (i < n && line.at(i) == u'"') {
+            QString field;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (line.at(i) == u'"') {
+                    if (i + 1 < n && line.at(i + 1) == u'"') {
+                        field += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                field += line.at(i++);
+            }
+            fields.append(field);
+            if (!closed || i == n)
+                return fields; // an unclosed quote takes the rest of the line
+            if (line.at(i) != u';')
+                return std::nullopt;
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && line.at(i) != u';') {
+            if (line.at(i) == u'"')
+                return std::nullopt;
+            ++i;
+        }
+        fields.append(line.mid(start, i - start));
+        if (i == n)
+            return fields;
+        ++i; // past ";": a next field starts, possibly empty at the end of the line
+    }
+}
+
+TEntryRow ParseImportLine(const QString& line, int lineNumber, const Regional& regional, bool isPublic)
+{
+    const QString number = QString::number(lineNumber);
+    const auto fields = SplitImportLine(line);
+    if (!fields)
+        throw DatorkaError(msg(kLineBreaksFormat, {number}));
+    if (fields->size() != 3)
+        throw DatorkaError(msg(kLineFieldCount, {number}));
+    const auto kind = KindOfImportField(fields->at(0));
+    if (!kind)
+        throw DatorkaError(msg(kLineKind, {number}));
+    TEntryRow row;
+    if (*kind != akNameDay) {
+        const auto day = TryTextToDate(regional, fields->at(2));
+        if (!day)
+            throw DatorkaError(msg(kLineDate, {number, msg(kNotAValidDate, {fields->at(2)})}));
+        row.Date = DateToText(regional, *day);
+    }
+    row.Type = KindName(*kind);
+    row.Name = fields->at(1);
+    row.Flag = isPublic ? PublicFlag() : PrivateFlag();
+    return row;
+}
+
+QString RejectedLineText(const QString& message, const QString& line)
+{
+    return message + QStringLiteral("\r\n") + line + QStringLiteral("\r\n\r\n") + ImportFormatDescription();
+}
+
+QString QuoteField(const QString& field)
+{
+    if (!field.contains(u';') && !field.contains(u'"'))
+        return field;
+    QString quoted = field;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString ExportLine(const TEntryRow& row)
+{
+    return QuoteField(row.Type) + u';' + QuoteField(row.Name) + u';' + QuoteField(row.Date);
+}
+
+QByteArray EncodeExportText(const QStringList& lines)
+{
+    QString text;
+    for (const QString& l : lines) {
+        text += l;
+        text += QStringLiteral("\r\n");
+    }
+    return encodeCp1250(text);
+}
