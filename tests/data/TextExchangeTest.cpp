@@ -1,0 +1,206 @@
+#include "MemoryFileAccess.h"
+#include "support/ScriptedPrompter.h"
+
+#include "data/EntryDocument.h"
+#include "data/TextExchange.h"
+#include "data/ValueStream.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TEntryRow row(const char* date, const char* type, const char* name, const char* flag = "PUBLIC")
+{
+    return TEntryRow{QString::fromUtf8(date), QString::fromUtf8(type), QString::fromUtf8(name), QString::fromUtf8(flag)};
+}
+
+struct Fixture {
+    Regional regional{Regional::Czech};
+    FixedClock clock{QDate(2024, 6, 15)};
+    ScriptedPrompter prompter;
+    MemoryFileAccess fs;
+    EntryDocument doc{regional, clock, prompter, fs};
+};
+
+QString parseError(const QString& line)
+{
+    try {
+        ParseImportLine(line, 7, Regional(Regional::Czech), true);
+    } catch (const DatorkaError& e) {
+        return e.message();
+    }
+    return QString();
+}
+} // namespace
+
+TEST(TextExchange, SplittingFields)
+{
+    struct Case {
+        const char* line;
+        std::optional<QStringList> fields;
+    } cases[] = {
+        {"N;Jan Novák;5.3.1950", QStringList{"N", "Jan Novák", "5.3.1950"}},
+        {"", QStringList{""}},
+        {"S;Jana;", QStringList{"S", "Jana", ""}},
+        {" N ; a ;", QStringList{" N ", " a ", ""}}, // nothing trimmed
+        {"N;\"Petr \"\"Makovec\"\"\";1.1.2000", QStringList{"N", "Petr \"Makovec\"", "1.1.2000"}},
+        {"N;\"a;b\";\"1.1.2000\"", QStringList{"N", "a;b", "1.1.2000"}}, // a quoted last field ends the line
+        {"N;\"\";1.1.2000", QStringList{"N", "", "1.1.2000"}},
+        {"N;Petr \"Makovec\";1.1.2000", std::nullopt},   // a quote inside an unquoted field
+        {"N;\"Petr\"x;1.1.2000", std::nullopt},          // something after the closing quote
+        {"N;\"Petr;1.1.2000", QStringList{"N", "Petr;1.1.2000"}}, // unclosed: the whole rest of the line
+        {"N;\"Petr\"\"", QStringList{"N", "Petr\""}},
+        {"\"", QStringList{""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitImportLine(QString::fromUtf8(c.line)), c.fields) << c.line;
+}
+
+TEST(TextExchange, ImportLineRules)
+{
+    struct Case {
+        const char* line;
+        const char* error; // empty: accepted
+        TEntryRow expected;
+    } cases[] = {
+        {"N;Jan Novák;5.3.1950", "", row("5.3.1950", "narozeniny", "Jan Novák")},
+        {"narozeniny;Jan Novák;05.03.1950", "", row("5.3.1950", "narozeniny", "Jan Novák")},
+        {"n;Jan Novák;5. 3. 1950", "", row("5.3.1950", "narozeniny", "Jan Novák")},
+        {"VÝROČÍ;Svatba;1.6.1990", "", row("1.6.1990", "výročí", "Svatba")},
+        {"p;Zubař;3.7.2024", "", row("3.7.2024", "připomenutí", "Zubař")},
+        {"S;Jana;", "", row("", "svátek", "Jana")},
+        {"S;Jana;31.2.2000", "", row("", "svátek", "Jana")},
+        {"N;\"Petr \"\"Makovec\"\"\";1.1.2000", "", row("1.1.2000", "narozeniny", "Petr \"Makovec\"")},
+        {"N;\"Jan\";\"5.3.1950\"", "", row("5.3.1950", "narozeniny", "Jan")},
+        {"S;Jana", "Řádek 7 obsahuje neplatný počet položek.", {}},
+        {"", "Řádek 7 obsahuje neplatný počet položek.", {}},
+        {"N;a;b;c", "Řádek 7 obsahuje neplatný počet položek.", {}},
+        {"svatek;Jana;", "Neplatný typ záznamu na řádku 7.", {}},
+        {"X;Jana;", "Neplatný typ záznamu na řádku 7.", {}},
+        {"N;Jan;", "Neplatný formát data na řádku 7. '' is not a valid date", {}},
+        {"N;Jan;31.2.2005", "Neplatný formát data na řádku 7. '31.2.2005' is not a valid date", {}},
+        {"N;Petr \"Makovec\";1.1.2000", "Řádek 7 neodpovídá pravidlům formátu pro import.", {}},
+    };
+    for (const Case& c : cases) {
+        const QString line = QString::fromUtf8(c.line);
+        EXPECT_EQ(parseError(line), QString::fromUtf8(c.error)) << c.line;
+        if (!*c.error) {
+            EXPECT_EQ(ParseImportLine(line, 7, Regional(Regional::Czech), true), c.expected) << c.line;
+        }
+    }
+    EXPECT_EQ(ParseImportLine("N;A;1.1.2000", 1, Regional(Regional::Czech), false).Flag, QStringLiteral("PRIVATE"));
+}
+
+TEST(TextExchange, DecodingAndLines)
+{
+    // UTF-8 with a byte-order mark, UTF-8 without one, and code page 1250.
+    EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBFN;Jan Nov\xC3\xA1k;"), QStringLiteral("N;Jan Novák;"));
+    EXPECT_EQ(DecodeTextFile("N;Jan Nov\xC3\xA1k;"), QStringLiteral("N;Jan Novák;"));
+    EXPECT_EQ(DecodeTextFile("N;Jan Nov\xE1k;"), QStringLiteral("N;Jan Novák;"));
+    EXPECT_EQ(DecodeTextFile("N;\x8Eofie;"), QStringLiteral("N;Žofie;"));
+    EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF"), QString());
+    EXPECT_EQ(DecodeTextFile("plain"), QStringLiteral("plain"));
+
+    EXPECT_EQ(SplitTextLines("a\r\nb\nc\rd"), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitTextLines("a\r\n\r\nb\r\n"), QStringList({"a", "", "b"}));
+    EXPECT_EQ(SplitTextLines("a\n\n"), QStringList({"a", ""}));
+    EXPECT_EQ(SplitTextLines(""), QStringList());
+    EXPECT_EQ(SplitTextLines("\r\n"), QStringList({""}));
+}
+
+TEST(TextExchange, ImportThroughLoadEntries)
+{
+    Fixture f;
+    f.fs.files["/t/in.CSV"] = QByteArray("N;Jan Nov\xE1k;5.3.1950\r\n\r\nS;Jana;\r\nX;bad;\r\nU;V\xFDlet;1.1.2000\r\n");
+    const QString box2 = RejectedLineText(QStringLiteral("Řádek 2 obsahuje neplatný počet položek."), QString());
+    f.prompter.expectMessage(box2, Answer::Ignore, QList<Answer>{Answer::Abort, Answer::Ignore});
+    f.prompter.expectMessage(QString(), Answer::Abort);
+    f.doc.setHeaderDate(1234);
+    f.doc.LoadEntries("/t/in.CSV", false, true);
+    EXPECT_TRUE(f.prompter.done());
+    ASSERT_EQ(f.doc.table().RecordCount(), 2);
+    EXPECT_EQ(f.doc.table().row(0), row("5.3.1950", "narozeniny", "Jan Novák", "PRIVATE"));
+    EXPECT_EQ(f.doc.table().row(1), row("", "svátek", "Jana", "PRIVATE"));
+    EXPECT_EQ(f.doc.headerDate(), 1234.0); // a text file leaves the header date
+    EXPECT_EQ(f.prompter.shown().at(1).text,
+              QStringLiteral("Neplatný typ záznamu na řádku 4.\r\nX;bad;\r\n\r\n") + ImportFormatDescription());
+    EXPECT_EQ(f.prompter.shown().at(1).messageKind, MessageKind::Error);
+    // Stopped part-way: the file counts as not fully read.
+    EXPECT_TRUE(f.doc.loadFailed("/t/in.CSV"));
+    EXPECT_FALSE(f.doc.isModified());
+
+    // Ignore on every rejected line reads to the end.
+    Fixture g;
+    g.fs.files["/t/in.txt"] = f.fs.files.value("/t/in.CSV");
+    g.prompter.expectMessage(QString(), Answer::Ignore).expectMessage(QString(), Answer::Ignore);
+    g.doc.LoadEntries("/t/in.txt", true, false);
+    EXPECT_EQ(g.doc.table().RecordCount(), 3);
+    EXPECT_EQ(g.doc.table().row(2), row("1.1.2000", "událost", "Výlet", "PUBLIC"));
+    EXPECT_FALSE(g.doc.loadFailed("/t/in.txt"));
+
+    // The handler the command line uses instead of a box.
+    Fixture h;
+    h.fs.files["/t/in.txt"] = f.fs.files.value("/t/in.CSV");
+    QStringList seen;
+    h.doc.setRejectedLineHandler([&](int n, const QString& message, const QString& line) {
+        seen.append(QString::number(n) + u'|' + message + u'|' + line);
+        return true;
+    });
+    h.doc.LoadEntries("/t/in.txt", true, false);
+    EXPECT_EQ(seen, QStringList({"2|Řádek 2 obsahuje neplatný počet položek.|",
+                                 "4|Neplatný typ záznamu na řádku 4.|X;bad;"}));
+
+    // A missing text file adds nothing; an unreadable one gives the platform's message.
+    Fixture m;
+    m.doc.LoadEntries("/t/none.txt", true, false);
+    EXPECT_EQ(m.doc.table().RecordCount(), 0);
+    m.fs.files["/t/locked.txt"] = "N;a;1.1.2000";
+    m.fs.readDenied.append("/t/locked.txt");
+    EXPECT_THROW(m.doc.LoadEntries("/t/locked.txt", true, false), DatorkaError);
+}
+
+TEST(TextExchange, ExportWritesCodePage1250AndQuotesWhatNeedsIt)
+{
+    Fixture f;
+    f.doc.table().appendEntries({
+        row("5.3.1950", "narozeniny", "Jan Novák", "PRIVATE"),
+        row("", "svátek", "Jana", "PUBLIC"),
+        row("", "událost", "Bez data", "PUBLIC"), // not stored, not exported
+        row("1.1.2000", "výročí", "Petr \"Makovec\"; ml.", "PUBLIC"),
+    });
+    f.doc.ExportEntries("/t/all.txt", true, true);
+    EXPECT_EQ(f.fs.files.value("/t/all.txt"),
+              QByteArray("narozeniny;Jan Nov\xE1k;5.3.1950\r\nsv\xE1tek;Jana;\r\n"
+                         "v\xFDro\xE8\xED;\"Petr \"\"Makovec\"\"; ml.\";1.1.2000\r\n"));
+    f.doc.ExportEntries("/t/private.txt", true, false);
+    EXPECT_EQ(f.fs.files.value("/t/private.txt"), QByteArray("narozeniny;Jan Nov\xE1k;5.3.1950\r\n"));
+    f.doc.ExportEntries("/t/none.txt", false, false);
+    EXPECT_EQ(f.fs.files.value("/t/none.txt"), QByteArray());
+
+    // Every exported file reads back to the same entries, quotes and semicolons included.
+    Fixture g;
+    g.fs.files = f.fs.files;
+    g.doc.LoadEntries("/t/all.txt", true, false);
+    ASSERT_EQ(g.doc.table().RecordCount(), 3);
+    EXPECT_EQ(g.doc.table().row(0).Name, QStringLiteral("Jan Novák"));
+    EXPECT_EQ(g.doc.table().row(2), row("1.1.2000", "výročí", "Petr \"Makovec\"; ml.", "PUBLIC"));
+
+    // A file that cannot be created.
+    f.fs.failCalls = {f.fs.calls + 1};
+    try {
+        f.doc.ExportEntries("/t/x.txt", true, true);
+        ADD_FAILURE() << "no error";
+    } catch (const DatorkaError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot create file \"/t/x.txt\". Permission denied"));
+    }
+}
+
+TEST(TextExchange, FormatDescriptionIsVerbatim)
+{
+    const QString d = ImportFormatDescription();
+    EXPECT_TRUE(d.startsWith(QStringLiteral("Formát textového souboru pro import:\r\nKaždý řádek")));
+    EXPECT_TRUE(d.contains(QStringLiteral("(Např. Petr \"Makovec\" musí být uloženo jako \"Petr \"\"Makovec\"\"\").")));
+    EXPECT_TRUE(d.endsWith(QStringLiteral("P (připomenutí) nebo S (svátek).")));
+    EXPECT_EQ(d.count(QStringLiteral("\r\n")), 1);
+}
