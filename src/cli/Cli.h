@@ -38,3 +38,5 @@ struct CliCommand {
 void addCalendarCommands(QList<CliCommand>& commands);
 // day, today, settings: the occurrence engine and the data locations.
 void addEngineCommands(QList<CliCommand>& commands);
+// entries, convert: data files and the text exchange format.
+void addDataCommands(QList<CliCommand>& commands);

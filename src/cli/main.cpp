@@ -65,6 +65,7 @@ QList<CliCommand> allCommands()
     QList<CliCommand> commands;
     addCalendarCommands(commands);
     addEngineCommands(commands);
+    addDataCommands(commands);
     return commands;
 }
 

@@ -1,0 +1,195 @@
+#include "cli/Cli.h"
+#include "data/DataFile.h"
+#include "data/EntryDocument.h"
+#include "data/PasswordLock.h"
+#include "data/TextExchange.h"
+#include "platform/DayNumber.h"
+#include "platform/Error.h"
+#include "platform/FileAccess.h"
+#include "platform/Prompter.h"
+
+#include <QFile>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+const char* const kEntriesUsage = "entries [--header] FILE";
+const char* const kConvertUsage = "convert [--lock [--password-stdin]] [--skip-bad-lines] IN OUT";
+
+void printError(const QString& text)
+{
+    std::fprintf(stderr, "datorka-cli: %s\n", text.toUtf8().constData());
+}
+
+bool isDataFileName(const QString& file)
+{
+    for (const char* ext : {".dtx", ".dat", ".imp"})
+        if (file.endsWith(QLatin1String(ext), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// What was read from an input file.
+struct Input {
+    QList<TAnniversary> entries;
+    std::optional<QString> passwordRecord;
+    std::optional<double> headerDate;
+    bool rejected = false; // a text line was rejected and reading stopped
+};
+
+// A data file with the overview's strict reader, never asking for the password; a text
+// file with the import. A rejected line stops reading (or, with skipBadLines, is
+// reported and skipped); every rejection goes to stderr.
+Input readInput(CliContext& ctx, const QString& file, bool skipBadLines)
+{
+    FileAccess& files = LocalFileAccess::instance();
+    Input in;
+    if (!files.exists(file))
+        throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile),
+                                         {file, QStringLiteral("No such file or directory")}));
+    if (!EntryDocument::isTextFile(file)) {
+        QByteArray bytes;
+        QString error;
+        if (!files.readAll(file, bytes, error))
+            throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), {file, error}));
+        DataFileContents c = ReadDataFile(bytes);
+        if (c.skippedRecords > 0)
+            printError(QStringLiteral("%1: %2 damaged record(s) skipped").arg(file).arg(c.skippedRecords));
+        in.entries = std::move(c.entries);
+        in.passwordRecord = std::move(c.passwordRecord);
+        in.headerDate = c.headerDate;
+        return in;
+    }
+    NonInteractivePrompter prompter;
+    EntryDocument doc(ctx.regional, ctx.clock, prompter, files);
+    doc.setRejectedLineHandler([&](int, const QString& message, const QString&) {
+        printError(message);
+        if (!skipBadLines)
+            in.rejected = true;
+        return skipBadLines;
+    });
+    doc.LoadEntries(file, true, false);
+    const EntryTable& t = doc.table();
+    for (int r = 0; r < t.RecordCount(); ++r)
+        in.entries.append(RowToEntry(t.row(r), ctx.regional));
+    return in;
+}
+
+QString isoDate(std::int32_t day)
+{
+    const QDate d = DayNumber::toDate(day);
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+QString headerDateText(const std::optional<double>& header)
+{
+    if (!header)
+        return QStringLiteral("none");
+    if (!std::isfinite(*header) || std::fabs(*header) > 1e7)
+        return QStringLiteral("invalid");
+    const QDate d = DayNumber::toDate(static_cast<std::int64_t>(std::floor(*header)));
+    return d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("invalid");
+}
+
+QString passwordFormText(PasswordForm form)
+{
+    switch (form) {
+    case PasswordForm::None:
+        return QStringLiteral("none");
+    case PasswordForm::Empty:
+        return QStringLiteral("empty");
+    case PasswordForm::Digest:
+        return QStringLiteral("digest");
+    case PasswordForm::Legacy:
+        return QStringLiteral("legacy");
+    }
+    return {};
+}
+
+void noUnknownOptions(const CliContext& ctx, const char* usage)
+{
+    for (const QString& a : ctx.args)
+        if (a.startsWith(QStringLiteral("--")))
+            throw UsageError{QStringLiteral("unknown option %1\nusage: datorka-cli %2").arg(a, QString::fromUtf8(usage))};
+}
+
+// The first line of standard input, without its line break. Read from stdin only, so
+// that the password never shows in the process list.
+QString readPasswordLine()
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        throw DatorkaError(QStringLiteral("cannot read the password from standard input"));
+    QByteArray line = in.readLine(4096);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+int runEntries(CliContext& ctx)
+{
+    const bool header = ctx.takeFlag(QStringLiteral("--header"));
+    const QString file = ctx.single(kEntriesUsage);
+    const Input in = readInput(ctx, file, false);
+    if (in.rejected)
+        return 1;
+    if (header) {
+        ctx.out(QStringLiteral("password: ") + passwordFormText(ClassifyPasswordRecord(in.passwordRecord)));
+        ctx.out(QStringLiteral("header-date: ") + headerDateText(in.headerDate));
+    }
+    for (const TAnniversary& e : in.entries)
+        ctx.out(KindName(e.Kind) + u';' + e.Name + u';' + (e.Kind == akNameDay ? QString() : isoDate(e.Date)));
+    return 0;
+}
+
+int runConvert(CliContext& ctx)
+{
+    const bool lock = ctx.takeFlag(QStringLiteral("--lock"));
+    const bool passwordStdin = ctx.takeFlag(QStringLiteral("--password-stdin"));
+    const bool skipBadLines = ctx.takeFlag(QStringLiteral("--skip-bad-lines"));
+    noUnknownOptions(ctx, kConvertUsage);
+    if (ctx.args.size() != 2)
+        throw UsageError{QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(kConvertUsage))};
+    if (passwordStdin && !lock)
+        throw UsageError{QStringLiteral("--password-stdin goes with --lock")};
+    const QString inFile = ctx.args.at(0);
+    const QString outFile = ctx.args.at(1);
+    const bool dataOut = isDataFileName(outFile);
+    if (lock && !dataOut)
+        throw UsageError{QStringLiteral("--lock needs a data file (.dtx, .dat, .imp) as OUT")};
+    std::optional<QString> record;
+    if (lock)
+        record = passwordStdin ? PasswordDigest(readPasswordLine()) : QStringLiteral("");
+
+    const Input in = readInput(ctx, inFile, skipBadLines);
+    if (in.rejected)
+        return 1;
+    FileAccess& files = LocalFileAccess::instance();
+    if (dataOut) {
+        SaveFileWithBackup(files, outFile, WriteDataFile(record, in.headerDate, in.entries));
+        return 0;
+    }
+    QStringList lines;
+    for (const TAnniversary& e : in.entries)
+        lines.append(ExportLine(EntryToRow(e, ctx.regional)));
+    const QByteArray bytes = EncodeExportText(lines);
+    QString error;
+    std::unique_ptr<WritableFile> out = files.create(outFile, error);
+    if (!out)
+        throw DatorkaError(formatMessage(QString::fromUtf16(kCannotCreateFile), {outFile, error}));
+    if (!out->write(bytes) || !out->close())
+        throw DatorkaError(formatMessage(QString::fromUtf16(kCannotWriteFile), {outFile, out->errorString()}));
+    return 0;
+}
+} // namespace
+
+void addDataCommands(QList<CliCommand>& commands)
+{
+    commands.append({"entries",
+                     "entries [--header] FILE            the entries of a data or text file: KIND;NAME;YYYY-MM-DD",
+                     runEntries});
+    commands.append({"convert",
+                     "convert [--lock [--password-stdin]] [--skip-bad-lines] IN OUT  data file <-> text (OUT .dtx/.dat/.imp: data file); "
+                     "the password comes from the first line of stdin",
+                     runConvert});
+}
