@@ -171,8 +171,15 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(con
     file.close();
     ++FProfile.filesParsed;
 
-    auto data = std::make_shared<FileData>();
+    auto data = std::const_pointer_cast<FileData>(parseFile(bytes));
     data->identity = id;
+    FFileCache.insert(path, {data, FGeneration});
+    return data;
+}
+
+std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QByteArrayView bytes)
+{
+    auto data = std::make_shared<FileData>();
     try {
         ValueReader reader(bytes);
         skipHeader(reader);
@@ -196,7 +203,6 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(con
         data->error = e.message();
     }
     data->index();
-    FFileCache.insert(path, {data, FGeneration});
     return data;
 }
 

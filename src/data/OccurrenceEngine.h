@@ -85,6 +85,9 @@ public:
     static int daySlot(int month, int day);
 
     struct FileData; // what one file gave
+    // Reads the bytes of a data file: the entries until the end or the first failure,
+    // whose message it keeps. Raises nothing.
+    static std::shared_ptr<const FileData> parseFile(QByteArrayView bytes);
 
 private:
     struct Source {
