@@ -86,7 +86,7 @@ void addEngineCommands(QList<CliCommand>& commands)
                          engine.setUpdateTrayIcon([&] {
                              const QDate today = ctx.clock.today();
                              const QStringList& lines = engine.SelectDayEntries(today);
-                             summary = BuildTraySummary(ctx.calendar, ctx.regional, today, engine.watchedNames(), lines);
+                             summary = BuildTraySummary(today, ctx.regional, ctx.calendar, engine.watchedNames(), lines);
                          });
                          engine.ReloadOccurrences(ctx.clock.today());
                          ctx.out(summary.header);

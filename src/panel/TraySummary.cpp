@@ -21,7 +21,7 @@ QString TrayHeader(const Regional& regional, QDate today)
            + separator + QString::number(today.month()) + separator + QString::number(today.year()).rightJustified(4, u'0');
 }
 
-TraySummary BuildTraySummary(const NameDayCalendar& calendar, const Regional& regional, QDate today,
+TraySummary BuildTraySummary(QDate today, const Regional& regional, const NameDayCalendar& calendar,
                              const QStringList& watchedNames, const QStringList& dayEntries)
 {
     TraySummary s;
@@ -34,6 +34,7 @@ TraySummary BuildTraySummary(const NameDayCalendar& calendar, const Regional& re
     const DayType holiday = GetDayType(calendar, today, false);
     if (!holiday.text.isEmpty())
         appendLine(s.body, holiday.text);
+    s.hint = s.body.isEmpty() ? s.header : s.header + kLineBreak + s.body;
     s.balloonBody = s.body;
     for (const QString& line : dayEntries)
         appendLine(s.balloonBody, line);

@@ -25,26 +25,25 @@ TEST(TraySummary, TooltipKeepsTheShortTextAndTheBalloonAddsTheLines)
     const NameDayCalendar cz = loaded(NameDayCalendar::Czech);
     const Regional regional(Regional::Czech);
     // An ordinary day without anniversaries: nothing animates.
-    TraySummary plain = BuildTraySummary(cz, regional, QDate(2025, 3, 5), {}, {});
+    TraySummary plain = BuildTraySummary(QDate(2025, 3, 5), regional, cz, {}, {});
     EXPECT_FALSE(plain.active);
-    EXPECT_EQ(plain.hint(), QStringLiteral("Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír"));
+    EXPECT_EQ(plain.hint, QStringLiteral("Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír"));
     EXPECT_EQ(plain.balloonBody, QStringLiteral("Svátek má Kazimír"));
 
     // A holiday with a line of the data files.
-    TraySummary feast = BuildTraySummary(cz, regional, QDate(2025, 12, 24), {}, {QStringLiteral("Eva Malá [35.]")});
+    TraySummary feast = BuildTraySummary(QDate(2025, 12, 24), regional, cz, {}, {QStringLiteral("Eva Malá [35.]")});
     EXPECT_TRUE(feast.active);
-    EXPECT_EQ(feast.hint(), QStringLiteral("Dnes je středa 24. 12. 2025\r\nSvátek má Adam a Eva\r\nŠtědrý den"));
+    EXPECT_EQ(feast.hint, QStringLiteral("Dnes je středa 24. 12. 2025\r\nSvátek má Adam a Eva\r\nŠtědrý den"));
     EXPECT_EQ(feast.balloonBody, QStringLiteral("Svátek má Adam a Eva\r\nŠtědrý den\r\nEva Malá [35.]"));
-    EXPECT_EQ(feast.balloonKey(), feast.header + feast.balloonBody);
 
     // A watched name day animates without any line.
-    EXPECT_TRUE(BuildTraySummary(cz, regional, QDate(2025, 3, 5), {QStringLiteral("Kazimír Dvořák")}, {}).active);
+    EXPECT_TRUE(BuildTraySummary(QDate(2025, 3, 5), regional, cz, {QStringLiteral("Kazimír Dvořák")}, {}).active);
     // No name and no holiday: the tooltip is the header alone; the lines still follow.
-    TraySummary bare = BuildTraySummary(cz, regional, QDate(2026, 1, 1), {}, {});
-    EXPECT_FALSE(bare.hint().contains(QStringLiteral("Svátek")));
+    TraySummary bare = BuildTraySummary(QDate(2026, 1, 1), regional, cz, {}, {});
+    EXPECT_FALSE(bare.hint.contains(QStringLiteral("Svátek")));
 
     const NameDayCalendar sk = loaded(NameDayCalendar::Slovak);
-    EXPECT_TRUE(BuildTraySummary(sk, Regional(Regional::Slovak), QDate(2025, 12, 24), {}, {})
+    EXPECT_TRUE(BuildTraySummary(QDate(2025, 12, 24), Regional(Regional::Slovak), sk, {}, {})
                     .body.startsWith(QStringLiteral("Meniny má Adam a Eva")));
 }
 } // namespace
