@@ -32,6 +32,7 @@ struct CliCommand {
     const char* name;
     const char* usage; // one line for --help
     std::function<int(CliContext&)> run;
+    bool needsGui = false; // draws text: runs in a GUI application (offscreen by default)
 };
 
 // Commands, grouped by the capability that brings them.
@@ -40,3 +41,5 @@ void addCalendarCommands(QList<CliCommand>& commands);
 void addEngineCommands(QList<CliCommand>& commands);
 // entries, convert: data files and the text exchange format.
 void addDataCommands(QList<CliCommand>& commands);
+// panel, render: the day panel as the widget draws it.
+void addPanelCommands(QList<CliCommand>& commands);

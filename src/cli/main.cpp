@@ -3,8 +3,10 @@
 #include "platform/Error.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <cstdio>
+#include <memory>
 
 void CliContext::out(const QString& line) const
 {
@@ -66,6 +68,7 @@ QList<CliCommand> allCommands()
     addCalendarCommands(commands);
     addEngineCommands(commands);
     addDataCommands(commands);
+    addPanelCommands(commands);
     return commands;
 }
 
@@ -93,11 +96,35 @@ void printError(const QString& text)
 }
 } // namespace
 
+// Commands that draw text need a GUI application for the fonts; without a display it
+// runs on the offscreen platform unless the user chose one.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, const QList<CliCommand>& commands)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QStringLiteral("--calendar") || a == QStringLiteral("--today")) {
+            ++i;
+            continue;
+        }
+        if (a.startsWith(QStringLiteral("-")))
+            continue;
+        for (const CliCommand& c : commands) {
+            if (c.needsGui && a == QString::fromUtf8(c.name)) {
+                if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                    qputenv("QT_QPA_PLATFORM", "offscreen");
+                return std::make_unique<QGuiApplication>(argc, argv);
+            }
+        }
+        break;
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     const QList<CliCommand> commands = allCommands();
-    QStringList args = app.arguments().mid(1);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv, commands);
+    QStringList args = app->arguments().mid(1);
     CliContext ctx;
     ctx.regional = Regional::fromSystem();
     ctx.calendar.setCalendar(ctx.regional.language() == Regional::Slovak ? NameDayCalendar::Slovak

@@ -1,0 +1,122 @@
+#include "cli/Cli.h"
+#include "data/OccurrenceEngine.h"
+#include "panel/DayPainter.h"
+#include "panel/DayPanel.h"
+#include "panel/Skin.h"
+#include "platform/DataLocations.h"
+#include "platform/Error.h"
+#include "platform/Registry.h"
+#include "platform/SystemPaths.h"
+
+#include <QFontDatabase>
+#include <QImageWriter>
+#include <cstdio>
+
+namespace {
+const char* const kPanelUsage = "panel [--public FILE] [--private FILE] [--packages DIR] DATE";
+const char* const kRenderUsage = "render [--public FILE] [--private FILE] [--packages DIR] DATE OUT.png";
+
+// The data locations as the widget uses them, with the command line's overrides
+// (the same options as the day command).
+struct PanelSetup {
+    std::unique_ptr<Registry> registry;
+    DataLocations::Stored locations;
+};
+
+PanelSetup panelSetUp(CliContext& ctx)
+{
+    PanelSetup s;
+    s.registry = Registry::fromEnvironment();
+    for (const QString& damage : s.registry->damageMessages())
+        std::fprintf(stderr, "datorka-cli: %s\n", damage.toUtf8().constData());
+    s.locations = DataLocations::readStored(*s.registry, SystemPaths::fromSystem());
+    const auto last = [&](const char* option) {
+        const QStringList values = ctx.takeOption(QString::fromUtf8(option));
+        return values.isEmpty() ? std::optional<QString>() : std::optional<QString>(values.last());
+    };
+    if (const auto v = last("--public"))
+        s.locations.publicDataFile = *v;
+    if (const auto v = last("--private"))
+        s.locations.privateDataFile = *v;
+    if (const auto v = last("--packages"))
+        s.locations.packagesPath = withTrailingDelimiter(*v);
+    return s;
+}
+
+void noOptionsLeft(const CliContext& ctx, const char* usage)
+{
+    for (const QString& a : ctx.args)
+        if (a.startsWith(QStringLiteral("--")))
+            throw UsageError{QStringLiteral("unknown option %1\nusage: datorka-cli %2").arg(a, QString::fromUtf8(usage))};
+}
+
+QFont windowFont()
+{
+    return DayPanelFont(QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive));
+}
+
+// Renders the day as the widget would: the engine started for today, Tag = DATE - today.
+struct Rendered {
+    std::vector<DrawItem> items;
+    QImage picture;
+};
+
+Rendered renderDay(CliContext& ctx, PanelSetup& s, QDate date, bool finish)
+{
+    OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
+    engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
+    engine.ReloadOccurrences(ctx.clock.today());
+    EngineDaySource source(engine);
+    const qint64 tag = ctx.clock.today().daysTo(date);
+    if (tag < std::numeric_limits<int>::min() || tag > std::numeric_limits<int>::max())
+        throw UsageError{QStringLiteral("'%1' is too far from today").arg(date.toString(Qt::ISODate))};
+    DayPanel panel(ctx.calendar, source, ctx.regional, ctx.clock);
+    panel.setFont(windowFont());
+    panel.setTag(int(tag));
+    if (finish)
+        panel.setSkin(LoadSkin());
+    panel.RenderDayPanel(true);
+    return {panel.items(), panel.picture()};
+}
+
+QString itemLine(const DrawItem& item)
+{
+    const QString colour = QStringLiteral("#%1").arg(item.colour & 0xffffffu, 6, 16, QLatin1Char('0'));
+    if (item.kind == DrawItem::Rule)
+        return colour + QStringLiteral(" - ----");
+    QString text = item.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+    return colour + (item.bold ? QStringLiteral(" B ") : QStringLiteral(" - ")) + text;
+}
+} // namespace
+
+void addPanelCommands(QList<CliCommand>& commands)
+{
+    commands.append({"panel",
+                     "panel [--public F] [--private F] [--packages DIR] DATE  the day panel's draw list: #rrggbb B|- TEXT",
+                     [](CliContext& ctx) {
+                         PanelSetup s = panelSetUp(ctx);
+                         noOptionsLeft(ctx, kPanelUsage);
+                         const QDate date = CliContext::parseIsoDate(ctx.single(kPanelUsage));
+                         for (const DrawItem& item : renderDay(ctx, s, date, false).items)
+                             ctx.out(itemLine(item));
+                         return 0;
+                     },
+                     true});
+    commands.append({"render",
+                     "render [--public F] [--private F] [--packages DIR] DATE OUT.png  the widget's picture of the day",
+                     [](CliContext& ctx) {
+                         PanelSetup s = panelSetUp(ctx);
+                         noOptionsLeft(ctx, kRenderUsage);
+                         if (ctx.args.size() != 2)
+                             throw UsageError{QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(kRenderUsage))};
+                         const QDate date = CliContext::parseIsoDate(ctx.args.at(0));
+                         const QString path = ctx.args.at(1);
+                         const Rendered r = renderDay(ctx, s, date, true);
+                         QImageWriter writer(path, "png");
+                         if (!writer.write(r.picture))
+                             throw DatorkaError(QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString()));
+                         return 0;
+                     },
+                     true});
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "panel/DayComposer.h"
+
+#include <QFont>
+#include <QImage>
+#include <vector>
+
+// The main window's font as the panel uses it: "Arial" (11-pixel characters), or
+// "Tahoma" when that font is installed; normal style, no prefix processing.
+QFont DayPanelFont(bool tahomaInstalled);
+
+// Measures with the real font metrics, exactly as PaintDayPanel draws.
+class QtTextMeasurer final : public TextMeasurer {
+public:
+    explicit QtTextMeasurer(const QFont& font);
+    int textHeight(const QString& text, int width, bool bold) override;
+
+private:
+    QFont FFont;
+    QFont FBold;
+};
+
+// The text picture: white, 24-bit colour (stored as RGB32), of the given size, with
+// the items drawn on it (transparent background, word wrap, each clipped to its box).
+QImage PaintDayPanel(const std::vector<DrawItem>& items, const QFont& font, QSize size);
+
+// Finishes the panel: turns the text picture by 18 degrees and blends it onto the skin
+// (any format; converted to a 24-bit working copy). text becomes the finished picture.
+void FinishDayPanel(QImage& text, const QImage& skin);
+
+// Qt breaks lines at "\n"; the panel's texts separate lines by CR LF.
+QString PanelLineBreaks(const QString& text);
