@@ -1,45 +1,39 @@
 #include "shell/InterimParts.h"
 #include "calendar/NameDayCalendar.h"
+#include "panel/RotateBlend.h"
+#include "panel/Skin.h"
 #include "platform/Error.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QStandardPaths>
 
 QImage InterimPanel::Skin()
 {
-    QImage skin(246, 276, QImage::Format_RGB32);
-    skin.fill(qRgb(255, 0, 255));
-    QPainter p(&skin);
-    QPainterPath board;
-    board.addRoundedRect(QRectF(14, 18, 218, 252), 14, 14);
-    p.fillPath(board, QColor(0x8a, 0x5a, 0x2b));
-    p.fillRect(QRectF(30, 34, 186, 222), Qt::white);
-    p.fillRect(QRectF(88, 6, 70, 26), QColor(0x9a, 0x9a, 0xa0));
-    return skin;
+    return LoadSkin();
 }
 
 QImage InterimPanel::Render(const Request& request)
 {
-    QImage picture = Skin();
-    QPainter p(&picture);
-    p.setFont(request.font);
-    p.setPen(Qt::black);
-    QString text = QStringLiteral("Dnes je\n") + request.displayed.toString(QStringLiteral("d. M. yyyy"));
-    if (request.calendar) {
-        const NameDay day = request.calendar->GetNameDay(request.displayed, {});
-        if (!day.names.isEmpty())
-            text += QStringLiteral("\n") + day.names;
+    const QImage skin = LoadSkin().convertToFormat(QImage::Format_RGB32);
+    QImage text(skin.size(), QImage::Format_RGB32);
+    text.fill(Qt::white);
+    {
+        QPainter p(&text);
+        p.setFont(request.font);
+        p.setPen(Qt::black);
+        QString lines = QStringLiteral("Dnes je\n") + request.displayed.toString(QStringLiteral("d. M. yyyy"));
+        if (request.calendar) {
+            const NameDay day = request.calendar->GetNameDay(request.displayed, {});
+            if (!day.names.isEmpty())
+                lines += QStringLiteral("\n") + day.names;
+        }
+        p.drawText(QRect(50, 50, 128, 180), Qt::AlignLeft | Qt::TextWordWrap, lines);
     }
-    p.drawText(QRect(40, 50, 166, 180), Qt::AlignLeft | Qt::TextWordWrap, text);
-    return picture;
+    RotateBlend(text, text, &skin, -180);
+    return text;
 }
 
 Answer DialogPrompter::message(const QString& caption, const QString& text, MessageKind kind,

@@ -1,10 +1,10 @@
 #include "shell/MainForm.h"
+#include "panel/TraySummary.h"
 #include "platform/Error.h"
 #include "shell/InfoLibrary.h"
 #include "shell/IsTahomaInstalled.h"
 #include "shell/TrayArt.h"
 #include "shell/TrayIcon.h"
-#include "shell/TraySummary.h"
 #include "shell/VclShortCut.h"
 
 #include <QActionGroup>
@@ -363,16 +363,16 @@ void TMainForm::UpdateTrayIcon()
     const QDate today = FServices.clock->today();
     FDayEntries = FServices.occurrences->SelectDayEntries(today);
     const TraySummary s =
-        BuildTraySummary(today, FRegional, FSvatky, FServices.occurrences->WatchedNames(), FDayEntries);
+        BuildTraySummary(FSvatky, FRegional, today, FServices.occurrences->WatchedNames(), FDayEntries);
     if (!FCoolTrayIcon)
         return;
     FCoolTrayIcon->setVisible(true);
-    FCoolTrayIcon->setHint(s.hint);
+    FCoolTrayIcon->setHint(s.hint());
     if (FCoolTrayIcon->cycleIcons() != s.active)
         FCoolTrayIcon->setCycleIcons(s.active);
     if (!FCoolTrayIcon->cycleIcons())
         FCoolTrayIcon->setIcon(FTaskbarIconHandle);
-    const QString balloon = s.header + s.balloonBody;
+    const QString balloon = s.balloonKey();
     if (balloon != FLastBalloonText) {
         FLastBalloonText = balloon;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
