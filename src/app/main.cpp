@@ -27,7 +27,6 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Datorka"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Datorka"));
     // Hidden in the tray is not closed: only "Konec" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 #include <QPushButton>
 #include <QTabWidget>
@@ -31,7 +33,9 @@ bool TInfoForm::IsOpenableLink(const QUrl& url)
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
 
-TInfoForm::TInfoForm(QWidget* owner) : QDialog(owner)
+TInfoForm::TInfoForm(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                         | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("TInfoForm"));
     setWindowTitle(QString::fromUtf8("O aplikaci..."));
@@ -77,6 +81,13 @@ TInfoForm::TInfoForm(QWidget* owner) : QDialog(owner)
     QObject::connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     PageControl1->setCurrentIndex(0);
     Button1->setFocus();
+
+    // Centred on the screen of the owner, not over the small widget.
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
 }
 
 void TInfoForm::reject()

@@ -38,8 +38,11 @@ QAction* addRow(QWidget* owner, QMenu* menu, const MenuRow& row)
 {
     auto* action = new QAction(QString::fromUtf8(row.caption), owner);
     action->setObjectName(QString::fromLatin1(row.name));
-    if (QString::fromUtf8(row.caption) == QLatin1String("-"))
+    if (QString::fromUtf8(row.caption) == QLatin1String("-")) {
+        // A separator with a text would be drawn as a section title.
+        action->setText(QString());
         action->setSeparator(true);
+    }
     if (row.shortcut != 0) {
         action->setShortcut(VclShortCut(row.shortcut));
         action->setShortcutContext(Qt::WindowShortcut);

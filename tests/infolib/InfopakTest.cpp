@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLibrary>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -65,6 +66,9 @@ TEST_F(InfopakTest, TheInfoWindow)
         EXPECT_EQ(dialog->size(), QSize(612, 460));
         EXPECT_TRUE(dialog->isModal());
         EXPECT_EQ(dialog->parentWidget(), &owner);
+        const QRect area = dialog->screen()->availableGeometry();
+        EXPECT_LE(qAbs(dialog->geometry().center().x() - area.center().x()), 4); // give or take the frame
+        EXPECT_LE(qAbs(dialog->geometry().center().y() - area.center().y()), 4);
         auto* pages = dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
         ASSERT_NE(pages, nullptr);
         EXPECT_EQ(pages->currentIndex(), 0);
