@@ -41,8 +41,13 @@ sleep 3
 shot() { import -window root "$out/$1.png"; echo "$out/$1.png"; }
 shot desktop
 
-win=$(xdotool search --name '^Datorka$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$win")"
+# The widget: the mapped window of its size (the application has other, hidden ones).
+win=""
+for w in $(xdotool search --onlyvisible --name '^Datorka$'); do
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  if [ "$WIDTH" = 246 ] && [ "$HEIGHT" = 276 ]; then win=$w; break; fi
+done
+[ -n "$win" ] || { echo "widget window not found" >&2; exit 1; }
 convert "$out/desktop.png" -crop 246x276+"$X"+"$Y" +repage "$out/widget.png"
 echo "$out/widget.png"
 
