@@ -366,16 +366,16 @@ void TMainForm::UpdateTrayIcon()
     const QDate today = FServices.clock->today();
     FDayEntries = FServices.occurrences->SelectDayEntries(today);
     const TraySummary s =
-        BuildTraySummary(FSvatky, FRegional, today, FServices.occurrences->WatchedNames(), FDayEntries);
+        BuildTraySummary(today, FRegional, FSvatky, FServices.occurrences->WatchedNames(), FDayEntries);
     if (!FCoolTrayIcon)
         return;
     FCoolTrayIcon->setVisible(true);
-    FCoolTrayIcon->setHint(s.hint());
+    FCoolTrayIcon->setHint(s.hint);
     if (FCoolTrayIcon->cycleIcons() != s.active)
         FCoolTrayIcon->setCycleIcons(s.active);
     if (!FCoolTrayIcon->cycleIcons())
         FCoolTrayIcon->setIcon(FTaskbarIconHandle);
-    const QString balloon = s.balloonKey();
+    const QString balloon = s.header + s.balloonBody;
     if (balloon != FLastBalloonText) {
         FLastBalloonText = balloon;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
