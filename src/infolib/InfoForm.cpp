@@ -17,7 +17,7 @@ bool IsTahomaInstalled()
     static bool checked = false;
     static bool installed = false;
     if (!checked) {
-        installed = QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive);
+        installed = QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
         checked = true;
     }
     return installed;

@@ -12,12 +12,14 @@
 
 QImage InterimPanel::Skin()
 {
-    return LoadSkin();
+    if (FSkin.isNull())
+        FSkin = LoadSkin();
+    return FSkin;
 }
 
 QImage InterimPanel::Render(const Request& request)
 {
-    const QImage skin = LoadSkin().convertToFormat(QImage::Format_RGB32);
+    const QImage skin = Skin().convertToFormat(QImage::Format_RGB32);
     QImage text(skin.size(), QImage::Format_RGB32);
     text.fill(Qt::white);
     {

@@ -9,6 +9,9 @@ class InterimPanel final : public DayPanelSource {
 public:
     QImage Skin() override;
     QImage Render(const Request& request) override;
+
+private:
+    QImage FSkin;
 };
 
 // Real dialogs.

@@ -1,5 +1,7 @@
 #include "shell/TrayArt.h"
 
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -103,23 +105,59 @@ QImage ExplozeFrame(int index, int size)
     return image;
 }
 
+namespace {
+
+// Draws a picture at the size it is asked for, once: the tray asks for one or two sizes,
+// and the start should not pay for pictures nobody shows.
+class DrawnIconEngine final : public QIconEngine {
+public:
+    explicit DrawnIconEngine(int frame) : FFrame(frame) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMax(1, qMin(size.width(), size.height()));
+        auto it = FCache.constFind(side);
+        if (it == FCache.constEnd())
+            it = FCache.insert(side, QPixmap::fromImage(FFrame < 0 ? TrayArt::TaskbarIcon(side)
+                                                                   : TrayArt::ExplozeFrame(FFrame, side)));
+        return *it;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return {side, side};
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : kSizes)
+            sizes.append(QSize(side, side));
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+    QString key() const override { return QStringLiteral("DatorkaTrayArt"); }
+
+private:
+    int FFrame; // -1: the static icon
+    QHash<int, QPixmap> FCache;
+};
+
+} // namespace
+
 QIcon TaskbarIconSet()
 {
-    QIcon icon;
-    for (int size : kSizes)
-        icon.addPixmap(QPixmap::fromImage(TaskbarIcon(size)));
-    return icon;
+    return QIcon(new DrawnIconEngine(-1));
 }
 
 QList<QIcon> Exploze()
 {
     QList<QIcon> frames;
-    for (int i = 0; i < kFrameCount; ++i) {
-        QIcon icon;
-        for (int size : kSizes)
-            icon.addPixmap(QPixmap::fromImage(ExplozeFrame(i, size)));
-        frames.append(icon);
-    }
+    for (int i = 0; i < kFrameCount; ++i)
+        frames.append(QIcon(new DrawnIconEngine(i)));
     return frames;
 }
 
