@@ -21,6 +21,7 @@ QFont DayPanelFont(bool tahomaInstalled)
     font.setStyle(QFont::StyleNormal);
     // Small text drawn crisp, as the rotation's bilinear sampling smooths it anyway.
     font.setHintingPreference(QFont::PreferFullHinting);
+    font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 
