@@ -1,53 +1,92 @@
 // The day panel's costs: RotateBlend against Qt's own smooth rotation of the same
-// picture, and a whole render of a busy day split into its steps.
+// picture (a composed busy day), and a whole RenderDayPanel split into its steps.
+#include "calendar/NameDayCalendar.h"
+#include "panel/DayComposer.h"
+#include "panel/DayPainter.h"
+#include "panel/DayPanel.h"
 #include "panel/RotateBlend.h"
 #include "panel/Skin.h"
+#include "platform/Clock.h"
+#include "platform/Regional.h"
 
-#include <QFont>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QThreadPool>
+#include <QMap>
 #include <QTransform>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
 namespace {
-// A text picture like the panel's: lines of 11-pixel text down a white picture.
-QImage sampleTextPicture()
-{
-    QImage text(kSkinWidth, kSkinHeight, QImage::Format_RGB32);
-    text.fill(Qt::white);
-    QPainter p(&text);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    p.setFont(font);
-    const QColor colours[] = {Qt::black, QColor(128, 0, 0), QColor(0, 96, 0), QColor(0, 0, 128)};
-    int i = 0;
-    for (int y = 50; y < 238; y += 14, ++i) {
-        p.setPen(colours[i % 4]);
-        p.drawText(QRect(50, y, y / 9 + 123, 13), Qt::AlignLeft, QStringLiteral("Čt 14. 5.  Svátek má Pankrác [35.]"));
+using Steady = std::chrono::steady_clock;
+
+// A busy day: Christmas Eve (a holiday), the watched name day of Adam and Eva, five
+// anniversaries, and lines on the following days.
+class BusyDay final : public DaySource {
+public:
+    BusyDay()
+    {
+        FLines[QDate(2026, 12, 24)] = {QStringLiteral("Eva Nováková [36.]"), QStringLiteral("Adam Dvořák [52.]"),
+                                      QStringLiteral("Svatba Horákových [25.]"), QStringLiteral("Výročí firmy [10.]"),
+                                      QStringLiteral("Zavolat babičce do Českých Budějovic")};
+        FLines[QDate(2026, 12, 26)] = {QStringLiteral("Štěpán Černý [41.]")};
+        FLines[QDate(2026, 12, 28)] = {QStringLiteral("Koupit kalendář na příští rok")};
+        FWatched = {QStringLiteral("Eva Nováková"), QStringLiteral("Adam Dvořák"), QStringLiteral("Štěpán Černý")};
     }
-    return text;
+    const QStringList& dayEntries(QDate date) override
+    {
+        FCurrent = FLines.value(date);
+        return FCurrent;
+    }
+    const QStringList& watchedNames() override { return FWatched; }
+
+private:
+    QMap<QDate, QStringList> FLines;
+    QStringList FWatched;
+    QStringList FCurrent;
+};
+
+struct Inputs {
+    NameDayCalendar calendar;
+    Regional regional;
+    BusyDay source;
+    QFont font = DayPanelFont(false);
+    QImage skin = LoadSkin();
+    QDate day{2026, 12, 24};
+    Inputs()
+    {
+        calendar.setCalendar(NameDayCalendar::Czech);
+        calendar.LoadCalendar();
+    }
+};
+
+Inputs& inputs()
+{
+    static Inputs in;
+    return in;
 }
 
+// The text picture of the busy day, unrotated: what RotateBlend gets in the program.
 const QImage& textPicture()
 {
-    static const QImage picture = sampleTextPicture();
+    static const QImage picture = [] {
+        Inputs& in = inputs();
+        QtTextMeasurer measurer(in.font);
+        const auto items = ComposeDayPanel(in.day, 0, in.calendar, in.source, in.regional, measurer);
+        return PaintDayPanel(items, in.font, in.skin.size());
+    }();
     return picture;
 }
 
 const QImage& workingSkin()
 {
-    static const QImage skin = LoadSkin().convertToFormat(QImage::Format_RGB32);
+    static const QImage skin = inputs().skin.convertToFormat(QImage::Format_RGB32);
     return skin;
 }
 
 void BM_RotateBlend(benchmark::State& state)
 {
-    const QImage& skin = workingSkin();
     for (auto _ : state) {
         QImage out;
-        RotateBlend(out, textPicture(), &skin, -180);
+        RotateBlend(out, textPicture(), &workingSkin(), -180);
         benchmark::DoNotOptimize(out.constBits());
     }
 }
@@ -63,36 +102,21 @@ void BM_QtTransformedSmooth(benchmark::State& state)
 }
 BENCHMARK(BM_QtTransformedSmooth)->Unit(benchmark::kMicrosecond);
 
-// The same with Qt's worker threads switched off: its cost on one core.
-void BM_QtTransformedSmoothOneThread(benchmark::State& state)
-{
-    const QTransform rotation = QTransform().rotate(-18);
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-    for (auto _ : state) {
-        QImage out = textPicture().transformed(rotation, Qt::SmoothTransformation);
-        benchmark::DoNotOptimize(out.constBits());
-    }
-    QThreadPool::globalInstance()->setMaxThreadCount(threads);
-}
-BENCHMARK(BM_QtTransformedSmoothOneThread)->Unit(benchmark::kMicrosecond);
-
-// Both in turns within one loop; the counter "ratio" is ours / Qt's time (goal <= 1).
+// Both in turns within one loop, on the same picture; the counter "ratio" is our time
+// over Qt's (goal: at most 1). Ours also blends onto the skin; Qt's only rotates.
 void BM_RotateBlendVsQt(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
-    const QImage& skin = workingSkin();
     const QTransform rotation = QTransform().rotate(-18);
     double ours = 0, theirs = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const auto t0 = Steady::now();
         QImage out;
-        RotateBlend(out, textPicture(), &skin, -180);
+        RotateBlend(out, textPicture(), &workingSkin(), -180);
         benchmark::DoNotOptimize(out.constBits());
-        const auto t1 = Clock::now();
+        const auto t1 = Steady::now();
         QImage qt = textPicture().transformed(rotation, Qt::SmoothTransformation);
         benchmark::DoNotOptimize(qt.constBits());
-        const auto t2 = Clock::now();
+        const auto t2 = Steady::now();
         ours += std::chrono::duration<double>(t1 - t0).count();
         theirs += std::chrono::duration<double>(t2 - t1).count();
     }
@@ -101,6 +125,47 @@ void BM_RotateBlendVsQt(benchmark::State& state)
     state.counters["ratio"] = ours / theirs;
 }
 BENCHMARK(BM_RotateBlendVsQt)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The whole render of the busy day as the window runs it (forced), and how it splits:
+// compose (lookups and text measuring), paint (text picture), finish (rotate + blend).
+void BM_RenderDayPanelBusyDay(benchmark::State& state)
+{
+    Inputs& in = inputs();
+    FixedClock clock(in.day);
+    DayPanel panel(in.calendar, in.source, in.regional, clock);
+    panel.setFont(in.font);
+    panel.setSkin(in.skin);
+    for (auto _ : state) {
+        panel.RenderDayPanel(true);
+        benchmark::DoNotOptimize(panel.picture().constBits());
+    }
+}
+BENCHMARK(BM_RenderDayPanelBusyDay)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_RenderDayPanelSplit(benchmark::State& state)
+{
+    Inputs& in = inputs();
+    QtTextMeasurer measurer(in.font);
+    double compose = 0, paint = 0, finish = 0;
+    for (auto _ : state) {
+        const auto t0 = Steady::now();
+        const auto items = ComposeDayPanel(in.day, 0, in.calendar, in.source, in.regional, measurer);
+        const auto t1 = Steady::now();
+        QImage picture = PaintDayPanel(items, in.font, in.skin.size());
+        const auto t2 = Steady::now();
+        FinishDayPanel(picture, workingSkin()); // the window converts its skin once
+        const auto t3 = Steady::now();
+        benchmark::DoNotOptimize(picture.constBits());
+        compose += std::chrono::duration<double>(t1 - t0).count();
+        paint += std::chrono::duration<double>(t2 - t1).count();
+        finish += std::chrono::duration<double>(t3 - t2).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["compose_us"] = compose * 1e6 / n;
+    state.counters["paint_us"] = paint * 1e6 / n;
+    state.counters["finish_us"] = finish * 1e6 / n;
+}
+BENCHMARK(BM_RenderDayPanelSplit)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 } // namespace
 
 int main(int argc, char** argv)

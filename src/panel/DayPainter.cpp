@@ -67,6 +67,7 @@ QImage PaintDayPanel(const std::vector<DrawItem>& items, const QFont& font, QSiz
 
 void FinishDayPanel(QImage& text, const QImage& skin)
 {
-    const QImage working = skin.convertToFormat(QImage::Format_RGB32);
+    // A skin already in 24-bit colour is used as it is (no copy).
+    const QImage working = skin.format() == QImage::Format_RGB32 ? skin : skin.convertToFormat(QImage::Format_RGB32);
     RotateBlend(text, text, &working, -180);
 }

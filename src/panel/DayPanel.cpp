@@ -36,6 +36,12 @@ DayPanel::DayPanel(const NameDayCalendar& calendar, DaySource& source, const Reg
 
 DayPanel::~DayPanel() = default;
 
+void DayPanel::setSkin(const QImage& skin)
+{
+    FSkin = skin;
+    FWorkingSkin = skin.isNull() ? QImage() : skin.convertToFormat(QImage::Format_RGB32);
+}
+
 void DayPanel::setFont(const QFont& font)
 {
     FFont = font;
@@ -69,8 +75,8 @@ bool DayPanel::RenderDayPanel(bool force)
     ++FRenderCount;
     std::vector<DrawItem> items = ComposeDayPanel(displayed, FTag, FCalendar, FSource, FRegional, *FMeasurer);
     QImage picture = PaintDayPanel(items, FFont, FSkin.isNull() ? QSize(kSkinWidth, kSkinHeight) : FSkin.size());
-    if (!FSkin.isNull())
-        FinishDayPanel(picture, FSkin);
+    if (!FWorkingSkin.isNull())
+        FinishDayPanel(picture, FWorkingSkin);
     FItems = std::move(items);
     FPicture = picture;
     if (FShowPicture)

@@ -30,7 +30,7 @@ public:
     ~DayPanel();
 
     // FSkin: the unchanged base of every render.
-    void setSkin(const QImage& skin) { FSkin = skin; }
+    void setSkin(const QImage& skin);
     const QImage& skin() const { return FSkin; }
     // The window's font; measuring follows it unless a measurer is set.
     void setFont(const QFont& font);
@@ -62,6 +62,7 @@ private:
     const Regional& FRegional;
     const Clock& FClock;
     QImage FSkin;
+    QImage FWorkingSkin; // FSkin in 24-bit colour, made once: every render blends onto it
     QFont FFont;
     std::unique_ptr<TextMeasurer> FMeasurer;
     bool FOwnMeasurer = true;

@@ -117,17 +117,24 @@ QImage asRgb32(const QImage& img)
 // Margin of the flag arrays around the picture: blocks a little outside it are white.
 constexpr int kPad = 4;
 
-// Which pixels of the source are not white, and where they lie.
+// Which pixels of the source are not white, and where they lie. The flags become block
+// flags in place: 1 when any of (u, v) .. (u + 1, v + 1) is not white.
 struct DarkPixels {
-    int stride = 0; // width + 2 * kPad
-    std::vector<std::uint8_t> flags; // 1 = not white; the margin is 0
-    // Block flags: 1 when any of (u, v) .. (u + 1, v + 1) is not white.
-    std::vector<std::uint8_t> blocks;
+    int stride = 0;               // width + 2 * kPad
+    std::vector<std::uint8_t>& blocks;
     int minU = 0, maxU = -1, minV = 0, maxV = -1; // bounding box, empty when maxU < minU
 
     bool empty() const { return maxU < minU; }
     std::uint8_t block(int u, int v) const { return blocks[std::size_t(v + kPad) * std::size_t(stride) + std::size_t(u + kPad)]; }
 };
+
+// The flag array is kept from call to call: its pages stay mapped, so a render does not
+// pay for fresh memory (the rotation runs on every change of the displayed day).
+std::vector<std::uint8_t>& flagBuffer()
+{
+    thread_local std::vector<std::uint8_t> buffer;
+    return buffer;
+}
 
 // One row of flags: 1 where the pixel is not white. Returns whether any was set.
 bool flagRow(const QRgb* row, int width, std::uint8_t* out)
@@ -162,13 +169,12 @@ bool flagRow(const QRgb* row, int width, std::uint8_t* out)
 
 DarkPixels findDarkPixels(const Pixels& src)
 {
-    DarkPixels d;
-    d.stride = src.width + 2 * kPad;
+    DarkPixels d{src.width + 2 * kPad, flagBuffer()};
     const int rows = src.height + 2 * kPad;
-    d.flags.assign(std::size_t(d.stride) * std::size_t(rows), 0);
+    d.blocks.assign(std::size_t(d.stride) * std::size_t(rows), 0);
     d.minU = src.width;
     for (int v = 0; v < src.height; ++v) {
-        std::uint8_t* f = d.flags.data() + std::size_t(v + kPad) * std::size_t(d.stride) + kPad;
+        std::uint8_t* f = d.blocks.data() + std::size_t(v + kPad) * std::size_t(d.stride) + kPad;
         if (!flagRow(src.row(v), src.width, f))
             continue;
         if (d.maxV < 0)
@@ -184,22 +190,23 @@ DarkPixels findDarkPixels(const Pixels& src)
     }
     if (d.empty())
         return d;
-    d.blocks.assign(d.flags.size(), 0);
-    const std::size_t n = d.flags.size() - std::size_t(d.stride) - 1;
-    const std::uint8_t* f = d.flags.data();
+    // In place, in increasing order: each block reads only flags at or after its own
+    // index, which are not yet overwritten.
+    const std::size_t n = d.blocks.size() - std::size_t(d.stride) - 1;
     std::uint8_t* b = d.blocks.data();
+    const std::size_t stride = std::size_t(d.stride);
     std::size_t i = 0;
 #if defined(__SSE2__)
     for (; i + 16 <= n; i += 16) {
-        const __m128i top = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f + i)),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + i + 1)));
-        const __m128i bottom = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f + i + d.stride)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + i + d.stride + 1)));
+        const __m128i top = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 1)));
+        const __m128i bottom = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + stride)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + stride + 1)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(b + i), _mm_or_si128(top, bottom));
     }
 #endif
     for (; i < n; ++i)
-        b[i] = f[i] | f[i + 1] | f[i + std::size_t(d.stride)] | f[i + std::size_t(d.stride) + 1];
+        b[i] = b[i] | b[i + 1] | b[i + stride] | b[i + stride + 1];
     return d;
 }
 
