@@ -5,7 +5,7 @@
 #include "platform/DataLocations.h"
 #include "platform/Registry.h"
 #include "shell/InfoLibrary.h"
-#include "shell/InterimParts.h"
+#include "shell/DialogPrompter.h"
 #include "shell/MainForm.h"
 #include "shell/ShellAdapters.h"
 #include "shell/SingleInstance.h"
@@ -48,7 +48,8 @@ int main(int argc, char** argv)
     OccurrenceEngine engine(clock, &registry->currentUser());
     EngineOccurrences occurrences(engine);
     DataLocations locations(*registry, prompter, SystemPaths::fromSystem());
-    InterimPanel panel;
+    const Regional regional = Regional::fromSystem();
+    ComposedDayPanel panel(engine, regional, clock);
 
     TMainForm::Services services;
     services.prompter = &prompter;
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     services.programFolder = folder;
     services.executablePath = QApplication::applicationFilePath();
     services.locationSteps = LocationSteps(locations, engine, prompter);
+    services.regional = regional;
     services.quitApplication = [] { QCoreApplication::quit(); };
 
     TMainForm MainForm(std::move(services));

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QWindow>
 
 namespace {
@@ -675,4 +676,21 @@ void TMainForm::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     ActionList1Update();
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Minimised by the window manager: the widget goes to the tray, when there is one,
+    // instead of the task bar.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && FCoolTrayIcon
+        && QSystemTrayIcon::isSystemTrayAvailable()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isMinimized())
+                    MinimalizeItemClick();
+            },
+            Qt::QueuedConnection);
+    }
 }

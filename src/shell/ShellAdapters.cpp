@@ -1,7 +1,12 @@
 #include "shell/ShellAdapters.h"
 #include "data/OccurrenceEngine.h"
+#include "panel/DayPainter.h"
+#include "panel/Skin.h"
 #include "platform/Error.h"
+#include "shell/IsTahomaInstalled.h"
 #include "shell/MainForm.h"
+
+#include <QCoreApplication>
 
 RegistryShellSettings::RegistryShellSettings(Registry& registry, Autostart autostart)
     : FRegistry(registry), FAutostart(std::move(autostart))
@@ -83,4 +88,33 @@ std::function<void(TMainForm&)> LocationSteps(DataLocations& locations, Occurren
         engine.setDataFiles(path(locations.FPublicDataFile), path(locations.FPrivateDataFile),
                             locations.FPackagesPath);
     };
+}
+
+ComposedDayPanel::ComposedDayPanel(OccurrenceEngine& engine, const Regional& regional, const Clock& clock)
+    : FSource(std::make_unique<EngineDaySource>(engine)), FRegional(regional), FClock(clock)
+{
+}
+
+ComposedDayPanel::~ComposedDayPanel() = default;
+
+QImage ComposedDayPanel::Skin()
+{
+    if (FSkin.isNull())
+        FSkin = LoadSkin();
+    return FSkin;
+}
+
+QImage ComposedDayPanel::Render(const Request& request)
+{
+    if (!FPanel) {
+        // The calendar is the window's own and lives as long as the window.
+        FPanel = std::make_unique<DayPanel>(*request.calendar, *FSource, FRegional, FClock);
+        FPanel->setSkin(Skin());
+        FPanel->setFont(DayPanelFont(IsTahomaInstalled()));
+        // Pending timers and paints run once before the work; what the user types waits.
+        FPanel->setProcessMessages([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    }
+    FPanel->setTag(request.tag);
+    FPanel->RenderDayPanel(true);
+    return FPanel->picture();
 }

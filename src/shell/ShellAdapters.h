@@ -1,10 +1,12 @@
 #pragma once
+#include "panel/DayPanel.h"
 #include "platform/DataLocations.h"
 #include "platform/Registry.h"
 #include "platform/SystemPaths.h"
 #include "shell/ShellPorts.h"
 
 #include <functional>
+#include <memory>
 
 class OccurrenceEngine;
 class TMainForm;
@@ -38,6 +40,24 @@ public:
 
 private:
     OccurrenceEngine& FEngine;
+};
+
+// The day panel of the main window: composition, painting, rotation and blend onto the
+// clipboard skin. The window keeps the displayed day and the busy flag; every request
+// here is a forced render of the day asked for.
+class ComposedDayPanel final : public DayPanelSource {
+public:
+    ComposedDayPanel(OccurrenceEngine& engine, const Regional& regional, const Clock& clock);
+    ~ComposedDayPanel() override;
+    QImage Skin() override;
+    QImage Render(const Request& request) override;
+
+private:
+    std::unique_ptr<EngineDaySource> FSource;
+    std::unique_ptr<DayPanel> FPanel;
+    const Regional& FRegional;
+    const Clock& FClock;
+    QImage FSkin;
 };
 
 // Step 12 of the start: the first-start info window and the data-file locations, which

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Error.h"
-#include "shell/InterimParts.h"
+#include "panel/Skin.h"
 #include "shell/ShellPorts.h"
 
 #include <QMap>
@@ -73,18 +73,18 @@ private:
     QStringList* FLog;
 };
 
-// The interim skin, with each render written to the log.
+// The clipboard skin without text, with each render written to the log.
 class FakePanel final : public DayPanelSource {
 public:
-    explicit FakePanel(QStringList* log) : FLog(log) {}
-    QImage Skin() override { return FInner.Skin(); }
+    explicit FakePanel(QStringList* log) : FLog(log), FSkin(LoadSkin()) {}
+    QImage Skin() override { return FSkin; }
     QImage Render(const Request& request) override
     {
         FLog->append(QStringLiteral("render ") + request.displayed.toString(Qt::ISODate));
-        return FInner.Skin();
+        return FSkin;
     }
 
 private:
     QStringList* FLog;
-    InterimPanel FInner;
+    QImage FSkin;
 };

@@ -173,3 +173,46 @@ TEST_F(StartUpTest, AnAutostartEntryThatCannotBeWrittenIsReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartUpTest, TheWidgetShowsTheComposedDayOnItsSkin)
+{
+    RegistryRoot& user = registry->currentUser();
+    user.createKey(RegistryKeys::kProgram);
+    user.writeInteger(RegistryKeys::kProgram, QStringLiteral("FirstStart2005"), 0);
+    user.writeString(RegistryKeys::kProgram, QStringLiteral("PrivateDataFile"), QString());
+    registry->localMachine().createKey(RegistryKeys::kProgram);
+    registry->localMachine().writeString(RegistryKeys::kProgram, QStringLiteral("PublicDataFile"), QString());
+    DataLocations locations(*registry, prompter, paths());
+    const Regional regional(Regional::Czech);
+    ComposedDayPanel composed(engine, regional, clock);
+    TMainForm::Services s;
+    s.prompter = &prompter;
+    s.clock = &clock;
+    s.settings = &settings;
+    s.occurrences = &occurrences;
+    s.panel = &composed;
+    s.slovakUser = false;
+    s.createTray = false;
+    s.locationSteps = LocationSteps(locations, engine, prompter);
+    TMainForm form(std::move(s));
+
+    const QImage skin = composed.Skin().convertToFormat(QImage::Format_RGB32);
+    const QImage today = form.picture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(today.size(), QSize(246, 276));
+    EXPECT_NE(today, skin) << "text was written on the sheet";
+    EXPECT_EQ(form.mask(), TMainForm::ShapeOf(skin)) << "the text does not change the shape";
+    // Outside the sheet the skin is untouched.
+    EXPECT_EQ(today.pixel(0, 0), skin.pixel(0, 0));
+
+    form.SelectCalendar(1);
+    const QImage slovak = form.picture().convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(slovak, today) << "Fridrich instead of Kazimír";
+    form.setTag(1);
+    form.RenderDayPanel(false);
+    EXPECT_EQ(form.ShownDate(), QDate(2025, 3, 6));
+    EXPECT_NE(form.picture().convertToFormat(QImage::Format_RGB32), slovak);
+}
+
+} // namespace

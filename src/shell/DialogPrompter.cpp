@@ -1,42 +1,9 @@
-#include "shell/InterimParts.h"
-#include "calendar/NameDayCalendar.h"
-#include "panel/RotateBlend.h"
-#include "panel/Skin.h"
-#include "platform/Error.h"
+#include "shell/DialogPrompter.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
-
-QImage InterimPanel::Skin()
-{
-    if (FSkin.isNull())
-        FSkin = LoadSkin();
-    return FSkin;
-}
-
-QImage InterimPanel::Render(const Request& request)
-{
-    const QImage skin = Skin().convertToFormat(QImage::Format_RGB32);
-    QImage text(skin.size(), QImage::Format_RGB32);
-    text.fill(Qt::white);
-    {
-        QPainter p(&text);
-        p.setFont(request.font);
-        p.setPen(Qt::black);
-        QString lines = QStringLiteral("Dnes je\n") + request.displayed.toString(QStringLiteral("d. M. yyyy"));
-        if (request.calendar) {
-            const NameDay day = request.calendar->GetNameDay(request.displayed, {});
-            if (!day.names.isEmpty())
-                lines += QStringLiteral("\n") + day.names;
-        }
-        p.drawText(QRect(50, 50, 128, 180), Qt::AlignLeft | Qt::TextWordWrap, lines);
-    }
-    RotateBlend(text, text, &skin, -180);
-    return text;
-}
 
 Answer DialogPrompter::message(const QString& caption, const QString& text, MessageKind kind,
                                const QList<Answer>& buttons)
