@@ -24,12 +24,12 @@ class BusyDay final : public DaySource {
 public:
     BusyDay()
     {
-        FLines[QDate(2026, 12, 24)] = {QStringLiteral("Eva Nováková [36.]"), QStringLiteral("Adam Dvořák [52.]"),
-                                      QStringLiteral("Svatba Horákových [25.]"), QStringLiteral("Výročí firmy [10.]"),
-                                      QStringLiteral("Zavolat babičce do Českých Budějovic")};
-        FLines[QDate(2026, 12, 26)] = {QStringLiteral("Štěpán Černý [41.]")};
-        FLines[QDate(2026, 12, 28)] = {QStringLiteral("Koupit kalendář na příští rok")};
-        FWatched = {QStringLiteral("Eva Nováková"), QStringLiteral("Adam Dvořák"), QStringLiteral("Štěpán Černý")};
+        FLines[QDate(2026, 12, 24)] = { QStringLiteral("Eva Nováková [36.]"), QStringLiteral("Adam Dvořák [52.]"),
+            QStringLiteral("Svatba Horákových [25.]"), QStringLiteral("Výročí firmy [10.]"),
+            QStringLiteral("Zavolat babičce do Českých Budějovic") };
+        FLines[QDate(2026, 12, 26)] = { QStringLiteral("Štěpán Černý [41.]") };
+        FLines[QDate(2026, 12, 28)] = { QStringLiteral("Koupit kalendář na příští rok") };
+        FWatched = { QStringLiteral("Eva Nováková"), QStringLiteral("Adam Dvořák"), QStringLiteral("Štěpán Černý") };
     }
     const QStringList& dayEntries(QDate date) override
     {
@@ -50,7 +50,7 @@ struct Inputs {
     BusyDay source;
     QFont font = DayPanelFont(false);
     QImage skin = LoadSkin();
-    QDate day{2026, 12, 24};
+    QDate day { 2026, 12, 24 };
     Inputs()
     {
         calendar.setCalendar(NameDayCalendar::Czech);

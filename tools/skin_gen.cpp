@@ -55,7 +55,7 @@ QTransform frameToOutput()
 // Skin pixel -> text-picture position, as the rotation samples it.
 QPointF outputToFrame(double x, double y)
 {
-    return {kCx + kC * (x - kCx) - kS * (y - kCy), kCy + kS * (x - kCx) + kC * (y - kCy)};
+    return { kCx + kC * (x - kCx) - kS * (y - kCy), kCy + kS * (x - kCx) + kC * (y - kCy) };
 }
 
 // Painter transform for the supersampled canvas: pixel areas [i, i + 1) on both sides.
@@ -114,8 +114,8 @@ void drawClipboard(QPainter& p)
     // Shadow of the sheets on the board, soft towards the lower right.
     for (int i = 5; i >= 1; --i) {
         QPainterPath shadow;
-        shadow.addRoundedRect(kPaper.translated(1.5, 2).adjusted(-i * 0.6, -i * 0.6, i * 0.6, i * 0.6), 2 + i * 0.6,
-                              2 + i * 0.6);
+        shadow.addRoundedRect(
+            kPaper.translated(1.5, 2).adjusted(-i * 0.6, -i * 0.6, i * 0.6, i * 0.6), 2 + i * 0.6, 2 + i * 0.6);
         p.fillPath(shadow, QColor(40, 20, 5, 26));
     }
     // A second sheet under the first, peeking out at the lower right.
@@ -212,8 +212,8 @@ void drawClip(QPainter& p)
     p.fillPath(rollFace, cyl);
 
     // Rivets.
-    for (const QPointF c : {QPointF(kClipPlate.left() + 9, kClipPlate.top() + 9.5),
-                            QPointF(kClipPlate.right() - 9, kClipPlate.top() + 9.5)}) {
+    for (const QPointF c : { QPointF(kClipPlate.left() + 9, kClipPlate.top() + 9.5),
+             QPointF(kClipPlate.right() - 9, kClipPlate.top() + 9.5) }) {
         QRadialGradient rivet(c + QPointF(-0.8, -0.8), 3.4);
         rivet.setColorAt(0.0, steel(255));
         rivet.setColorAt(0.5, steel(190));
@@ -233,7 +233,7 @@ std::vector<QRgb> medianCut(const std::map<QRgb, int>& population, int n)
     };
     std::vector<std::vector<Entry>> boxes(1);
     for (const auto& [c, count] : population)
-        boxes[0].push_back({c, count});
+        boxes[0].push_back({ c, count });
     if (boxes[0].empty())
         return {};
     auto channel = [](QRgb c, int ch) { return ch == 0 ? qRed(c) : ch == 1 ? qGreen(c) : qBlue(c); };
@@ -266,7 +266,7 @@ std::vector<QRgb> medianCut(const std::map<QRgb, int>& population, int n)
             break;
         std::vector<Entry>& box = boxes[best];
         std::stable_sort(box.begin(), box.end(),
-                         [&](const Entry& a, const Entry& b) { return channel(a.c, bestChannel) < channel(b.c, bestChannel); });
+            [&](const Entry& a, const Entry& b) { return channel(a.c, bestChannel) < channel(b.c, bestChannel); });
         long total = 0;
         for (const Entry& e : box)
             total += e.count;
@@ -301,7 +301,8 @@ int nearest(const std::vector<QRgb>& palette, int first, QRgb c)
     int best = first;
     long bestDistance = -1;
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        const long dr = qRed(palette[i]) - qRed(c), dg = qGreen(palette[i]) - qGreen(c), db = qBlue(palette[i]) - qBlue(c);
+        const long dr = qRed(palette[i]) - qRed(c), dg = qGreen(palette[i]) - qGreen(c),
+                   db = qBlue(palette[i]) - qBlue(c);
         const long d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
         if (bestDistance < 0 || d < bestDistance) {
             bestDistance = d;
@@ -370,7 +371,7 @@ int main(int argc, char** argv)
             if (a / samples < 128)
                 continue; // magenta, cut hard
             // Un-premultiply: the edge keeps the clipboard's own colour, no magenta in it.
-            Rgb c{r * 255 / a, g * 255 / a, b * 255 / a};
+            Rgb c { r * 255 / a, g * 255 / a, b * 255 / a };
             const QPointF f = outputToFrame(x, y);
             Kind k = Board;
             if (metal / samples >= 128)
@@ -382,30 +383,29 @@ int main(int argc, char** argv)
                 const double n = 0.6 * valueNoise(f.x() / 9, f.y() / 9, 1) + 0.4 * hash2(int(f.x()), int(f.y()), 2);
                 const double fibre = valueNoise(f.x() / 14, f.y() / 1.3, 3) > 0.82 ? -2.5 : 0;
                 const double d = (n - 0.5) * 5 + fibre;
-                c = {c.r + d, c.g + d, c.b + d * 1.4};
+                c = { c.r + d, c.g + d, c.b + d * 1.4 };
             } else if (k == Board) {
                 // Hardboard grain, stretched along the board.
                 const double grain = valueNoise(f.x() / 30, f.y() / 2.2, 4) - 0.5;
                 const double speck = hash2(int(f.x() * 2), int(f.y() * 2), 5) - 0.5;
                 const double d = grain * 16 + speck * 5;
-                c = {c.r + d, c.g + d * 0.75, c.b + d * 0.5};
+                c = { c.r + d, c.g + d * 0.75, c.b + d * 0.5 };
             }
             kind[std::size_t(y * W + x)] = k;
             pixel[std::size_t(y * W + x)] = qRgb(int(std::clamp(std::lround(c.r), 0L, 255L)),
-                                                 int(std::clamp(std::lround(c.g), 0L, 255L)),
-                                                 int(std::clamp(std::lround(c.b), 0L, 255L)));
+                int(std::clamp(std::lround(c.g), 0L, 255L)), int(std::clamp(std::lround(c.b), 0L, 255L)));
         }
     }
 
     // Nothing of the clipboard may touch the picture's edge: it would look cut off.
     for (int x = 0; x < W; ++x)
-        for (int y : {0, H - 1})
+        for (int y : { 0, H - 1 })
             if (kind[std::size_t(y * W + x)] != Outside) {
                 std::fprintf(stderr, "datorka-skin: the clipboard reaches the edge at (%d, %d)\n", x, y);
                 return 1;
             }
     for (int y = 0; y < H; ++y)
-        for (int x : {0, W - 1})
+        for (int x : { 0, W - 1 })
             if (kind[std::size_t(y * W + x)] != Outside) {
                 std::fprintf(stderr, "datorka-skin: the clipboard reaches the edge at (%d, %d)\n", x, y);
                 return 1;

@@ -47,7 +47,9 @@ void noOptionsLeft(const CliContext& ctx, const char* usage)
 {
     for (const QString& a : ctx.args)
         if (a.startsWith(QStringLiteral("--")))
-            throw UsageError{QStringLiteral("unknown option %1\nusage: datorka-cli %2").arg(a, QString::fromUtf8(usage))};
+            throw UsageError {
+                QStringLiteral("unknown option %1\nusage: datorka-cli %2").arg(a, QString::fromUtf8(usage))
+            };
 }
 
 QFont windowFont()
@@ -69,14 +71,14 @@ Rendered renderDay(CliContext& ctx, PanelSetup& s, QDate date, bool finish)
     EngineDaySource source(engine);
     const qint64 tag = ctx.clock.today().daysTo(date);
     if (tag < std::numeric_limits<int>::min() || tag > std::numeric_limits<int>::max())
-        throw UsageError{QStringLiteral("'%1' is too far from today").arg(date.toString(Qt::ISODate))};
+        throw UsageError { QStringLiteral("'%1' is too far from today").arg(date.toString(Qt::ISODate)) };
     DayPanel panel(ctx.calendar, source, ctx.regional, ctx.clock);
     panel.setFont(windowFont());
     panel.setTag(int(tag));
     if (finish)
         panel.setSkin(LoadSkin());
     panel.RenderDayPanel(true);
-    return {panel.items(), panel.picture()};
+    return { panel.items(), panel.picture() };
 }
 
 QString itemLine(const DrawItem& item)
@@ -92,31 +94,31 @@ QString itemLine(const DrawItem& item)
 
 void addPanelCommands(QList<CliCommand>& commands)
 {
-    commands.append({"panel",
-                     "panel [--public F] [--private F] [--packages DIR] DATE  the day panel's draw list: #rrggbb B|- TEXT",
-                     [](CliContext& ctx) {
-                         PanelSetup s = panelSetUp(ctx);
-                         noOptionsLeft(ctx, kPanelUsage);
-                         const QDate date = CliContext::parseIsoDate(ctx.single(kPanelUsage));
-                         for (const DrawItem& item : renderDay(ctx, s, date, false).items)
-                             ctx.out(itemLine(item));
-                         return 0;
-                     },
-                     true});
-    commands.append({"render",
-                     "render [--public F] [--private F] [--packages DIR] DATE OUT.png  the widget's picture of the day",
-                     [](CliContext& ctx) {
-                         PanelSetup s = panelSetUp(ctx);
-                         noOptionsLeft(ctx, kRenderUsage);
-                         if (ctx.args.size() != 2)
-                             throw UsageError{QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(kRenderUsage))};
-                         const QDate date = CliContext::parseIsoDate(ctx.args.at(0));
-                         const QString path = ctx.args.at(1);
-                         const Rendered r = renderDay(ctx, s, date, true);
-                         QImageWriter writer(path, "png");
-                         if (!writer.write(r.picture))
-                             throw DatorkaError(QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString()));
-                         return 0;
-                     },
-                     true});
+    commands.append({ "panel",
+        "panel [--public F] [--private F] [--packages DIR] DATE  the day panel's draw list: #rrggbb B|- TEXT",
+        [](CliContext& ctx) {
+            PanelSetup s = panelSetUp(ctx);
+            noOptionsLeft(ctx, kPanelUsage);
+            const QDate date = CliContext::parseIsoDate(ctx.single(kPanelUsage));
+            for (const DrawItem& item : renderDay(ctx, s, date, false).items)
+                ctx.out(itemLine(item));
+            return 0;
+        },
+        true });
+    commands.append(
+        { "render", "render [--public F] [--private F] [--packages DIR] DATE OUT.png  the widget's picture of the day",
+            [](CliContext& ctx) {
+                PanelSetup s = panelSetUp(ctx);
+                noOptionsLeft(ctx, kRenderUsage);
+                if (ctx.args.size() != 2)
+                    throw UsageError { QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(kRenderUsage)) };
+                const QDate date = CliContext::parseIsoDate(ctx.args.at(0));
+                const QString path = ctx.args.at(1);
+                const Rendered r = renderDay(ctx, s, date, true);
+                QImageWriter writer(path, "png");
+                if (!writer.write(r.picture))
+                    throw DatorkaError(QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString()));
+                return 0;
+            },
+            true });
 }

@@ -57,7 +57,10 @@ QString paddedNumber(int n)
 // and style, and the items drawn so far.
 class Composer {
 public:
-    explicit Composer(TextMeasurer& measurer) : FMeasurer(measurer) {}
+    explicit Composer(TextMeasurer& measurer)
+        : FMeasurer(measurer)
+    {
+    }
 
     int y = kPanelFirstLine;
     int ny = kPanelFirstLine;
@@ -84,7 +87,7 @@ public:
     void Rule()
     {
         const int right = TextRightEdge(y);
-        items.push_back({DrawItem::Rule, kPanelLeft, y, right, y + 1, false, false, PanelColours::Black, {}});
+        items.push_back({ DrawItem::Rule, kPanelLeft, y, right, y + 1, false, false, PanelColours::Black, {} });
     }
 
 private:
@@ -114,7 +117,7 @@ private:
 } // namespace
 
 std::vector<DrawItem> ComposeDayPanel(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source,
-                                      const Regional& regional, TextMeasurer& measurer)
+    const Regional& regional, TextMeasurer& measurer)
 {
     const bool slovak = calendar.calendar() == NameDayCalendar::Slovak;
     Composer c(measurer);

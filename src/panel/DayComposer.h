@@ -65,11 +65,14 @@ constexpr QRgb Navy = 0xff000080u;
 } // namespace PanelColours
 
 // Text column geometry of the text picture.
-constexpr int kPanelLeft = 50;       // left edge of left-aligned items, before their offset
-constexpr int kPanelRightLeft = 62;  // left edge of right-aligned items
-constexpr int kPanelFirstLine = 50;  // top of the first line
-constexpr int kPanelBottom = 238;    // nothing reaches below this row
-constexpr int TextRightEdge(int y) { return y / 9 + 123 + 50; }
+constexpr int kPanelLeft = 50; // left edge of left-aligned items, before their offset
+constexpr int kPanelRightLeft = 62; // left edge of right-aligned items
+constexpr int kPanelFirstLine = 50; // top of the first line
+constexpr int kPanelBottom = 238; // nothing reaches below this row
+constexpr int TextRightEdge(int y)
+{
+    return y / 9 + 123 + 50;
+}
 
 // The heading's relative phrase for the day offset (filled with the absolute offset
 // where it counts days) and, for past days, the ending that agrees with the weekday.
@@ -81,4 +84,4 @@ QString PastTenseEnding(int dayOfWeek, bool slovak);
 // bottom limit, as the ordered list of draw items. Errors of the calendar lookups and
 // of the source reach the caller.
 std::vector<DrawItem> ComposeDayPanel(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source,
-                                      const Regional& regional, TextMeasurer& measurer);
+    const Regional& regional, TextMeasurer& measurer);

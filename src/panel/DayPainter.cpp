@@ -33,7 +33,9 @@ QString PanelLineBreaks(const QString& text)
     return s;
 }
 
-QtTextMeasurer::QtTextMeasurer(const QFont& font) : FFont(font), FBold(font)
+QtTextMeasurer::QtTextMeasurer(const QFont& font)
+    : FFont(font)
+    , FBold(font)
 {
     FBold.setBold(true);
 }

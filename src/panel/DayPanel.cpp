@@ -29,8 +29,12 @@ const QStringList& EngineDaySource::watchedNames()
 }
 
 DayPanel::DayPanel(const NameDayCalendar& calendar, DaySource& source, const Regional& regional, const Clock& clock)
-    : FCalendar(calendar), FSource(source), FRegional(regional), FClock(clock), FFont(DayPanelFont(false)),
-      FMeasurer(std::make_unique<QtTextMeasurer>(FFont))
+    : FCalendar(calendar)
+    , FSource(source)
+    , FRegional(regional)
+    , FClock(clock)
+    , FFont(DayPanelFont(false))
+    , FMeasurer(std::make_unique<QtTextMeasurer>(FFont))
 {
 }
 

@@ -14,7 +14,10 @@ class Regional;
 // The occurrence engine as the day panel reads it.
 class EngineDaySource final : public DaySource {
 public:
-    explicit EngineDaySource(OccurrenceEngine& engine) : FEngine(engine) {}
+    explicit EngineDaySource(OccurrenceEngine& engine)
+        : FEngine(engine)
+    {
+    }
     const QStringList& dayEntries(QDate date) override;
     const QStringList& watchedNames() override;
 

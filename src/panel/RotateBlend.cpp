@@ -14,8 +14,8 @@ constexpr QRgb kWhite = 0xffffffffu;
 
 // One channel of the bilinear sample; the two halves are rounded separately (on bit 31
 // of each 64-bit product): (a >> 32) + bit 31 of a is (a + 2^31) >> 32.
-Q_ALWAYS_INLINE std::uint32_t bilinearChannel(std::uint32_t c00, std::uint32_t c01, std::uint32_t c10, std::uint32_t c11,
-                                              std::uint32_t fx, std::uint32_t fy)
+Q_ALWAYS_INLINE std::uint32_t bilinearChannel(
+    std::uint32_t c00, std::uint32_t c01, std::uint32_t c10, std::uint32_t c11, std::uint32_t fx, std::uint32_t fy)
 {
     const std::uint32_t gx = 65535u - fx;
     const std::uint32_t top = c00 * gx + c10 * fx;
@@ -29,7 +29,7 @@ Q_ALWAYS_INLINE std::uint32_t bilinearChannel(std::uint32_t c00, std::uint32_t c
 // table cannot disagree with the formula. Indexed skin-major: the paper's few skin
 // values keep the lookups within a few cache lines per skin value.
 struct BlendTable {
-    std::array<std::uint8_t, 256 * 256> value{};
+    std::array<std::uint8_t, 256 * 256> value {};
     BlendTable()
     {
         for (int k = 0; k < 256; ++k)
@@ -75,8 +75,10 @@ struct Pixels {
     int height = 0;
 
     explicit Pixels(const QImage& img)
-        : base(reinterpret_cast<const QRgb*>(img.constBits())), stride(img.bytesPerLine() / 4), width(img.width()),
-          height(img.height())
+        : base(reinterpret_cast<const QRgb*>(img.constBits()))
+        , stride(img.bytesPerLine() / 4)
+        , width(img.width())
+        , height(img.height())
     {
     }
     const QRgb* row(int y) const { return base + stride * y; }
@@ -89,8 +91,8 @@ struct Pixels {
 };
 
 // The four samples of (u, v); outside the picture they are white.
-Q_ALWAYS_INLINE void samplesAt(const Pixels& src, unsigned lastU, unsigned lastV, int u, int v, QRgb& p00, QRgb& p01,
-                               QRgb& p10, QRgb& p11)
+Q_ALWAYS_INLINE void samplesAt(
+    const Pixels& src, unsigned lastU, unsigned lastV, int u, int v, QRgb& p00, QRgb& p01, QRgb& p10, QRgb& p11)
 {
     if (unsigned(u) < lastU && unsigned(v) < lastV) {
         const QRgb* r0 = src.row(v) + u;
@@ -120,12 +122,15 @@ constexpr int kPad = 4;
 // Which pixels of the source are not white, and where they lie. The flags become block
 // flags in place: 1 when any of (u, v) .. (u + 1, v + 1) is not white.
 struct DarkPixels {
-    int stride = 0;               // width + 2 * kPad
+    int stride = 0; // width + 2 * kPad
     std::vector<std::uint8_t>& blocks;
     int minU = 0, maxU = -1, minV = 0, maxV = -1; // bounding box, empty when maxU < minU
 
     bool empty() const { return maxU < minU; }
-    std::uint8_t block(int u, int v) const { return blocks[std::size_t(v + kPad) * std::size_t(stride) + std::size_t(u + kPad)]; }
+    std::uint8_t block(int u, int v) const
+    {
+        return blocks[std::size_t(v + kPad) * std::size_t(stride) + std::size_t(u + kPad)];
+    }
 };
 
 // The flag array is kept from call to call: its pages stay mapped, so a render does not
@@ -169,7 +174,7 @@ bool flagRow(const QRgb* row, int width, std::uint8_t* out)
 
 DarkPixels findDarkPixels(const Pixels& src)
 {
-    DarkPixels d{src.width + 2 * kPad, flagBuffer()};
+    DarkPixels d { src.width + 2 * kPad, flagBuffer() };
     const int rows = src.height + 2 * kPad;
     d.blocks.assign(std::size_t(d.stride) * std::size_t(rows), 0);
     d.minU = src.width;
@@ -199,9 +204,9 @@ DarkPixels findDarkPixels(const Pixels& src)
 #if defined(__SSE2__)
     for (; i + 16 <= n; i += 16) {
         const __m128i top = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 1)));
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 1)));
         const __m128i bottom = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + stride)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + stride + 1)));
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + stride + 1)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(b + i), _mm_or_si128(top, bottom));
     }
 #endif
@@ -254,7 +259,7 @@ QRgb BlendPixel(QRgb text, QRgb skin)
 RotationConstants RotationFor(int angle)
 {
     const double theta = -double(angle) * std::numbers::pi / 1800.0;
-    return {std::int32_t(std::cos(theta) * 65536.0), std::int32_t(std::sin(theta) * 65536.0)};
+    return { std::int32_t(std::cos(theta) * 65536.0), std::int32_t(std::sin(theta) * 65536.0) };
 }
 
 void RotateBlend(QImage& destination, const QImage& source, const QImage* skin, int angle)

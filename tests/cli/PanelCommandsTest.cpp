@@ -20,7 +20,7 @@ protected:
             QDate date;
             int kind;
             const char* name;
-        } entries[] = {{QDate(1990, 4, 16), akBirthday, "Irena Malá"}, {QDate(2000, 4, 17), akEvent, "Pomlázka"}};
+        } entries[] = { { QDate(1990, 4, 16), akBirthday, "Irena Malá" }, { QDate(2000, 4, 17), akEvent, "Pomlázka" } };
         for (const auto& e : entries) {
             w.writeInteger(static_cast<std::int32_t>(DayNumber::fromDate(e.date)));
             w.writeInt8(static_cast<std::int8_t>(e.kind));
@@ -34,13 +34,13 @@ protected:
     QString priv() const { return dir.filePath(QStringLiteral("osobni.dtx")); }
     CliRun run(const QStringList& args) const
     {
-        QStringList all{QStringLiteral("--calendar"), QStringLiteral("cz"), QStringLiteral("--today"),
-                        QStringLiteral("2006-04-16")};
+        QStringList all { QStringLiteral("--calendar"), QStringLiteral("cz"), QStringLiteral("--today"),
+            QStringLiteral("2006-04-16") };
         all += args;
         // Settings of their own, so that no stored location of the user is read.
         return runCli(all, {},
-                      {QStringLiteral("DATORKA_USER_SETTINGS=") + dir.filePath(QStringLiteral("user.json")),
-                       QStringLiteral("DATORKA_MACHINE_SETTINGS=") + dir.filePath(QStringLiteral("machine.json"))});
+            { QStringLiteral("DATORKA_USER_SETTINGS=") + dir.filePath(QStringLiteral("user.json")),
+                QStringLiteral("DATORKA_MACHINE_SETTINGS=") + dir.filePath(QStringLiteral("machine.json")) });
     }
     QTemporaryDir dir;
 };
@@ -50,11 +50,12 @@ protected:
 // the watched name day's halo, the day's anniversaries and those of the following days.
 TEST_F(CliPanel, PanelPrintsTheDrawList)
 {
-    const CliRun r = run({QStringLiteral("panel"), QStringLiteral("--private"), priv(), QStringLiteral("2006-04-16")});
+    const CliRun r
+        = run({ QStringLiteral("panel"), QStringLiteral("--private"), priv(), QStringLiteral("2006-04-16") });
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.lines();
     ASSERT_GE(lines.size(), 20);
-    const QStringList opening{
+    const QStringList opening {
         QStringLiteral("#000000 - Dnes je neděle"),
         QStringLiteral("#000000 - 16. dubna 2006"),
         QStringLiteral("#ffff00 - Svátek má Irena"),
@@ -81,7 +82,8 @@ TEST_F(CliPanel, PanelPrintsTheDrawList)
 TEST_F(CliPanel, RenderWritesThePicture)
 {
     const QString out = dir.filePath(QStringLiteral("den.png"));
-    const CliRun r = run({QStringLiteral("render"), QStringLiteral("--private"), priv(), QStringLiteral("2006-04-17"), out});
+    const CliRun r
+        = run({ QStringLiteral("render"), QStringLiteral("--private"), priv(), QStringLiteral("2006-04-17"), out });
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QImage picture(out);
     ASSERT_EQ(picture.size(), QSize(246, 276));
@@ -91,15 +93,15 @@ TEST_F(CliPanel, RenderWritesThePicture)
 TEST_F(CliPanel, BadArgumentsExitWithTwo)
 {
     const QStringList bad[] = {
-        {QStringLiteral("panel")},
-        {QStringLiteral("panel"), QStringLiteral("2006-02-30")},
-        {QStringLiteral("panel"), QStringLiteral("--bogus"), QStringLiteral("2006-04-16")},
-        {QStringLiteral("render"), QStringLiteral("2006-04-16")},
+        { QStringLiteral("panel") },
+        { QStringLiteral("panel"), QStringLiteral("2006-02-30") },
+        { QStringLiteral("panel"), QStringLiteral("--bogus"), QStringLiteral("2006-04-16") },
+        { QStringLiteral("render"), QStringLiteral("2006-04-16") },
     };
     for (const QStringList& args : bad)
         EXPECT_EQ(run(args).exitCode, 2) << args.join(u' ').toStdString();
-    const CliRun unwritable = run({QStringLiteral("render"), QStringLiteral("2006-04-16"),
-                                   dir.filePath(QStringLiteral("no/such/folder/x.png"))});
+    const CliRun unwritable = run({ QStringLiteral("render"), QStringLiteral("2006-04-16"),
+        dir.filePath(QStringLiteral("no/such/folder/x.png")) });
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_FALSE(unwritable.err.isEmpty());
 }

@@ -1,6 +1,6 @@
+#include "panel/DayComposer.h"
 #include "calendar/Holidays.h"
 #include "calendar/NameDayCalendar.h"
-#include "panel/DayComposer.h"
 #include "platform/Error.h"
 #include "platform/Regional.h"
 
@@ -78,10 +78,14 @@ struct Fixture {
     TableSource source;
     FakeMeasurer measurer;
     explicit Fixture(std::uint8_t which = NameDayCalendar::Czech)
-        : calendar(loaded(which)), regional(which == NameDayCalendar::Slovak ? Regional::Slovak : Regional::Czech)
+        : calendar(loaded(which))
+        , regional(which == NameDayCalendar::Slovak ? Regional::Slovak : Regional::Czech)
     {
     }
-    std::vector<DrawItem> compose(QDate d, int tag = 0) { return ComposeDayPanel(d, tag, calendar, source, regional, measurer); }
+    std::vector<DrawItem> compose(QDate d, int tag = 0)
+    {
+        return ComposeDayPanel(d, tag, calendar, source, regional, measurer);
+    }
 };
 
 DrawItem text(int left, int top, int bottom, QRgb colour, const QString& s, bool alignRight = false, bool bold = false)
@@ -116,12 +120,18 @@ TEST(HeadingPhrase, EveryRowOfBothCalendars)
         const char* czech;
         const char* slovak;
     } rows[] = {
-        {-40, "Před 40 dny byl", "Pred 40 dňami bol"}, {-7, "Před 7 dny byl", "Pred 7 dňami bol"},
-        {-3, "Před 3 dny byl", "Pred 3 dňami bol"},    {-2, "Předevčírem byl", "Predvčerom bol"},
-        {-1, "Včera byl", "Včera bol"},                 {0, "Dnes je ", "Dnes je "},
-        {1, "Zítra bude ", "Zajtra bude "},             {2, "Pozítří bude ", "Pozajtra bude "},
-        {3, "Za 3 dny bude ", "Za 3 dni bude "},        {4, "Za 4 dny bude ", "Za 4 dni bude "},
-        {5, "Za 5 dní bude ", "Za 5 dní bude "},        {365, "Za 365 dní bude ", "Za 365 dní bude "},
+        { -40, "Před 40 dny byl", "Pred 40 dňami bol" },
+        { -7, "Před 7 dny byl", "Pred 7 dňami bol" },
+        { -3, "Před 3 dny byl", "Pred 3 dňami bol" },
+        { -2, "Předevčírem byl", "Predvčerom bol" },
+        { -1, "Včera byl", "Včera bol" },
+        { 0, "Dnes je ", "Dnes je " },
+        { 1, "Zítra bude ", "Zajtra bude " },
+        { 2, "Pozítří bude ", "Pozajtra bude " },
+        { 3, "Za 3 dny bude ", "Za 3 dni bude " },
+        { 4, "Za 4 dny bude ", "Za 4 dni bude " },
+        { 5, "Za 5 dní bude ", "Za 5 dní bude " },
+        { 365, "Za 365 dní bude ", "Za 365 dní bude " },
     };
     for (const auto& r : rows) {
         EXPECT_EQ(HeadingPhrase(r.tag, false), QString::fromUtf8(r.czech)) << r.tag;
@@ -134,8 +144,8 @@ TEST(HeadingPhrase, EveryRowOfBothCalendars)
 TEST(HeadingPhrase, PastTenseEndingsByWeekday)
 {
     // Monday .. Sunday
-    const char* czech[] = {"o ", "o ", "a ", " ", " ", "a ", "a "};
-    const char* slovak[] = {" ", " ", "a ", " ", " ", "a ", "a "};
+    const char* czech[] = { "o ", "o ", "a ", " ", " ", "a ", "a " };
+    const char* slovak[] = { " ", " ", "a ", " ", " ", "a ", "a " };
     for (int dow = 1; dow <= 7; ++dow) {
         EXPECT_EQ(PastTenseEnding(dow, false), QString::fromUtf8(czech[dow - 1])) << dow;
         EXPECT_EQ(PastTenseEnding(dow, true), QString::fromUtf8(slovak[dow - 1])) << dow;
@@ -152,18 +162,18 @@ TEST(ComposeDayPanel, HeadingLine)
         const char* heading;
         int lines = 1; // 6-pixel characters in 128 pixels: 21 to a line
     } rows[] = {
-        {NameDayCalendar::Czech, QDate(2006, 4, 16), 0, "Dnes je neděle"},
-        {NameDayCalendar::Czech, QDate(2006, 4, 16), -1, "Včera byla neděle"},   // Sunday
-        {NameDayCalendar::Czech, QDate(2006, 4, 17), -1, "Včera bylo pondělí"},  // Monday
-        {NameDayCalendar::Czech, QDate(2006, 4, 20), -1, "Včera byl čtvrtek"},   // Thursday
-        {NameDayCalendar::Czech, QDate(2006, 4, 18), -2, "Předevčírem bylo úterý", 2},
-        {NameDayCalendar::Czech, QDate(2006, 4, 19), -7, "Před 7 dny byla středa", 2},
-        {NameDayCalendar::Czech, QDate(2006, 4, 21), 5, "Za 5 dní bude pátek"},
-        {NameDayCalendar::Slovak, QDate(2006, 4, 17), -1, "Včera bol pondelok"}, // Monday
-        {NameDayCalendar::Slovak, QDate(2006, 4, 19), -1, "Včera bola streda"},  // Wednesday
-        {NameDayCalendar::Slovak, QDate(2006, 4, 22), -7, "Pred 7 dňami bola sobota", 2},
-        {NameDayCalendar::Slovak, QDate(2006, 4, 21), 5, "Za 5 dní bude piatok"},
-        {NameDayCalendar::Slovak, QDate(2006, 4, 18), 1, "Zajtra bude utorok"},
+        { NameDayCalendar::Czech, QDate(2006, 4, 16), 0, "Dnes je neděle" },
+        { NameDayCalendar::Czech, QDate(2006, 4, 16), -1, "Včera byla neděle" }, // Sunday
+        { NameDayCalendar::Czech, QDate(2006, 4, 17), -1, "Včera bylo pondělí" }, // Monday
+        { NameDayCalendar::Czech, QDate(2006, 4, 20), -1, "Včera byl čtvrtek" }, // Thursday
+        { NameDayCalendar::Czech, QDate(2006, 4, 18), -2, "Předevčírem bylo úterý", 2 },
+        { NameDayCalendar::Czech, QDate(2006, 4, 19), -7, "Před 7 dny byla středa", 2 },
+        { NameDayCalendar::Czech, QDate(2006, 4, 21), 5, "Za 5 dní bude pátek" },
+        { NameDayCalendar::Slovak, QDate(2006, 4, 17), -1, "Včera bol pondelok" }, // Monday
+        { NameDayCalendar::Slovak, QDate(2006, 4, 19), -1, "Včera bola streda" }, // Wednesday
+        { NameDayCalendar::Slovak, QDate(2006, 4, 22), -7, "Pred 7 dňami bola sobota", 2 },
+        { NameDayCalendar::Slovak, QDate(2006, 4, 21), 5, "Za 5 dní bude piatok" },
+        { NameDayCalendar::Slovak, QDate(2006, 4, 18), 1, "Zajtra bude utorok" },
     };
     for (const auto& r : rows) {
         Fixture f(r.calendar);
@@ -208,7 +218,7 @@ TEST(ComposeDayPanel, EasterSundayOpening)
 TEST(ComposeDayPanel, WatchedNameDayHaloOrder)
 {
     Fixture f;
-    f.source.watched = {QStringLiteral("Irena Nováková")};
+    f.source.watched = { QStringLiteral("Irena Nováková") };
     const std::vector<DrawItem> items = f.compose(QDate(2006, 4, 16));
     const QString t = QStringLiteral("Svátek má Irena");
     ASSERT_GE(items.size(), 8u);
@@ -230,11 +240,11 @@ TEST(ComposeDayPanel, HolidayColourFollowsDayOff)
         QRgb colour;
         const char* text;
     } rows[] = {
-        {NameDayCalendar::Czech, QDate(2006, 11, 2), Teal, "Památka zesnulých"},       // a Thursday, not off
-        {NameDayCalendar::Czech, QDate(2006, 10, 28), Olive, "Vznik republiky"},        // day off
-        {NameDayCalendar::Czech, QDate(2006, 4, 22), Teal, "den pracovního volna"},     // a Saturday
-        {NameDayCalendar::Slovak, QDate(2006, 1, 6), Olive, nullptr}, // two lines (Epiphany)
-        {NameDayCalendar::Czech, QDate(2006, 1, 6), Teal, "Tři králové"},
+        { NameDayCalendar::Czech, QDate(2006, 11, 2), Teal, "Památka zesnulých" }, // a Thursday, not off
+        { NameDayCalendar::Czech, QDate(2006, 10, 28), Olive, "Vznik republiky" }, // day off
+        { NameDayCalendar::Czech, QDate(2006, 4, 22), Teal, "den pracovního volna" }, // a Saturday
+        { NameDayCalendar::Slovak, QDate(2006, 1, 6), Olive, nullptr }, // two lines (Epiphany)
+        { NameDayCalendar::Czech, QDate(2006, 1, 6), Teal, "Tři králové" },
     };
     for (const auto& r : rows) {
         Fixture f(r.calendar);
@@ -265,7 +275,7 @@ TEST(ComposeDayPanel, AnniversariesOfTheDay)
 {
     Fixture f;
     const QDate d(2006, 4, 19); // a Wednesday without a holiday
-    f.source.lines[d] = {QStringLiteral("Jan Novák [50.]"), QStringLiteral("Svatba [10.]")};
+    f.source.lines[d] = { QStringLiteral("Jan Novák [50.]"), QStringLiteral("Svatba [10.]") };
     const std::vector<DrawItem> items = f.compose(d);
     ASSERT_GE(items.size(), 7u);
     EXPECT_EQ(items[2].text, QStringLiteral("Svátek má Rostislav"));
@@ -288,7 +298,7 @@ TEST(ComposeDayPanel, WrappingPushesLinesDown)
     Fixture f;
     const QDate d(2006, 4, 19);
     const QString longText = QStringLiteral("Výročí založení spolku přátel starých hodin a kalendářů [25.]");
-    f.source.lines[d] = {longText, QStringLiteral("Krátký")};
+    f.source.lines[d] = { longText, QStringLiteral("Krátký") };
     const std::vector<DrawItem> items = f.compose(d);
     // Width 62 .. TextRightEdge(92) = 183: 121 pixels, 20 characters a line -> 4 lines.
     EXPECT_EQ(items[4], text(62, 92, 92 + 4 * 13, DarkGreen, longText, true));
@@ -342,9 +352,9 @@ TEST(ComposeDayPanel, FullSheetLeavesOutTheFollowingDays)
 TEST(ComposeDayPanel, FollowingDays)
 {
     Fixture f;
-    f.source.watched = {QStringLiteral("Šimon Dvořák")};
+    f.source.watched = { QStringLiteral("Šimon Dvořák") };
     const QDate d(2006, 10, 25); // Wednesday; 28 October (Saturday) is a holiday without names
-    f.source.lines[QDate(2006, 10, 27)] = {QStringLiteral("Petr Malý [40.]")};
+    f.source.lines[QDate(2006, 10, 27)] = { QStringLiteral("Petr Malý [40.]") };
     const std::vector<DrawItem> items = followingDays(f.compose(d));
     auto dayItems = [&](const QString& dayNumber) {
         std::vector<DrawItem> out;
@@ -395,7 +405,7 @@ TEST(ComposeDayPanel, FollowingDays)
 TEST(ComposeDayPanel, SingleDigitsArePaddedAndWatchedDaysAreMaroon)
 {
     Fixture f;
-    f.source.watched = {QStringLiteral("Jiří Beneš")};
+    f.source.watched = { QStringLiteral("Jiří Beneš") };
     const QDate d(2006, 4, 22); // the next day, 23 April, is Vojtěch; 24 April Jiří
     const std::vector<DrawItem> items = followingDays(f.compose(d));
     ASSERT_GE(items.size(), 8u);

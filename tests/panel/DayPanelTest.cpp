@@ -1,6 +1,6 @@
+#include "panel/DayPanel.h"
 #include "calendar/NameDayCalendar.h"
 #include "panel/DayPainter.h"
-#include "panel/DayPanel.h"
 #include "panel/Skin.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -36,9 +36,9 @@ private:
 struct PanelFixture {
     NameDayCalendar calendar = czech();
     Regional regional;
-    FixedClock clock{QDate(2006, 4, 16)};
+    FixedClock clock { QDate(2006, 4, 16) };
     CountingSource source;
-    DayPanel panel{calendar, source, regional, clock};
+    DayPanel panel { calendar, source, regional, clock };
     int shown = 0;
     PanelFixture()
     {
@@ -159,7 +159,7 @@ TEST(DayPainter, ItemsStayInTheirBoxes)
     rule.top = 122;
     rule.right = TextRightEdge(122);
     rule.bottom = 123;
-    const QImage picture = PaintDayPanel({cut, rule}, DayPanelFont(false), QSize(246, 276));
+    const QImage picture = PaintDayPanel({ cut, rule }, DayPanelFont(false), QSize(246, 276));
     int inside = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {

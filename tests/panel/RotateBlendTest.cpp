@@ -75,8 +75,9 @@ QImage referenceRotateBlend(const QImage& source, const QImage* skin, int angle)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff))
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << "): " << std::hex
-                                                     << (a.pixel(x, y) & 0xffffff) << " vs " << (b.pixel(x, y) & 0xffffff);
+                return ::testing::AssertionFailure()
+                    << "pixel (" << x << ", " << y << "): " << std::hex << (a.pixel(x, y) & 0xffffff) << " vs "
+                    << (b.pixel(x, y) & 0xffffff);
     return ::testing::AssertionSuccess();
 }
 } // namespace
@@ -105,8 +106,8 @@ TEST(BilinearPixel, HandComputedSamples)
     // A = bottom * 16384 -> 63.75 -> 64; B = top * 49151 -> 95.62 -> 96; sum 160.
     EXPECT_EQ(BilinearPixel(qRgb(0, 0, 0), white, white, white, 32768, 16384) & 0xffffff, 0xa0a0a0u);
     // Channels are independent.
-    EXPECT_EQ(BilinearPixel(qRgb(255, 0, 0), qRgb(255, 0, 0), qRgb(255, 0, 0), qRgb(255, 0, 0), 0, 0) & 0xffffff,
-              0xff0000u);
+    EXPECT_EQ(
+        BilinearPixel(qRgb(255, 0, 0), qRgb(255, 0, 0), qRgb(255, 0, 0), qRgb(255, 0, 0), 0, 0) & 0xffffff, 0xff0000u);
 }
 
 TEST(BlendPixel, FormulaTableAndRules)
@@ -123,7 +124,7 @@ TEST(BlendPixel, FormulaTableAndRules)
     EXPECT_EQ(BlendPixel(qRgb(255, 254, 255), qRgb(255, 0, 255)) & 0xffffff, 0xff00ffu);
     // One channel below 254 blends all three.
     EXPECT_EQ(BlendPixel(qRgb(253, 255, 255), skin) & 0xffffff,
-              (QRgb(BlendChannel(253, 201)) << 16) | (QRgb(BlendChannel(255, 152)) << 8) | BlendChannel(255, 103));
+        (QRgb(BlendChannel(253, 201)) << 16) | (QRgb(BlendChannel(255, 152)) << 8) | BlendChannel(255, 103));
     EXPECT_EQ(BlendPixel(qRgb(0, 0, 0), skin) & 0xffffff, 0u);
     EXPECT_EQ(BlendPixel(qRgb(0, 128, 128), qRgb(240, 230, 200)) & 0xffff0000, 0xff000000u); // red stays 0
 }
@@ -133,7 +134,8 @@ TEST(BlendPixel, TableAgreesWithFormulaEverywhere)
 {
     for (int t = 0; t < 256; ++t) {
         for (int k = 0; k < 256; ++k) {
-            const int expected = (t == 0 || k == 0) ? 0 : int(std::lround(std::exp((3 * std::log(t) + std::log(k)) / 4.0)));
+            const int expected
+                = (t == 0 || k == 0) ? 0 : int(std::lround(std::exp((3 * std::log(t) + std::log(k)) / 4.0)));
             ASSERT_EQ(BlendChannel(t, k), expected) << t << "," << k;
             // Through the whole rotation (angle 0 is the identity) with one text pixel.
             if (t < 254 && (k % 51 == 0 || t % 37 == 0)) {
@@ -226,8 +228,8 @@ TEST(RotateBlend, MatchesTheDirectFormula)
     const struct {
         int w, h, angle;
         bool withSkin;
-    } cases[] = {{246, 276, -180, true}, {246, 276, -180, false}, {31, 17, 450, true}, {17, 31, -900, true},
-                 {40, 40, 1234, false}, {2, 1, -180, true}, {1, 1, 300, true}};
+    } cases[] = { { 246, 276, -180, true }, { 246, 276, -180, false }, { 31, 17, 450, true }, { 17, 31, -900, true },
+        { 40, 40, 1234, false }, { 2, 1, -180, true }, { 1, 1, 300, true } };
     quint32 seed = 1;
     for (const auto& c : cases) {
         const QImage skin = noisySkin(c.w, c.h, ++seed);

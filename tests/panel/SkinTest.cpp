@@ -1,5 +1,5 @@
-#include "panel/RotateBlend.h"
 #include "panel/Skin.h"
+#include "panel/RotateBlend.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ TEST(Skin, SizePaletteAndTransparentColour)
         EXPECT_FALSE(qRed(c) > 180 && qBlue(c) > 180 && qGreen(c) < 120) << "palette entry " << i;
     }
     // The corners are outside the clipboard.
-    for (QPoint p : {QPoint(0, 0), QPoint(kSkinWidth - 1, 0), QPoint(0, kSkinHeight - 1),
-                     QPoint(kSkinWidth - 1, kSkinHeight - 1)})
+    for (QPoint p : { QPoint(0, 0), QPoint(kSkinWidth - 1, 0), QPoint(0, kSkinHeight - 1),
+             QPoint(kSkinWidth - 1, kSkinHeight - 1) })
         EXPECT_EQ(skin.pixelIndex(p), kSkinTransparentIndex);
 }
 
@@ -52,7 +52,7 @@ TEST(Skin, CrispOutlineInOnePiece)
             }
     ASSERT_GT(solid, kSkinWidth * kSkinHeight / 2);
     std::vector<char> seen(std::size_t(skin.width() * skin.height()), 0);
-    std::vector<QPoint> stack{seed};
+    std::vector<QPoint> stack { seed };
     int reached = 0;
     while (!stack.empty()) {
         const QPoint p = stack.back();
@@ -64,7 +64,7 @@ TEST(Skin, CrispOutlineInOnePiece)
             continue;
         s = 1;
         ++reached;
-        stack.insert(stack.end(), {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)});
+        stack.insert(stack.end(), { p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1) });
     }
     EXPECT_EQ(reached, solid);
 }
@@ -82,7 +82,8 @@ TEST(Skin, RotatedTextColumnLiesOnPaper)
             const std::int64_t X = std::int64_t(cx) * 65536 + std::int64_t(x - cx) * C - std::int64_t(y - cy) * S;
             const std::int64_t Y = std::int64_t(cy) * 65536 + std::int64_t(x - cx) * S + std::int64_t(y - cy) * C;
             const int u = int(X >> 16), v = int(Y >> 16);
-            if (!inTextColumn(u, v) && !inTextColumn(u + 1, v) && !inTextColumn(u, v + 1) && !inTextColumn(u + 1, v + 1))
+            if (!inTextColumn(u, v) && !inTextColumn(u + 1, v) && !inTextColumn(u, v + 1)
+                && !inTextColumn(u + 1, v + 1))
                 continue;
             ++checked;
             ASSERT_GE(skin.pixelIndex(x, y), kSkinFirstPaperIndex) << "skin pixel (" << x << ", " << y << ")";
