@@ -9,6 +9,8 @@ out=$(realpath -m "${1:-docs/screenshots}")
 
 if [ "${DATORKA_SHOTS_INNER:-}" != "1" ]; then
   mkdir -p "$out"
+  QT_QPA_PLATFORM=offscreen build/tests/shell/datorka_tray_sheet "$out/tray-frames.png" 2>/dev/null
+  echo "$out/tray-frames.png"
   DATORKA_SHOTS_INNER=1 exec xvfb-run -a -s "-screen 0 1024x640x24" bash "$0" "$out"
 fi
 

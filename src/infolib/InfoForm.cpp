@@ -3,9 +3,9 @@
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QUrl>
@@ -34,8 +34,9 @@ bool TInfoForm::IsOpenableLink(const QUrl& url)
 }
 
 TInfoForm::TInfoForm(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("TInfoForm"));
     setWindowTitle(QString::fromUtf8("O aplikaci..."));

@@ -1,6 +1,6 @@
 #include "infolib/Infopak.h"
-#include "infolib/InfoForm.h"
 #include "InfopakBuildId.h"
+#include "infolib/InfoForm.h"
 
 #include <QMessageBox>
 #include <exception>
@@ -27,7 +27,7 @@ extern "C" INFOPAK_EXPORT void ShowInfo(QWidget* owner)
     if (!failure.isEmpty()) {
         try {
             QMessageBox::critical(owner, QString::fromUtf8("O aplikaci..."),
-                                  QString::fromUtf8("Okno „O aplikaci...“ nelze zobrazit.\n") + failure);
+                QString::fromUtf8("Okno „O aplikaci...“ nelze zobrazit.\n") + failure);
         } catch (...) {
         }
     }

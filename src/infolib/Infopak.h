@@ -4,13 +4,13 @@
 class QWidget;
 
 #if defined(_WIN32)
-#  if defined(INFOPAK_BUILDING)
-#    define INFOPAK_EXPORT __declspec(dllexport)
-#  else
-#    define INFOPAK_EXPORT __declspec(dllimport)
-#  endif
+#if defined(INFOPAK_BUILDING)
+#define INFOPAK_EXPORT __declspec(dllexport)
 #else
-#  define INFOPAK_EXPORT __attribute__((visibility("default")))
+#define INFOPAK_EXPORT __declspec(dllimport)
+#endif
+#else
+#define INFOPAK_EXPORT __attribute__((visibility("default")))
 #endif
 
 extern "C" {

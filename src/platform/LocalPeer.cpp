@@ -30,7 +30,7 @@ QString currentUserKey()
 bool peerIsSameUser(qintptr socketDescriptor)
 {
 #if defined(Q_OS_LINUX)
-    ucred cred{};
+    ucred cred {};
     socklen_t len = sizeof(cred);
     if (::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
         return false;

@@ -5,26 +5,33 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-Answer DialogPrompter::message(const QString& caption, const QString& text, MessageKind kind,
-                               const QList<Answer>& buttons)
+Answer DialogPrompter::message(
+    const QString& caption, const QString& text, MessageKind kind, const QList<Answer>& buttons)
 {
     QMessageBox box;
     box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Datorka") : caption);
     box.setText(text);
     switch (kind) {
-    case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    case MessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     struct Map {
         Answer answer;
         QMessageBox::StandardButton button;
     };
-    const Map map[] = {{Answer::Ok, QMessageBox::Ok},         {Answer::Cancel, QMessageBox::Cancel},
-                       {Answer::Abort, QMessageBox::Abort},   {Answer::Retry, QMessageBox::Retry},
-                       {Answer::Ignore, QMessageBox::Ignore}, {Answer::Yes, QMessageBox::Yes},
-                       {Answer::No, QMessageBox::No}};
+    const Map map[] = { { Answer::Ok, QMessageBox::Ok }, { Answer::Cancel, QMessageBox::Cancel },
+        { Answer::Abort, QMessageBox::Abort }, { Answer::Retry, QMessageBox::Retry },
+        { Answer::Ignore, QMessageBox::Ignore }, { Answer::Yes, QMessageBox::Yes }, { Answer::No, QMessageBox::No } };
     bool first = true;
     for (Answer a : buttons)
         for (const Map& m : map)

@@ -5,8 +5,8 @@
 // the file and folder dialogs.
 class DialogPrompter final : public Prompter {
 public:
-    Answer message(const QString& caption, const QString& text, MessageKind kind,
-                   const QList<Answer>& buttons) override;
+    Answer message(
+        const QString& caption, const QString& text, MessageKind kind, const QList<Answer>& buttons) override;
     std::optional<QString> password(const QString& caption, const QString& prompt) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
 };

@@ -22,7 +22,7 @@ QString loaderError(const QLibrary& library)
         return QStringLiteral("A call to an OS function failed");
     wchar_t* buffer = nullptr;
     ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     const QString text = buffer ? QString::fromWCharArray(buffer).trimmed() : QString();
     ::LocalFree(buffer);
     return QStringLiteral("System Error.  Code: %1.\r\n%2").arg(code).arg(text);
@@ -64,18 +64,18 @@ QString Check(const QString& folder, const QByteArray& expectedBuildId)
     if (!QFileInfo(pathIn(folder)).isFile())
         return formatMessage(QString::fromUtf8("Program Datorka nelze spustit: chybí knihovna „%s“.\n"
                                                "Nainstalujte prosím program znovu."),
-                             {path});
+            { path });
     QLibrary library(pathIn(folder));
     if (!library.load())
         return formatMessage(QString::fromUtf8("Program Datorka nelze spustit: knihovnu „%s“ nelze načíst.\n%s"),
-                             {path, loaderError(library)});
-    LoadedLibrary guard{library};
+            { path, loaderError(library) });
+    LoadedLibrary guard { library };
     const auto buildId = reinterpret_cast<InfopakBuildIdProc>(library.resolve(INFOPAK_BUILDID_NAME));
     const bool hasShowInfo = library.resolve(INFOPAK_SHOWINFO_NAME) != nullptr;
     if (buildId == nullptr || !hasShowInfo || QByteArray(buildId()) != expectedBuildId)
         return formatMessage(QString::fromUtf8("Program Datorka nelze spustit: knihovna „%s“ nepatří k této verzi "
                                                "programu.\nNainstalujte prosím program znovu."),
-                             {path});
+            { path });
     return QString();
 }
 
@@ -84,7 +84,7 @@ void Show(const QString& folder, QWidget* owner)
     QLibrary library(pathIn(folder));
     if (!library.load())
         throw DatorkaError(loaderError(library));
-    LoadedLibrary guard{library};
+    LoadedLibrary guard { library };
     const auto showInfo = reinterpret_cast<ShowInfoProc>(library.resolve(INFOPAK_SHOWINFO_NAME));
     if (showInfo == nullptr)
         throw DatorkaError(loaderError(library));

@@ -7,8 +7,8 @@ class QWidget;
 // The program's side of the info library: it lives next to the executable and is loaded
 // by its full path only (never through a search path), for each use anew.
 namespace InfoLibrary {
-QString fileName();                       // "Infopak.so", "Infopak.dll"
-QString pathIn(const QString& folder);    // folder + file name, absolute
+QString fileName(); // "Infopak.so", "Infopak.dll"
+QString pathIn(const QString& folder); // folder + file name, absolute
 // Empty when the library in `folder` is there and belongs to this build (its exported
 // build identifier equals `expectedBuildId`); otherwise the message to show.
 QString Check(const QString& folder, const QByteArray& expectedBuildId);

@@ -79,9 +79,9 @@ bool slovakSystemLanguage()
 } // namespace
 
 TMainForm::TMainForm(Services services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      FServices(std::move(services)),
-      FRegional(FServices.regional ? *FServices.regional : Regional::fromSystem())
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , FServices(std::move(services))
+    , FRegional(FServices.regional ? *FServices.regional : Regional::fromSystem())
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Datorka"));
@@ -123,23 +123,23 @@ void TMainForm::CreateMenus()
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
 
     QMenu* m = PopupMenu1;
-    addRow(this, m, {"ImportSvatkyItem", "Import svátků", 0, false});
-    addRow(this, m, {"ExportSvatkyItem", "Export svátků", 0, false});
-    StayOnTopItem = addRow(this, m, {"StayOnTopItem", "&Vždy na vrchu", 16468});
+    addRow(this, m, { "ImportSvatkyItem", "Import svátků", 0, false });
+    addRow(this, m, { "ExportSvatkyItem", "Export svátků", 0, false });
+    StayOnTopItem = addRow(this, m, { "StayOnTopItem", "&Vždy na vrchu", 16468 });
     StayOnTopItem->setCheckable(true);
-    AutoStartItem = addRow(this, m, {"AutoStartItem", "&Spouštět při startu", 16467});
+    AutoStartItem = addRow(this, m, { "AutoStartItem", "&Spouštět při startu", 16467 });
     AutoStartItem->setCheckable(true);
-    StartMinimizedItem = addRow(this, m, {"StartMinimizedItem", "Spouště&t minimalizovaně", 16461});
+    StartMinimizedItem = addRow(this, m, { "StartMinimizedItem", "Spouště&t minimalizovaně", 16461 });
     StartMinimizedItem->setCheckable(true);
 
     CalendarMenu = addSubmenu(this, m, "CalendarMenu", "K&alendář");
     CalendarGroup = new QActionGroup(this);
     CalendarGroup->setExclusive(true);
-    CalendarCzechItem = addRow(this, CalendarMenu, {"CalendarCzechItem", "&český"});
+    CalendarCzechItem = addRow(this, CalendarMenu, { "CalendarCzechItem", "&český" });
     CalendarCzechItem->setData(0);
-    CalendarSlovakItem = addRow(this, CalendarMenu, {"CalendarSlovakItem", "&slovenský"});
+    CalendarSlovakItem = addRow(this, CalendarMenu, { "CalendarSlovakItem", "&slovenský" });
     CalendarSlovakItem->setData(1);
-    for (QAction* a : {CalendarCzechItem, CalendarSlovakItem}) {
+    for (QAction* a : { CalendarCzechItem, CalendarSlovakItem }) {
         a->setCheckable(true);
         CalendarGroup->addAction(a);
     }
@@ -147,20 +147,20 @@ void TMainForm::CreateMenus()
 
     Datovsoubory1 = addSubmenu(this, m, "Datovsoubory1", "&Datové soubory");
     const MenuRow dataRows[] = {
-        {"BrowseForPrivateDataFile", "Osobní svátky a výročí..."},
-        {"BrowseForPublicDataFile", "Veřejné svátky a výročí..."},
-        {"BrowseForPackagesPath", "Umístění balíčků..."},
-        {"N6", "-"},
-        {"ImportPrivateDataFile", "Import osobních svátků a výročí..."},
-        {"ImportPublicDataFile", "Import veřejných svátků a výročí..."},
-        {"ExportPrivateDataFile", "Export osobních svátků a výročí..."},
-        {"ExportPublicDataFile", "Export veřejných svátků a výročí..."},
-        {"N7", "-"},
-        {"MergeIntoPrivateDataFile", "Sloučení osobních svátků a výročí..."},
-        {"MergeIntoPublicDataFile", "Sloučení veřejných svátků a výročí...."},
-        {"N8", "-", 0, false},
-        {"BackupDataFiles", "Zálohování datových souborů...", 0, false},
-        {"RestoreDataFiles", "Obnova datových souborů...", 0, false},
+        { "BrowseForPrivateDataFile", "Osobní svátky a výročí..." },
+        { "BrowseForPublicDataFile", "Veřejné svátky a výročí..." },
+        { "BrowseForPackagesPath", "Umístění balíčků..." },
+        { "N6", "-" },
+        { "ImportPrivateDataFile", "Import osobních svátků a výročí..." },
+        { "ImportPublicDataFile", "Import veřejných svátků a výročí..." },
+        { "ExportPrivateDataFile", "Export osobních svátků a výročí..." },
+        { "ExportPublicDataFile", "Export veřejných svátků a výročí..." },
+        { "N7", "-" },
+        { "MergeIntoPrivateDataFile", "Sloučení osobních svátků a výročí..." },
+        { "MergeIntoPublicDataFile", "Sloučení veřejných svátků a výročí...." },
+        { "N8", "-", 0, false },
+        { "BackupDataFiles", "Zálohování datových souborů...", 0, false },
+        { "RestoreDataFiles", "Obnova datových souborů...", 0, false },
     };
     for (const MenuRow& row : dataRows) {
         QAction* a = addRow(this, Datovsoubory1, row);
@@ -168,22 +168,22 @@ void TMainForm::CreateMenus()
             disable(a);
     }
 
-    addRow(this, m, {"N3", "-"});
-    MinimalizeItem = addRow(this, m, {"MinimalizeItem", "&Minimalizovat", 27});
-    disable(addRow(this, m, {"KalendoItem", "&Přehled výročí", 13}));
-    disable(addRow(this, m, {"PackagesItem", "&Balíčky", 32834}));
-    addRow(this, m, {"N5", "-"});
+    addRow(this, m, { "N3", "-" });
+    MinimalizeItem = addRow(this, m, { "MinimalizeItem", "&Minimalizovat", 27 });
+    disable(addRow(this, m, { "KalendoItem", "&Přehled výročí", 13 }));
+    disable(addRow(this, m, { "PackagesItem", "&Balíčky", 32834 }));
+    addRow(this, m, { "N5", "-" });
 
     GoToMenu = addSubmenu(this, m, "GoToMenu", "&Změnit datum");
     const MenuRow goRows[] = {
-        {"GoToPrevWeekItem", "&předchozí týden", 33},
-        {"GoToYesterdayItem", "&včera", 38},
-        {"GoToTodayItem", "&dnes", 36},
-        {"GoToTomorrowDay", "&zítra", 40},
-        {"GoToNextWeekItem", "d&alší týden", 34},
-        {"GoToN1", "-"},
-        {"GoToDateItem", "&konkrétní datum...", 16455},
-        {"GoToNameItem", "&vyhledat výročí...", 16454},
+        { "GoToPrevWeekItem", "&předchozí týden", 33 },
+        { "GoToYesterdayItem", "&včera", 38 },
+        { "GoToTodayItem", "&dnes", 36 },
+        { "GoToTomorrowDay", "&zítra", 40 },
+        { "GoToNextWeekItem", "d&alší týden", 34 },
+        { "GoToN1", "-" },
+        { "GoToDateItem", "&konkrétní datum...", 16455 },
+        { "GoToNameItem", "&vyhledat výročí...", 16454 },
     };
     for (const MenuRow& row : goRows) {
         QAction* a = addRow(this, GoToMenu, row);
@@ -191,18 +191,17 @@ void TMainForm::CreateMenus()
             disable(a);
     }
 
-    addRow(this, m, {"N2", "-"});
-    AboutItem = addRow(this, m, {"AboutItem", "&O aplikaci..."});
-    disable(addRow(this, m, {"HelpItem", "&Nápověda", 112}));
-    addRow(this, m, {"N1", "-"});
-    KonecItem = addRow(this, m, {"KonecItem", "&Konec", 32883});
-    DisplayMenuIetm = addRow(this, m, {"DisplayMenuIetm", "display menu", 8313, false});
+    addRow(this, m, { "N2", "-" });
+    AboutItem = addRow(this, m, { "AboutItem", "&O aplikaci..." });
+    disable(addRow(this, m, { "HelpItem", "&Nápověda", 112 }));
+    addRow(this, m, { "N1", "-" });
+    KonecItem = addRow(this, m, { "KonecItem", "&Konec", 32883 });
+    DisplayMenuIetm = addRow(this, m, { "DisplayMenuIetm", "display menu", 8313, false });
 
     connect(StayOnTopItem, &QAction::triggered, this, [this] { Command([this] { StayOnTopItemClick(); }); });
     connect(AutoStartItem, &QAction::triggered, this, [this] { Command([this] { AutoStartItemClick(); }); });
-    connect(StartMinimizedItem, &QAction::triggered, this,
-            [this] { Command([this] { StartMinimizedItemClick(); }); });
-    for (QAction* a : {CalendarCzechItem, CalendarSlovakItem})
+    connect(StartMinimizedItem, &QAction::triggered, this, [this] { Command([this] { StartMinimizedItemClick(); }); });
+    for (QAction* a : { CalendarCzechItem, CalendarSlovakItem })
         connect(a, &QAction::triggered, this, [this, a] { Command([this, a] { CalendarSelectLanguageClick(a); }); });
     connect(MinimalizeItem, &QAction::triggered, this, [this] { Command([this] { MinimalizeItemClick(); }); });
     connect(AboutItem, &QAction::triggered, this, [this] { Command([this] { AboutItemClick(); }); });
@@ -225,13 +224,13 @@ void TMainForm::CreateMenus()
     Konec1->setObjectName(QStringLiteral("Konec1"));
     PopupMenu2->addAction(Konec1);
     connect(PopupMenu2, &QMenu::aboutToShow, this, &TMainForm::ActionList1Update);
-    connect(WindowRestoreAction, &QAction::triggered, this,
-            [this] { Command([this] { WindowRestoreActionExecute(); }); });
+    connect(
+        WindowRestoreAction, &QAction::triggered, this, [this] { Command([this] { WindowRestoreActionExecute(); }); });
     connect(Oaplikaci1, &QAction::triggered, this, [this] { Command([this] { AboutItemClick(); }); });
     // Queued: closing the widget from its own tray menu must not delete the menu while
     // it is still delivering the click.
-    connect(Konec1, &QAction::triggered, this, [this] { Command([this] { KonecItemClick(); }); },
-            Qt::QueuedConnection);
+    connect(
+        Konec1, &QAction::triggered, this, [this] { Command([this] { KonecItemClick(); }); }, Qt::QueuedConnection);
 }
 
 void TMainForm::FormCreate()
@@ -366,8 +365,8 @@ void TMainForm::UpdateTrayIcon()
 {
     const QDate today = FServices.clock->today();
     FDayEntries = FServices.occurrences->SelectDayEntries(today);
-    const TraySummary s =
-        BuildTraySummary(today, FRegional, FSvatky, FServices.occurrences->WatchedNames(), FDayEntries);
+    const TraySummary s
+        = BuildTraySummary(today, FRegional, FSvatky, FServices.occurrences->WatchedNames(), FDayEntries);
     if (!FCoolTrayIcon)
         return;
     FCoolTrayIcon->setVisible(true);
@@ -479,7 +478,7 @@ void TMainForm::AutoStartItemClick()
         AutoStartItem->setChecked(!on);
         showError((on ? QString::fromUtf8("Spouštění při startu systému nelze zapnout.\n")
                       : QString::fromUtf8("Spouštění při startu systému nelze vypnout.\n"))
-                  + e.message());
+            + e.message());
     }
 }
 
@@ -592,7 +591,7 @@ void TMainForm::Command(const std::function<void()>& body)
 void TMainForm::showError(const QString& text)
 {
     if (FServices.prompter)
-        FServices.prompter->message(QStringLiteral("Datorka"), text, MessageKind::Error, {Answer::Ok});
+        FServices.prompter->message(QStringLiteral("Datorka"), text, MessageKind::Error, { Answer::Ok });
 }
 
 void TMainForm::paintEvent(QPaintEvent*)

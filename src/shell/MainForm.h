@@ -29,7 +29,7 @@ public:
         ShellSettings* settings = nullptr;
         OccurrenceSource* occurrences = nullptr;
         DayPanelSource* panel = nullptr;
-        QString programFolder;  // holds Infopak
+        QString programFolder; // holds Infopak
         QString executablePath; // written for the start with the system
         // The data-location steps of the start (first start and file locations).
         std::function<void(TMainForm&)> locationSteps;
@@ -43,8 +43,8 @@ public:
 
     static constexpr int kWidth = 246;
     static constexpr int kHeight = 276;
-    static constexpr QPoint kDesignedPos{308, 193};
-    static constexpr QPoint kMenuOffset{152, 31};
+    static constexpr QPoint kDesignedPos { 308, 193 };
+    static constexpr QPoint kMenuOffset { 152, 31 };
 
     explicit TMainForm(Services services, QWidget* parent = nullptr);
     ~TMainForm() override;

@@ -9,7 +9,8 @@
 #include <QCoreApplication>
 
 RegistryShellSettings::RegistryShellSettings(Registry& registry, Autostart autostart)
-    : FRegistry(registry), FAutostart(std::move(autostart))
+    : FRegistry(registry)
+    , FAutostart(std::move(autostart))
 {
 }
 
@@ -37,8 +38,8 @@ void RegistryShellSettings::writeStartMinimized(bool on)
 {
     RegistryRoot& user = FRegistry.currentUser();
     user.createKey(RegistryKeys::kProgram);
-    user.writeString(RegistryKeys::kProgram, QStringLiteral("StartMinimized"),
-                     on ? QStringLiteral("1") : QStringLiteral("0"));
+    user.writeString(
+        RegistryKeys::kProgram, QStringLiteral("StartMinimized"), on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool RegistryShellSettings::autoStartExists()
@@ -70,8 +71,7 @@ QStringList EngineOccurrences::WatchedNames() const
     return FEngine.watchedNames();
 }
 
-std::function<void(TMainForm&)> LocationSteps(DataLocations& locations, OccurrenceEngine& engine,
-                                              Prompter& prompter)
+std::function<void(TMainForm&)> LocationSteps(DataLocations& locations, OccurrenceEngine& engine, Prompter& prompter)
 {
     return [&locations, &engine, &prompter](TMainForm& form) {
         locations.DetermineLocations([&form, &prompter] {
@@ -81,17 +81,18 @@ std::function<void(TMainForm&)> LocationSteps(DataLocations& locations, Occurren
             try {
                 form.AboutItemClick();
             } catch (const DatorkaError& e) {
-                prompter.message(QStringLiteral("Datorka"), e.message(), MessageKind::Error, {Answer::Ok});
+                prompter.message(QStringLiteral("Datorka"), e.message(), MessageKind::Error, { Answer::Ok });
             }
         });
         const auto path = [](const QString& p) { return p == LocationTexts::kNotDefined ? QString() : p; };
-        engine.setDataFiles(path(locations.FPublicDataFile), path(locations.FPrivateDataFile),
-                            locations.FPackagesPath);
+        engine.setDataFiles(path(locations.FPublicDataFile), path(locations.FPrivateDataFile), locations.FPackagesPath);
     };
 }
 
 ComposedDayPanel::ComposedDayPanel(OccurrenceEngine& engine, const Regional& regional, const Clock& clock)
-    : FSource(std::make_unique<EngineDaySource>(engine)), FRegional(regional), FClock(clock)
+    : FSource(std::make_unique<EngineDaySource>(engine))
+    , FRegional(regional)
+    , FClock(clock)
 {
 }
 

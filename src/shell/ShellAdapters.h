@@ -33,7 +33,10 @@ private:
 // the engine's today pass and its window pass.
 class EngineOccurrences final : public OccurrenceSource {
 public:
-    explicit EngineOccurrences(OccurrenceEngine& engine) : FEngine(engine) {}
+    explicit EngineOccurrences(OccurrenceEngine& engine)
+        : FEngine(engine)
+    {
+    }
     void ReloadOccurrences(QDate date, const std::function<void()>& updateTrayIcon) override;
     QStringList SelectDayEntries(QDate date) override;
     QStringList WatchedNames() const override;
@@ -62,5 +65,4 @@ private:
 
 // Step 12 of the start: the first-start info window and the data-file locations, which
 // then become the engine's inputs.
-std::function<void(TMainForm&)> LocationSteps(DataLocations& locations, OccurrenceEngine& engine,
-                                              Prompter& prompter);
+std::function<void(TMainForm&)> LocationSteps(DataLocations& locations, OccurrenceEngine& engine, Prompter& prompter);

@@ -11,9 +11,11 @@
 namespace {
 // Longer input than the activation message is not ours; the connection is dropped.
 constexpr qsizetype kMaxMessage = 64;
-}
+} // namespace
 
-SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), FFolder(std::move(folder))
+SingleInstance::SingleInstance(QString folder, QObject* parent)
+    : QObject(parent)
+    , FFolder(std::move(folder))
 {
     if (FFolder.isEmpty())
         FFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const int kSizes[] = {16, 24, 32, 48, 64};
+const int kSizes[] = { 16, 24, 32, 48, 64 };
 
 const QColor kInk(0x24, 0x24, 0x24);
 const QColor kPaper(0xff, 0xff, 0xff);
@@ -111,15 +111,18 @@ namespace {
 // and the start should not pay for pictures nobody shows.
 class DrawnIconEngine final : public QIconEngine {
 public:
-    explicit DrawnIconEngine(int frame) : FFrame(frame) {}
+    explicit DrawnIconEngine(int frame)
+        : FFrame(frame)
+    {
+    }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
     {
         const int side = qMax(1, qMin(size.width(), size.height()));
         auto it = FCache.constFind(side);
         if (it == FCache.constEnd())
-            it = FCache.insert(side, QPixmap::fromImage(FFrame < 0 ? TrayArt::TaskbarIcon(side)
-                                                                   : TrayArt::ExplozeFrame(FFrame, side)));
+            it = FCache.insert(side,
+                QPixmap::fromImage(FFrame < 0 ? TrayArt::TaskbarIcon(side) : TrayArt::ExplozeFrame(FFrame, side)));
         return *it;
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
@@ -129,7 +132,7 @@ public:
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
     {
         const int side = qMin(size.width(), size.height());
-        return {side, side};
+        return { side, side };
     }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {

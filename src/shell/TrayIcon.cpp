@@ -3,7 +3,9 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent), FNative(new QSystemTrayIcon(this))
+TrayIcon::TrayIcon(QObject* parent)
+    : QObject(parent)
+    , FNative(new QSystemTrayIcon(this))
 {
     FCycleTimer.setInterval(kCycleInterval);
     connect(&FCycleTimer, &QTimer::timeout, this, &TrayIcon::nextFrame);

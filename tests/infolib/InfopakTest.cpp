@@ -1,5 +1,5 @@
-#include "InfopakBuildId.h"
 #include "infolib/Infopak.h"
+#include "InfopakBuildId.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -27,7 +27,7 @@ namespace {
 
 class InfopakTest : public ::testing::Test {
 protected:
-    QLibrary library{QStringLiteral(DATORKA_BINARY_DIR "/Infopak.so")};
+    QLibrary library { QStringLiteral(DATORKA_BINARY_DIR "/Infopak.so") };
     ShowInfoProc showInfo = nullptr;
 
     void SetUp() override
@@ -89,7 +89,7 @@ TEST_F(InfopakTest, TheInfoWindow)
 
 TEST_F(InfopakTest, EscAndEnterCloseTheWindowAndItOpensAgain)
 {
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Escape}) {
+    for (Qt::Key key : { Qt::Key_Escape, Qt::Key_Return, Qt::Key_Escape }) {
         int result = -1;
         EXPECT_TRUE(withWindow(nullptr, [&](QDialog* dialog) {
             QObject::connect(dialog, &QDialog::finished, [&](int r) { result = r; });
@@ -102,21 +102,21 @@ TEST_F(InfopakTest, EscAndEnterCloseTheWindowAndItOpensAgain)
 TEST_F(InfopakTest, OnlyWebAndMailLinksLeaveTheWindow)
 {
     UrlRecorder recorder;
-    const QStringList schemes{"http", "https", "mailto", "file", "ftp", "javascript", "smb"};
+    const QStringList schemes { "http", "https", "mailto", "file", "ftp", "javascript", "smb" };
     for (const QString& scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, &recorder, "open");
     withWindow(nullptr, [&](QDialog* dialog) {
         auto* view = dialog->findChild<QTextBrowser*>(QStringLiteral("wwDBRichEdit1"));
-        for (const char* link : {"https://datorka.example.org/", "http://example.org/a", "mailto:datorka@example.org",
-                                 "file:///etc/passwd", "ftp://example.org/x", "javascript:alert(1)",
-                                 "smb://server/share", "https:relative"})
+        for (const char* link : { "https://datorka.example.org/", "http://example.org/a", "mailto:datorka@example.org",
+                 "file:///etc/passwd", "ftp://example.org/x", "javascript:alert(1)", "smb://server/share",
+                 "https:relative" })
             Q_EMIT view->anchorClicked(QUrl(QString::fromLatin1(link)));
         dialog->accept();
     });
     for (const QString& scheme : schemes)
         QDesktopServices::unsetUrlHandler(scheme);
-    const QList<QUrl> expected{QUrl("https://datorka.example.org/"), QUrl("http://example.org/a"),
-                               QUrl("mailto:datorka@example.org")};
+    const QList<QUrl> expected { QUrl("https://datorka.example.org/"), QUrl("http://example.org/a"),
+        QUrl("mailto:datorka@example.org") };
     EXPECT_EQ(recorder.opened, expected);
 }
 

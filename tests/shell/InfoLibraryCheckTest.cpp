@@ -29,10 +29,10 @@ TEST(InfoLibraryCheck, AMissingOrWrongLibraryIsNamed)
         const char* says;
     };
     const Case cases[] = {
-        {"missing", empty.path(), "chybí knihovna"},
-        {"another build", QStringLiteral(DATORKA_BINARY_DIR "/test-infopak-foreign"), "nepatří k této verzi"},
-        {"without the exports", QStringLiteral(DATORKA_BINARY_DIR "/test-infopak-noexport"), "nepatří k této verzi"},
-        {"not a library", garbage.path(), "nelze načíst"},
+        { "missing", empty.path(), "chybí knihovna" },
+        { "another build", QStringLiteral(DATORKA_BINARY_DIR "/test-infopak-foreign"), "nepatří k této verzi" },
+        { "without the exports", QStringLiteral(DATORKA_BINARY_DIR "/test-infopak-noexport"), "nepatří k této verzi" },
+        { "not a library", garbage.path(), "nelze načíst" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,11 +1,11 @@
-#include "support/ScriptedPrompter.h"
-#include "ShellFakes.h"
 #include "shell/MainForm.h"
+#include "ShellFakes.h"
 #include "shell/TrayIcon.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QAction>
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
@@ -23,10 +23,10 @@ class MainFormTest : public ::testing::Test {
 protected:
     QStringList log;
     ScriptedPrompter prompter;
-    FixedClock clock{kWednesday};
+    FixedClock clock { kWednesday };
     MemoryShellSettings settings;
-    FakeOccurrences occurrences{&log};
-    FakePanel panel{&log};
+    FakeOccurrences occurrences { &log };
+    FakePanel panel { &log };
     std::function<void(TMainForm&)> locationSteps;
     bool slovak = false;
     int quits = 0;
@@ -56,8 +56,8 @@ TEST_F(MainFormTest, StartUpReloadsAndDrawsBeforeAndAfterTheDataLocations)
         EXPECT_EQ(form.ShownDate(), kWednesday); // the first picture is already there
     };
     auto form = make();
-    const QStringList expected{"reload 2025-03-05", "render 2025-03-05", "locations", "reload 2025-03-05",
-                               "render 2025-03-05"};
+    const QStringList expected { "reload 2025-03-05", "render 2025-03-05", "locations", "reload 2025-03-05",
+        "render 2025-03-05" };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(form->size(), QSize(246, 276));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Datorka"));
@@ -74,7 +74,7 @@ TEST_F(MainFormTest, AnErrorInTheLocationStepsIsShownAndTheWindowStillComesUp)
     auto form = make();
     EXPECT_TRUE(prompter.done());
     // The second reload and draw do not run; the first picture stays.
-    EXPECT_EQ(log, (QStringList{"reload 2025-03-05", "render 2025-03-05"}));
+    EXPECT_EQ(log, (QStringList { "reload 2025-03-05", "render 2025-03-05" }));
     EXPECT_EQ(form->ShownDate(), kWednesday);
 }
 
@@ -89,13 +89,13 @@ TEST_F(MainFormTest, PositionFromTheSettings)
         QPoint expected;
     };
     const Case cases[] = {
-        {"no program key: designed place", false, 40, 50, QPoint(308, 193)},
-        {"no values: centred", true, QVariant(), QVariant(), centred},
-        {"stored", true, 40, 50, QPoint(40, 50)},
-        {"x stored as text: centred across", true, QStringLiteral("40"), 50, QPoint(centred.x(), 50)},
-        {"partly on the screen is kept", true, -100, -100, QPoint(-100, -100)},
-        {"on a monitor that is gone: centred", true, screen.right() + 500, 20, centred},
-        {"far above the screen: centred", true, 10, -5000, centred},
+        { "no program key: designed place", false, 40, 50, QPoint(308, 193) },
+        { "no values: centred", true, QVariant(), QVariant(), centred },
+        { "stored", true, 40, 50, QPoint(40, 50) },
+        { "x stored as text: centred across", true, QStringLiteral("40"), 50, QPoint(centred.x(), 50) },
+        { "partly on the screen is kept", true, -100, -100, QPoint(-100, -100) },
+        { "on a monitor that is gone: centred", true, screen.right() + 500, 20, centred },
+        { "far above the screen: centred", true, 10, -5000, centred },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,7 +126,7 @@ TEST_F(MainFormTest, TheShapeIsTheSkinWithoutItsMagenta)
     const QImage skin = panel.Skin();
     const QRegion shape = form->mask();
     ASSERT_FALSE(shape.isEmpty());
-    for (const QPoint p : {QPoint(0, 0), QPoint(245, 275), QPoint(120, 140), QPoint(20, 30), QPoint(5, 150)})
+    for (const QPoint p : { QPoint(0, 0), QPoint(245, 275), QPoint(120, 140), QPoint(20, 30), QPoint(5, 150) })
         EXPECT_EQ(shape.contains(p), skin.pixel(p) != qRgb(255, 0, 255)) << p.x() << "," << p.y();
 }
 
@@ -137,7 +137,7 @@ TEST_F(MainFormTest, StayOnTopKeepsTheShapeAndTheWindow)
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     const QRegion shape = TMainForm::ShapeOf(panel.Skin());
-    for (bool expected : {true, false}) {
+    for (bool expected : { true, false }) {
         form->StayOnTopItem->trigger();
         EXPECT_EQ(form->stayOnTop(), expected);
         EXPECT_TRUE(form->isVisible());
@@ -150,7 +150,7 @@ TEST_F(MainFormTest, StayOnTopKeepsTheShapeAndTheWindow)
 
 TEST_F(MainFormTest, CalendarAfterTheUserLanguage)
 {
-    for (bool sk : {false, true}) {
+    for (bool sk : { false, true }) {
         slovak = sk;
         auto form = make();
         EXPECT_EQ(form->FCalendar(), sk ? 1 : 0);
@@ -166,7 +166,7 @@ TEST_F(MainFormTest, SwitchingToTheActiveCalendarDoesNothing)
     form->CalendarCzechItem->trigger();
     EXPECT_TRUE(log.isEmpty());
     form->CalendarSlovakItem->trigger();
-    EXPECT_EQ(log, QStringList{"render 2025-03-05"}); // redraw only, no reload
+    EXPECT_EQ(log, QStringList { "render 2025-03-05" }); // redraw only, no reload
     EXPECT_EQ(form->FCalendar(), 1);
     EXPECT_TRUE(form->CalendarSlovakItem->isChecked());
     EXPECT_FALSE(form->CalendarCzechItem->isChecked());
@@ -188,7 +188,7 @@ TEST_F(MainFormTest, MidnightTurnsTheWidgetToTheNewDay)
     clock.setNow(QDateTime(kWednesday.addDays(1), QTime(0, 0, 30)));
     form->TimerTimer();
     EXPECT_EQ(form->Tag(), 0);
-    EXPECT_EQ(log, (QStringList{"reload 2025-03-06", "render 2025-03-06"}));
+    EXPECT_EQ(log, (QStringList { "reload 2025-03-06", "render 2025-03-06" }));
     EXPECT_EQ(form->ShownDate(), QDate(2025, 3, 6));
     EXPECT_TRUE(form->isVisible()) << "restored at the change of day";
     EXPECT_FALSE(form->WindowRestoreAction->isEnabled());
@@ -306,7 +306,8 @@ TEST_F(MainFormTest, ShiftF10OpensTheMenuAtTheFixedPlace)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::ShiftModifier | Qt::ControlModifier}) {
+    for (Qt::KeyboardModifiers mods :
+        { Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::ShiftModifier | Qt::ControlModifier }) {
         QTest::keyClick(form.get(), Qt::Key_F10, mods);
         EXPECT_TRUE(form->PopupMenu1->isVisible());
         EXPECT_EQ(form->PopupMenu1->pos(), QPoint(10 + 152, 10 + 31));
@@ -325,12 +326,12 @@ TEST_F(MainFormTest, DraggingStartsAfterFivePixels)
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QTest::mousePress(form.get(), Qt::LeftButton, {}, QPoint(120, 140));
-    QMouseEvent small(QEvent::MouseMove, QPointF(123, 142), form->mapToGlobal(QPointF(123, 142)), Qt::NoButton,
-                      Qt::LeftButton, {});
+    QMouseEvent small(
+        QEvent::MouseMove, QPointF(123, 142), form->mapToGlobal(QPointF(123, 142)), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(form.get(), &small);
     EXPECT_EQ(form->pos(), QPoint(100, 100)) << "within the tolerance the window stays";
     QMouseEvent far(QEvent::MouseMove, QPointF(123, 142), form->mapToGlobal(QPointF(120, 140)) + QPointF(30, 20),
-                    Qt::NoButton, Qt::LeftButton, {});
+        Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(form.get(), &far);
     EXPECT_EQ(form->pos(), QPoint(130, 120));
     QTest::mouseRelease(form.get(), Qt::LeftButton, {}, QPoint(150, 160));

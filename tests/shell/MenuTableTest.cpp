@@ -1,7 +1,7 @@
 #include "ShellFakes.h"
-#include "support/ScriptedPrompter.h"
 #include "shell/MainForm.h"
 #include "shell/VclShortCut.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -18,10 +18,24 @@ TEST(VclShortCut, MenuTableNumbersBecomeKeys)
     };
     // The numbers of the menu tables and the keys they stand for.
     const Case cases[] = {
-        {16468, "Ctrl+T"}, {16467, "Ctrl+S"}, {16461, "Ctrl+M"},   {27, "Esc"},       {13, "Return"},
-        {32834, "Alt+B"},  {112, "F1"},       {32883, "Alt+F4"},   {8313, "Shift+F10"}, {33, "PgUp"},
-        {38, "Up"},        {36, "Home"},      {40, "Down"},        {34, "PgDown"},    {16455, "Ctrl+G"},
-        {16454, "Ctrl+F"}, {0, ""},           {255, ""},
+        { 16468, "Ctrl+T" },
+        { 16467, "Ctrl+S" },
+        { 16461, "Ctrl+M" },
+        { 27, "Esc" },
+        { 13, "Return" },
+        { 32834, "Alt+B" },
+        { 112, "F1" },
+        { 32883, "Alt+F4" },
+        { 8313, "Shift+F10" },
+        { 33, "PgUp" },
+        { 38, "Up" },
+        { 36, "Home" },
+        { 40, "Down" },
+        { 34, "PgDown" },
+        { 16455, "Ctrl+G" },
+        { 16454, "Ctrl+F" },
+        { 0, "" },
+        { 255, "" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(VclShortCut(c.value).toString().toStdString(), c.keys) << c.value;
@@ -56,10 +70,10 @@ class MenuTableTest : public ::testing::Test {
 protected:
     QStringList log;
     ScriptedPrompter prompter;
-    FixedClock clock{QDate(2025, 3, 5)};
+    FixedClock clock { QDate(2025, 3, 5) };
     MemoryShellSettings settings;
-    FakeOccurrences occurrences{&log};
-    FakePanel panel{&log};
+    FakeOccurrences occurrences { &log };
+    FakePanel panel { &log };
     std::unique_ptr<TMainForm> form;
 
     void SetUp() override
@@ -78,81 +92,86 @@ protected:
 
 TEST_F(MenuTableTest, ContextMenuInOrder)
 {
-    expectMenu(form->PopupMenu1, {
-        {"ImportSvatkyItem", "Import svátků", "", false},
-        {"ExportSvatkyItem", "Export svátků", "", false},
-        {"StayOnTopItem", "&Vždy na vrchu", "Ctrl+T", true},
-        {"AutoStartItem", "&Spouštět při startu", "Ctrl+S", true},
-        {"StartMinimizedItem", "Spouště&t minimalizovaně", "Ctrl+M", true},
-        {"CalendarMenu", "K&alendář", "", true},
-        {"Datovsoubory1", "&Datové soubory", "", true},
-        {"N3", "-", "", true},
-        {"MinimalizeItem", "&Minimalizovat", "Esc", true},
-        {"KalendoItem", "&Přehled výročí", "Return", true},
-        {"PackagesItem", "&Balíčky", "Alt+B", true},
-        {"N5", "-", "", true},
-        {"GoToMenu", "&Změnit datum", "", true},
-        {"N2", "-", "", true},
-        {"AboutItem", "&O aplikaci...", "", true},
-        {"HelpItem", "&Nápověda", "F1", true},
-        {"N1", "-", "", true},
-        {"KonecItem", "&Konec", "Alt+F4", true},
-        {"DisplayMenuIetm", "display menu", "Shift+F10", false},
-    });
+    expectMenu(form->PopupMenu1,
+        {
+            { "ImportSvatkyItem", "Import svátků", "", false },
+            { "ExportSvatkyItem", "Export svátků", "", false },
+            { "StayOnTopItem", "&Vždy na vrchu", "Ctrl+T", true },
+            { "AutoStartItem", "&Spouštět při startu", "Ctrl+S", true },
+            { "StartMinimizedItem", "Spouště&t minimalizovaně", "Ctrl+M", true },
+            { "CalendarMenu", "K&alendář", "", true },
+            { "Datovsoubory1", "&Datové soubory", "", true },
+            { "N3", "-", "", true },
+            { "MinimalizeItem", "&Minimalizovat", "Esc", true },
+            { "KalendoItem", "&Přehled výročí", "Return", true },
+            { "PackagesItem", "&Balíčky", "Alt+B", true },
+            { "N5", "-", "", true },
+            { "GoToMenu", "&Změnit datum", "", true },
+            { "N2", "-", "", true },
+            { "AboutItem", "&O aplikaci...", "", true },
+            { "HelpItem", "&Nápověda", "F1", true },
+            { "N1", "-", "", true },
+            { "KonecItem", "&Konec", "Alt+F4", true },
+            { "DisplayMenuIetm", "display menu", "Shift+F10", false },
+        });
 }
 
 TEST_F(MenuTableTest, Submenus)
 {
-    expectMenu(form->CalendarMenu, {
-        {"CalendarCzechItem", "&český", "", true},
-        {"CalendarSlovakItem", "&slovenský", "", true},
-    });
+    expectMenu(form->CalendarMenu,
+        {
+            { "CalendarCzechItem", "&český", "", true },
+            { "CalendarSlovakItem", "&slovenský", "", true },
+        });
     EXPECT_TRUE(form->CalendarCzechItem->actionGroup()->isExclusive());
     EXPECT_EQ(form->CalendarCzechItem->data().toInt(), 0);
     EXPECT_EQ(form->CalendarSlovakItem->data().toInt(), 1);
-    expectMenu(form->Datovsoubory1, {
-        {"BrowseForPrivateDataFile", "Osobní svátky a výročí...", "", true},
-        {"BrowseForPublicDataFile", "Veřejné svátky a výročí...", "", true},
-        {"BrowseForPackagesPath", "Umístění balíčků...", "", true},
-        {"N6", "-", "", true},
-        {"ImportPrivateDataFile", "Import osobních svátků a výročí...", "", true},
-        {"ImportPublicDataFile", "Import veřejných svátků a výročí...", "", true},
-        {"ExportPrivateDataFile", "Export osobních svátků a výročí...", "", true},
-        {"ExportPublicDataFile", "Export veřejných svátků a výročí...", "", true},
-        {"N7", "-", "", true},
-        {"MergeIntoPrivateDataFile", "Sloučení osobních svátků a výročí...", "", true},
-        {"MergeIntoPublicDataFile", "Sloučení veřejných svátků a výročí....", "", true},
-        {"N8", "-", "", false},
-        {"BackupDataFiles", "Zálohování datových souborů...", "", false},
-        {"RestoreDataFiles", "Obnova datových souborů...", "", false},
-    });
-    expectMenu(form->GoToMenu, {
-        {"GoToPrevWeekItem", "&předchozí týden", "PgUp", true},
-        {"GoToYesterdayItem", "&včera", "Up", true},
-        {"GoToTodayItem", "&dnes", "Home", true},
-        {"GoToTomorrowDay", "&zítra", "Down", true},
-        {"GoToNextWeekItem", "d&alší týden", "PgDown", true},
-        {"GoToN1", "-", "", true},
-        {"GoToDateItem", "&konkrétní datum...", "Ctrl+G", true},
-        {"GoToNameItem", "&vyhledat výročí...", "Ctrl+F", true},
-    });
+    expectMenu(form->Datovsoubory1,
+        {
+            { "BrowseForPrivateDataFile", "Osobní svátky a výročí...", "", true },
+            { "BrowseForPublicDataFile", "Veřejné svátky a výročí...", "", true },
+            { "BrowseForPackagesPath", "Umístění balíčků...", "", true },
+            { "N6", "-", "", true },
+            { "ImportPrivateDataFile", "Import osobních svátků a výročí...", "", true },
+            { "ImportPublicDataFile", "Import veřejných svátků a výročí...", "", true },
+            { "ExportPrivateDataFile", "Export osobních svátků a výročí...", "", true },
+            { "ExportPublicDataFile", "Export veřejných svátků a výročí...", "", true },
+            { "N7", "-", "", true },
+            { "MergeIntoPrivateDataFile", "Sloučení osobních svátků a výročí...", "", true },
+            { "MergeIntoPublicDataFile", "Sloučení veřejných svátků a výročí....", "", true },
+            { "N8", "-", "", false },
+            { "BackupDataFiles", "Zálohování datových souborů...", "", false },
+            { "RestoreDataFiles", "Obnova datových souborů...", "", false },
+        });
+    expectMenu(form->GoToMenu,
+        {
+            { "GoToPrevWeekItem", "&předchozí týden", "PgUp", true },
+            { "GoToYesterdayItem", "&včera", "Up", true },
+            { "GoToTodayItem", "&dnes", "Home", true },
+            { "GoToTomorrowDay", "&zítra", "Down", true },
+            { "GoToNextWeekItem", "d&alší týden", "PgDown", true },
+            { "GoToN1", "-", "", true },
+            { "GoToDateItem", "&konkrétní datum...", "Ctrl+G", true },
+            { "GoToNameItem", "&vyhledat výročí...", "Ctrl+F", true },
+        });
 }
 
 TEST_F(MenuTableTest, TrayMenu)
 {
-    expectMenu(form->PopupMenu2, {
-        {"WindowRestoreAction", "&Obnovit", "", true},
-        {"Oaplikaci1", "&O aplikaci...", "", true},
-        {"N4", "-", "", true},
-        {"Konec1", "&Konec", "", true},
-    });
+    expectMenu(form->PopupMenu2,
+        {
+            { "WindowRestoreAction", "&Obnovit", "", true },
+            { "Oaplikaci1", "&O aplikaci...", "", true },
+            { "N4", "-", "", true },
+            { "Konec1", "&Konec", "", true },
+        });
     EXPECT_EQ(form->PopupMenu2->defaultAction(), form->WindowRestoreAction);
 }
 
 TEST_F(MenuTableTest, EveryShortcutOfTheMenuIsAlsoOnTheWindow)
 {
     const QList<QAction*> onWindow = form->actions();
-    QList<QMenu*> menus{form->PopupMenu1, form->CalendarMenu, form->Datovsoubory1, form->GoToMenu};
+    QList<QMenu*> menus { form->PopupMenu1, form->CalendarMenu, form->Datovsoubory1, form->GoToMenu };
     for (QMenu* menu : menus)
         for (QAction* a : menu->actions()) {
             if (!a->shortcut().isEmpty()) {

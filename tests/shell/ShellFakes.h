@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Error.h"
 #include "panel/Skin.h"
+#include "platform/Error.h"
 #include "shell/ShellPorts.h"
 
 #include <QMap>
@@ -58,7 +58,10 @@ public:
 // Occurrences with lines the test sets; every call is written to the shared log.
 class FakeOccurrences final : public OccurrenceSource {
 public:
-    explicit FakeOccurrences(QStringList* log) : FLog(log) {}
+    explicit FakeOccurrences(QStringList* log)
+        : FLog(log)
+    {
+    }
     QStringList todayLines;
     QStringList watched;
     void ReloadOccurrences(QDate date, const std::function<void()>& updateTrayIcon) override
@@ -76,7 +79,11 @@ private:
 // The clipboard skin without text, with each render written to the log.
 class FakePanel final : public DayPanelSource {
 public:
-    explicit FakePanel(QStringList* log) : FLog(log), FSkin(LoadSkin()) {}
+    explicit FakePanel(QStringList* log)
+        : FLog(log)
+        , FSkin(LoadSkin())
+    {
+    }
     QImage Skin() override { return FSkin; }
     QImage Render(const Request& request) override
     {

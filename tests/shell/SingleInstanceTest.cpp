@@ -1,6 +1,6 @@
+#include "shell/SingleInstance.h"
 #include "ShellFakes.h"
 #include "shell/MainForm.h"
-#include "shell/SingleInstance.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QFile>
@@ -43,8 +43,8 @@ TEST(SingleInstance, AnythingButTheActivationMessageIsIgnored)
     ASSERT_EQ(first.start(), SingleInstance::Primary);
     QSignalSpy spy(&first, &SingleInstance::activationRequested);
     const QByteArray message = SingleInstance::activationMessage();
-    for (const QByteArray& bytes : {QByteArray("hello\n"), QByteArray(message).replace("1025", "1026"),
-                                    message.left(5), message + message, QByteArray(4096, 'D')}) {
+    for (const QByteArray& bytes : { QByteArray("hello\n"), QByteArray(message).replace("1025", "1026"),
+             message.left(5), message + message, QByteArray(4096, 'D') }) {
         sendRaw(first.serverPath(), bytes);
         EXPECT_FALSE(spy.wait(200)) << bytes.left(30).toStdString();
     }
@@ -57,7 +57,7 @@ TEST(SingleInstance, AStaleMarkerOfACrashedCopyDoesNotBlock)
 {
     QTemporaryDir dir;
     QProcess crashed;
-    crashed.start(QStringLiteral(DATORKA_INSTANCE_CHILD), {dir.path(), QStringLiteral("30000")});
+    crashed.start(QStringLiteral(DATORKA_INSTANCE_CHILD), { dir.path(), QStringLiteral("30000") });
     ASSERT_TRUE(crashed.waitForReadyRead(10000));
     ASSERT_EQ(crashed.readLine().trimmed(), QByteArray("PRIMARY"));
     crashed.kill(); // no clean-up: lock file and socket stay behind
@@ -79,7 +79,7 @@ TEST(SingleInstance, TenCopiesStartedAtOnceLeaveOne)
     std::vector<std::unique_ptr<QProcess>> copies;
     for (int i = 0; i < 10; ++i) {
         copies.push_back(std::make_unique<QProcess>());
-        copies.back()->start(QStringLiteral(DATORKA_INSTANCE_CHILD), {dir.path(), QStringLiteral("6000")});
+        copies.back()->start(QStringLiteral(DATORKA_INSTANCE_CHILD), { dir.path(), QStringLiteral("6000") });
     }
     int primaries = 0, secondaries = 0;
     QByteArray primaryOutput;
@@ -103,12 +103,12 @@ class ActivationTest : public ::testing::Test {
 protected:
     QStringList log;
     ScriptedPrompter prompter;
-    FixedClock clock{QDate(2025, 3, 5)};
+    FixedClock clock { QDate(2025, 3, 5) };
     MemoryShellSettings settings;
-    FakeOccurrences occurrences{&log};
-    FakePanel panel{&log};
+    FakeOccurrences occurrences { &log };
+    FakePanel panel { &log };
     QTemporaryDir dir;
-    SingleInstance guard{dir.path()};
+    SingleInstance guard { dir.path() };
     std::unique_ptr<TMainForm> form;
 
     void SetUp() override

@@ -20,14 +20,14 @@ class StartUpTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     ScriptedPrompter prompter;
-    FixedClock clock{QDate(2025, 3, 5)};
+    FixedClock clock { QDate(2025, 3, 5) };
     std::unique_ptr<Registry> registry = Registry::inMemory();
-    Autostart autostart{dir.filePath(QStringLiteral("autostart/datorka.desktop"))};
-    RegistryShellSettings settings{*registry, autostart};
-    OccurrenceEngine engine{clock, &registry->currentUser()};
-    EngineOccurrences occurrences{engine};
+    Autostart autostart { dir.filePath(QStringLiteral("autostart/datorka.desktop")) };
+    RegistryShellSettings settings { *registry, autostart };
+    OccurrenceEngine engine { clock, &registry->currentUser() };
+    EngineOccurrences occurrences { engine };
     QStringList log;
-    FakePanel panel{&log};
+    FakePanel panel { &log };
 
     SystemPaths paths()
     {
@@ -89,7 +89,7 @@ TEST_F(StartUpTest, FirstStartShowsTheWidgetAndTheInfoWindowBeforeTheQuestions)
     EXPECT_EQ(registry->currentUser().readInteger(RegistryKeys::kProgram, QStringLiteral("FirstStart2005")), 0);
     EXPECT_TRUE(widget->isVisible());
     // Drawn before and after the locations.
-    EXPECT_EQ(log, (QStringList{"render 2025-03-05", "render 2025-03-05"}));
+    EXPECT_EQ(log, (QStringList { "render 2025-03-05", "render 2025-03-05" }));
     EXPECT_EQ(form->FCoolTrayIcon->hint(), QStringLiteral("Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír"));
     EXPECT_EQ(form->FCoolTrayIcon->balloonsShown(), 1);
 }
@@ -127,7 +127,7 @@ TEST_F(StartUpTest, WindowSettingsInTheStore)
     settings.writeStartMinimized(true);
     EXPECT_TRUE(settings.programKeyOpens());
     EXPECT_EQ(user.value(RegistryKeys::kProgram, QStringLiteral("StartMinimized")),
-              std::optional<RegistryValue>(QStringLiteral("1")));
+        std::optional<RegistryValue>(QStringLiteral("1")));
     EXPECT_TRUE(settings.readStartMinimized());
     user.writeInteger(RegistryKeys::kProgram, QStringLiteral("StartMinimized"), 0); // a number counts too
     EXPECT_FALSE(settings.readStartMinimized());
@@ -167,7 +167,8 @@ TEST_F(StartUpTest, AnAutostartEntryThatCannotBeWrittenIsReported)
     form.AutoStartItem->trigger();
     ASSERT_TRUE(prompter.done());
     EXPECT_FALSE(form.AutoStartItem->isChecked());
-    EXPECT_TRUE(prompter.shown().last().text.startsWith(QString::fromUtf8("Spouštění při startu systému nelze zapnout.")))
+    EXPECT_TRUE(
+        prompter.shown().last().text.startsWith(QString::fromUtf8("Spouštění při startu systému nelze zapnout.")))
         << prompter.shown().last().text.toStdString();
     EXPECT_FALSE(blockedSettings.autoStartExists());
 }

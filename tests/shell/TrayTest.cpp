@@ -14,10 +14,10 @@ class TrayTest : public ::testing::Test {
 protected:
     QStringList log;
     ScriptedPrompter prompter;
-    FixedClock clock{QDate(2025, 3, 5)};
+    FixedClock clock { QDate(2025, 3, 5) };
     MemoryShellSettings settings;
-    FakeOccurrences occurrences{&log};
-    FakePanel panel{&log};
+    FakeOccurrences occurrences { &log };
+    FakePanel panel { &log };
     bool slovak = false;
 
     static int balloons(const TMainForm& form) { return form.FCoolTrayIcon->balloonsShown(); }
@@ -53,15 +53,15 @@ TEST_F(TrayTest, SummaryTexts)
     };
     // Names and holidays as the calendars and the holiday rules give them.
     const Case cases[] = {
-        {"ordinary Wednesday", {2025, 3, 5}, false, {},
-         "Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír", "Dnes je středa 5. 3. 2025|Svátek má Kazimír", false},
-        {"Slovak calendar", {2025, 3, 5}, true, {},
-         "Dnes je středa 5. 3. 2025\r\nMeniny má Fridrich", "Dnes je středa 5. 3. 2025|Meniny má Fridrich", false},
-        {"holiday without a name day", {2025, 5, 8}, false, {},
-         "Dnes je čtvrtek 8. 5. 2025\r\nDen osvobození", "Dnes je čtvrtek 8. 5. 2025|Den osvobození", false},
-        {"anniversary: only the balloon lists it", {2025, 12, 24}, false, {"Jana Nová [40.]"},
-         "Dnes je středa 24. 12. 2025\r\nSvátek má Adam a Eva\r\nŠtědrý den",
-         "Dnes je středa 24. 12. 2025|Svátek má Adam a Eva\r\nŠtědrý den\r\nJana Nová [40.]", true},
+        { "ordinary Wednesday", { 2025, 3, 5 }, false, {}, "Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír",
+            "Dnes je středa 5. 3. 2025|Svátek má Kazimír", false },
+        { "Slovak calendar", { 2025, 3, 5 }, true, {}, "Dnes je středa 5. 3. 2025\r\nMeniny má Fridrich",
+            "Dnes je středa 5. 3. 2025|Meniny má Fridrich", false },
+        { "holiday without a name day", { 2025, 5, 8 }, false, {}, "Dnes je čtvrtek 8. 5. 2025\r\nDen osvobození",
+            "Dnes je čtvrtek 8. 5. 2025|Den osvobození", false },
+        { "anniversary: only the balloon lists it", { 2025, 12, 24 }, false, { "Jana Nová [40.]" },
+            "Dnes je středa 24. 12. 2025\r\nSvátek má Adam a Eva\r\nŠtědrý den",
+            "Dnes je středa 24. 12. 2025|Svátek má Adam a Eva\r\nŠtědrý den\r\nJana Nová [40.]", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,7 +79,7 @@ TEST_F(TrayTest, SummaryTexts)
 
 TEST_F(TrayTest, AWatchedNameDayAnimatesWithoutALine)
 {
-    occurrences.watched = {QStringLiteral("Kazimír Novák")};
+    occurrences.watched = { QStringLiteral("Kazimír Novák") };
     auto form = make();
     EXPECT_TRUE(form->FCoolTrayIcon->cycleIcons());
     EXPECT_TRUE(form->FDayEntries.isEmpty());
@@ -94,12 +94,12 @@ TEST_F(TrayTest, OneBalloonUntilTheSummaryChanges)
     form->ReloadOccurrences(form->DisplayedDate());
     EXPECT_EQ(balloons(*form), 1);
 
-    occurrences.todayLines = {QStringLiteral("Výročí svatby [10.]")};
+    occurrences.todayLines = { QStringLiteral("Výročí svatby [10.]") };
     form->ReloadOccurrences(form->DisplayedDate());
     ASSERT_EQ(balloons(*form), 2);
     EXPECT_TRUE(lastBalloon(*form).endsWith(QStringLiteral("\r\nVýročí svatby [10.]")));
-    EXPECT_EQ(form->FLastBalloonText,
-              QStringLiteral("Dnes je středa 5. 3. 2025Svátek má Kazimír\r\nVýročí svatby [10.]"));
+    EXPECT_EQ(
+        form->FLastBalloonText, QStringLiteral("Dnes je středa 5. 3. 2025Svátek má Kazimír\r\nVýročí svatby [10.]"));
     // The tooltip keeps the short text.
     EXPECT_EQ(form->FCoolTrayIcon->hint(), QStringLiteral("Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír"));
 
@@ -116,7 +116,7 @@ TEST_F(TrayTest, OneBalloonUntilTheSummaryChanges)
 
 TEST_F(TrayTest, AnimationCyclesFromTheFirstFrame)
 {
-    occurrences.todayLines = {QStringLiteral("Petr [30]")};
+    occurrences.todayLines = { QStringLiteral("Petr [30]") };
     auto form = make();
     TrayIcon* tray = form->FCoolTrayIcon;
     ASSERT_TRUE(tray->cycleIcons());
@@ -128,7 +128,7 @@ TEST_F(TrayTest, AnimationCyclesFromTheFirstFrame)
     occurrences.todayLines.clear();
     form->ReloadOccurrences(form->DisplayedDate());
     EXPECT_FALSE(tray->cycleIcons());
-    occurrences.todayLines = {QStringLiteral("Petr [30]")};
+    occurrences.todayLines = { QStringLiteral("Petr [30]") };
     form->ReloadOccurrences(form->DisplayedDate());
     EXPECT_TRUE(tray->cycleIcons());
     EXPECT_EQ(tray->iconIndex(), 0);
@@ -172,7 +172,7 @@ void expectReadableOnBothPanels(const QImage& image)
 
 TEST(TrayArt, PicturesAreReproducibleDistinctAndReadable)
 {
-    for (int size : {16, 32}) {
+    for (int size : { 16, 32 }) {
         SCOPED_TRACE(size);
         const QImage icon = TrayArt::TaskbarIcon(size);
         EXPECT_EQ(icon.size(), QSize(size, size));

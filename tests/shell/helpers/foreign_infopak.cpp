@@ -4,7 +4,9 @@ extern "C" __attribute__((visibility("default"))) const char* InfopakBuildId()
 {
     return "Datorka 1.0 Infopak 0000000000000000";
 }
-extern "C" __attribute__((visibility("default"))) void ShowInfo(void*) {}
+extern "C" __attribute__((visibility("default"))) void ShowInfo(void*)
+{
+}
 #else
 extern "C" __attribute__((visibility("default"))) int SomethingElse()
 {
