@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/DataLocations.h"
 #include "platform/Registry.h"
+#include "platform/TerminationSignal.h"
 #include "shell/DialogPrompter.h"
 #include "shell/InfoLibrary.h"
 #include "shell/MainForm.h"
@@ -65,6 +66,9 @@ int main(int argc, char** argv)
 
     TMainForm MainForm(std::move(services));
     QObject::connect(&guard, &SingleInstance::activationRequested, &MainForm, &TMainForm::OnlyOneActivate);
+    // Logout and shutdown end the program as "Konec" does: the window settings are kept.
+    TerminationSignal termination([&MainForm] { MainForm.close(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &MainForm, &TMainForm::FormDestroy);
 
     // For the start-up measurement: report the time to the first painted panel and end.
     if (qEnvironmentVariableIsSet("DATORKA_EXIT_AFTER_FIRST_PAINT")) {
