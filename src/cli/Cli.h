@@ -3,8 +3,12 @@
 #include "platform/Clock.h"
 #include "platform/Regional.h"
 
+#include "platform/DataLocations.h"
+#include "platform/Registry.h"
+
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // Thrown for wrong usage or a bad argument: printed to stderr, exit code 2.
 struct UsageError {
@@ -27,6 +31,15 @@ struct CliContext {
     // The one remaining positional argument, else UsageError with the usage text.
     QString single(const char* usage);
 };
+
+// The settings files and the data locations as the widget uses them, with the command
+// line's overrides --public FILE, --private FILE and --packages DIR taken from args.
+// Damage messages of the settings files go to stderr; the command still runs.
+struct CliLocations {
+    std::unique_ptr<Registry> registry;
+    DataLocations::Stored locations;
+};
+CliLocations setUpLocations(CliContext& ctx);
 
 struct CliCommand {
     const char* name;

@@ -10,33 +10,6 @@
 #include <cstdio>
 
 namespace {
-// The settings files and the data locations as the widget would use them, with the
-// command line's overrides.
-struct Setup {
-    std::unique_ptr<Registry> registry;
-    DataLocations::Stored locations;
-};
-
-Setup setUp(CliContext& ctx)
-{
-    Setup s;
-    s.registry = Registry::fromEnvironment();
-    for (const QString& damage : s.registry->damageMessages())
-        std::fprintf(stderr, "datorka-cli: %s\n", damage.toUtf8().constData());
-    s.locations = DataLocations::readStored(*s.registry, SystemPaths::fromSystem());
-    const auto last = [&](const char* option) {
-        const QStringList values = ctx.takeOption(QString::fromUtf8(option));
-        return values.isEmpty() ? std::optional<QString>() : std::optional<QString>(values.last());
-    };
-    if (const auto v = last("--public"))
-        s.locations.publicDataFile = *v;
-    if (const auto v = last("--private"))
-        s.locations.privateDataFile = *v;
-    if (const auto v = last("--packages"))
-        s.locations.packagesPath = withTrailingDelimiter(*v);
-    return s;
-}
-
 void noExtraArguments(const CliContext& ctx, const char* usage)
 {
     if (!ctx.args.isEmpty())
@@ -53,7 +26,7 @@ void addEngineCommands(QList<CliCommand>& commands)
     commands.append({"day",
                      "day [--public F] [--private F] [--packages DIR] DATE  name day, holidays and anniversaries of a day",
                      [](CliContext& ctx) {
-                         Setup s = setUp(ctx);
+                         CliLocations s = setUpLocations(ctx);
                          const QDate date = CliContext::parseIsoDate(ctx.single(kDayUsage));
                          OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
                          engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile,
@@ -76,7 +49,7 @@ void addEngineCommands(QList<CliCommand>& commands)
     commands.append({"today",
                      "today [--public F] [--private F] [--packages DIR]  today's tray balloon: title, then its lines",
                      [](CliContext& ctx) {
-                         Setup s = setUp(ctx);
+                         CliLocations s = setUpLocations(ctx);
                          noExtraArguments(ctx, kTodayUsage);
                          OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
                          engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile,
@@ -98,7 +71,7 @@ void addEngineCommands(QList<CliCommand>& commands)
     commands.append({"settings",
                      "settings [--public F] [--private F] [--packages DIR]  the data locations and the settings files",
                      [](CliContext& ctx) {
-                         Setup s = setUp(ctx);
+                         CliLocations s = setUpLocations(ctx);
                          noExtraArguments(ctx, kSettingsUsage);
                          const Autostart autostart;
                          ctx.out(QStringLiteral("private data file: ") + QDir::toNativeSeparators(s.locations.privateDataFile));

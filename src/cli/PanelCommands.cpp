@@ -16,33 +16,6 @@ namespace {
 const char* const kPanelUsage = "panel [--public FILE] [--private FILE] [--packages DIR] DATE";
 const char* const kRenderUsage = "render [--public FILE] [--private FILE] [--packages DIR] DATE OUT.png";
 
-// The data locations as the widget uses them, with the command line's overrides
-// (the same options as the day command).
-struct PanelSetup {
-    std::unique_ptr<Registry> registry;
-    DataLocations::Stored locations;
-};
-
-PanelSetup panelSetUp(CliContext& ctx)
-{
-    PanelSetup s;
-    s.registry = Registry::fromEnvironment();
-    for (const QString& damage : s.registry->damageMessages())
-        std::fprintf(stderr, "datorka-cli: %s\n", damage.toUtf8().constData());
-    s.locations = DataLocations::readStored(*s.registry, SystemPaths::fromSystem());
-    const auto last = [&](const char* option) {
-        const QStringList values = ctx.takeOption(QString::fromUtf8(option));
-        return values.isEmpty() ? std::optional<QString>() : std::optional<QString>(values.last());
-    };
-    if (const auto v = last("--public"))
-        s.locations.publicDataFile = *v;
-    if (const auto v = last("--private"))
-        s.locations.privateDataFile = *v;
-    if (const auto v = last("--packages"))
-        s.locations.packagesPath = withTrailingDelimiter(*v);
-    return s;
-}
-
 void noOptionsLeft(const CliContext& ctx, const char* usage)
 {
     for (const QString& a : ctx.args)
@@ -63,7 +36,7 @@ struct Rendered {
     QImage picture;
 };
 
-Rendered renderDay(CliContext& ctx, PanelSetup& s, QDate date, bool finish)
+Rendered renderDay(CliContext& ctx, CliLocations& s, QDate date, bool finish)
 {
     OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
     engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
@@ -97,7 +70,7 @@ void addPanelCommands(QList<CliCommand>& commands)
     commands.append({ "panel",
         "panel [--public F] [--private F] [--packages DIR] DATE  the day panel's draw list: #rrggbb B|- TEXT",
         [](CliContext& ctx) {
-            PanelSetup s = panelSetUp(ctx);
+            CliLocations s = setUpLocations(ctx);
             noOptionsLeft(ctx, kPanelUsage);
             const QDate date = CliContext::parseIsoDate(ctx.single(kPanelUsage));
             for (const DrawItem& item : renderDay(ctx, s, date, false).items)
@@ -108,7 +81,7 @@ void addPanelCommands(QList<CliCommand>& commands)
     commands.append(
         { "render", "render [--public F] [--private F] [--packages DIR] DATE OUT.png  the widget's picture of the day",
             [](CliContext& ctx) {
-                PanelSetup s = panelSetUp(ctx);
+                CliLocations s = setUpLocations(ctx);
                 noOptionsLeft(ctx, kRenderUsage);
                 if (ctx.args.size() != 2)
                     throw UsageError { QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(kRenderUsage)) };
