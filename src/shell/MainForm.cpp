@@ -409,9 +409,13 @@ void TMainForm::TimerTimer()
 
 void TMainForm::CoolTrayIconClick()
 {
-    if (isVisible()) {
-        raise();
-        activateWindow();
+    // The program's last active window: an open dialog first, else the widget if shown.
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window && isVisible())
+        window = this;
+    if (window) {
+        window->raise();
+        window->activateWindow();
     }
 }
 

@@ -280,6 +280,22 @@ TEST_F(MainFormTest, MinimiseAndRestore)
     EXPECT_TRUE(form->isVisible());
 }
 
+TEST_F(MainFormTest, ATrayClickBringsTheShownWidgetForwardButDoesNotRestoreIt)
+{
+    auto form = make();
+    form->show();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form->CoolTrayIconClick();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    form->MinimalizeItemClick();
+    form->CoolTrayIconClick();
+    EXPECT_FALSE(form->isVisible()) << "a single click leaves the tray alone";
+}
+
 TEST_F(MainFormTest, ShortcutsWorkWithoutOpeningTheMenu)
 {
     auto form = make();
