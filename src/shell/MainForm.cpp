@@ -340,6 +340,9 @@ void TMainForm::RenderDayPanel(bool force)
     if (!force && displayed == FShownDate)
         return;
     FRendering = true;
+    // Taken before the work: a day whose composition fails is not tried again by every
+    // unforced redraw and minute tick, only by a forced call or another day.
+    FShownDate = displayed;
     try {
         DayPanelSource::Request request;
         request.displayed = displayed;
@@ -351,7 +354,6 @@ void TMainForm::RenderDayPanel(bool force)
         QImage composed = FServices.panel->Render(request);
         if (!composed.isNull())
             FPicture = composed;
-        FShownDate = displayed;
     } catch (...) {
         FRendering = false;
         throw;

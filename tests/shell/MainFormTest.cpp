@@ -78,6 +78,25 @@ TEST_F(MainFormTest, AnErrorInTheLocationStepsIsShownAndTheWindowStillComesUp)
     EXPECT_EQ(form->ShownDate(), kWednesday);
 }
 
+TEST_F(MainFormTest, AFailedRenderIsNotRepeatedForTheSameDayUntilForced)
+{
+    auto form = make();
+    log.clear();
+    panel.fail = true;
+    form->setTag(1);
+    EXPECT_THROW(form->RenderDayPanel(false), DatorkaError);
+    // The day counts as shown, so the minute timer and unforced redraws do not raise the
+    // same error again and again.
+    EXPECT_EQ(form->ShownDate(), kWednesday.addDays(1));
+    form->RenderDayPanel(false);
+    form->TimerTimer();
+    EXPECT_EQ(log, (QStringList { "render 2025-03-06" }));
+    panel.fail = false;
+    form->RenderDayPanel(true);
+    EXPECT_EQ(log.last(), QStringLiteral("render 2025-03-06"));
+    EXPECT_EQ(log.size(), 2);
+}
+
 TEST_F(MainFormTest, PositionFromTheSettings)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -88,8 +88,11 @@ public:
     QImage Render(const Request& request) override
     {
         FLog->append(QStringLiteral("render ") + request.displayed.toString(Qt::ISODate));
+        if (fail)
+            throw DatorkaError(QStringLiteral("Nebyl nalezen svátek k datu 6.3.2025"));
         return FSkin;
     }
+    bool fail = false;
 
 private:
     QStringList* FLog;
