@@ -25,7 +25,7 @@ QString ImportFormatDescription()
 QString DecodeTextFile(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.sliced(3));
+        return decodeUtf8(bytes.sliced(3));
     bool ascii = true;
     for (char c : bytes) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -34,7 +34,7 @@ QString DecodeTextFile(QByteArrayView bytes)
         }
     }
     if (!ascii && bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
+        return decodeUtf8(bytes);
     return decodeCp1250(bytes);
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 [[noreturn]] void readError() { throw DatorkaError(QString::fromUtf16(kStreamReadError)); }
@@ -55,10 +56,46 @@ QString decodeCp1250(QByteArrayView bytes)
     return s;
 }
 
+QString decodeUtf8(QByteArrayView bytes)
+{
+    qsizetype marks = 0;
+    while (bytes.sliced(marks * 3).startsWith("\xEF\xBB\xBF"))
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(bytes);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.sliced(marks * 3));
+}
+
 QByteArray encodeCp1250(const QString& text)
 {
-    QStringEncoder enc("windows-1250");
-    return enc.encode(text);
+    // The reverse of the decoding table, built once: a per-call codec would cost more
+    // than the text it converts. Characters without an equivalent become "?".
+    static const std::vector<std::uint8_t> reverse = [] {
+        std::vector<std::uint8_t> r(65536, 0);
+        const auto& table = cp1250Table();
+        for (int b = 255; b >= 1; --b)
+            if (table[static_cast<size_t>(b)] != 0xFFFD)
+                r[table[static_cast<size_t>(b)]] = static_cast<std::uint8_t>(b);
+        return r;
+    }();
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* o = out.data();
+    qsizetype n = 0;
+    const QChar* in = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = in[i].unicode();
+        if (c == 0) {
+            o[n++] = 0;
+            continue;
+        }
+        const std::uint8_t b = reverse[c];
+        o[n++] = b != 0 ? static_cast<char>(b) : '?';
+        // A character outside the basic plane is one "?", not two.
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && in[i + 1].isLowSurrogate())
+            ++i;
+    }
+    out.truncate(n);
+    return out;
 }
 
 void encodeExtended(double value, unsigned char out[10])
@@ -213,7 +250,7 @@ QString ValueReader::readStringPayload(std::uint8_t tag)
         const QByteArrayView bytes = take(static_cast<qsizetype>(n));
         if (!bytes.isValidUtf8())
             invalidValue();
-        return QString::fromUtf8(bytes);
+        return decodeUtf8(bytes);
     }
     default:
         invalidValue();

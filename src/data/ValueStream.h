@@ -26,6 +26,9 @@ inline constexpr const char16_t* kInvalidPropertyValue = u"Invalid property valu
 // Code page 1250, the 8-bit text of streams and text files.
 QString decodeCp1250(QByteArrayView bytes);
 QByteArray encodeCp1250(const QString& text);
+// UTF-8 to text, keeping a leading U+FEFF as the character it is in a stored name
+// (QString::fromUtf8 would drop it as a byte-order mark).
+QString decodeUtf8(QByteArrayView bytes);
 
 // 80-bit extended precision, without relying on long double (MSVC has none).
 void encodeExtended(double value, unsigned char out[10]);

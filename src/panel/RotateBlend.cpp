@@ -286,7 +286,11 @@ void RotateBlend(QImage& destination, const QImage& source, const QImage* skin, 
         return;
 
     const Pixels src(source32);
-    const auto [C, S] = RotationFor(angle);
+    // Plain copies rather than a structured binding: clang 14 (the fuzz build) cannot
+    // capture bindings in the lambdas below.
+    const auto rotation = RotationFor(angle);
+    const std::int32_t C = rotation.C;
+    const std::int32_t S = rotation.S;
     const int cx = W / 2;
     const int cy = H / 2;
     // Samples (u, v) .. (u + 1, v + 1) all lie inside when u < lastU and v < lastV (unsigned).

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
 #include <cmath>
 
 namespace {
@@ -205,4 +206,31 @@ TEST(ValueStream, CodePage1250)
     const QByteArray cyr = encodeCp1250(QStringLiteral("Жx"));
     EXPECT_EQ(cyr.size(), 2);
     EXPECT_EQ(cyr.at(1), 'x');
+}
+
+// A leading U+FEFF is a character of the stored name, not a byte-order mark to drop.
+TEST(ValueStream, LeadingFeffSurvivesTheRoundTrip)
+{
+    for (const QString& name : {QStringLiteral("\uFEFFJan"), QStringLiteral("\uFEFF\uFEFF"), QStringLiteral("a\uFEFF")}) {
+        QByteArray out;
+        ValueWriter(out).writeString(name);
+        ValueReader r(out);
+        EXPECT_EQ(r.readString(), name);
+    }
+}
+
+// The encoder agrees with the codec on every character of the code page, and writes
+// "?" for anything else (one per character, also outside the basic plane).
+TEST(ValueStream, Cp1250EncoderMatchesTheCodec)
+{
+    QStringEncoder codec("windows-1250");
+    for (int b = 1; b < 256; ++b) {
+        const QString c = decodeCp1250(QByteArray(1, static_cast<char>(b)));
+        if (c.at(0).unicode() == 0xFFFD)
+            continue;
+        EXPECT_EQ(encodeCp1250(c), QByteArray(codec.encode(c))) << b;
+        EXPECT_EQ(encodeCp1250(c), QByteArray(1, static_cast<char>(b))) << b;
+    }
+    EXPECT_EQ(encodeCp1250(QString::fromUtf16(u"a\u0416\U0001F600b")), QByteArray("a??b"));
+    EXPECT_EQ(encodeCp1250(QString(QChar(0))), QByteArray(1, '\0'));
 }

@@ -1,0 +1,50 @@
+// A whole data-file load into the entry table, as the overview does it (the password
+// prompt answered), then the property that a save of what was read reads back to the
+// same rows.
+#include "FuzzSupport.h"
+#include "data/DataFile.h"
+#include "data/EntryDocument.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    static const Regional regional(Regional::Czech);
+    static const FixedClock clock(QDate(2024, 6, 15));
+    FuzzPrompter prompter;
+    FuzzFiles files;
+    files.files[QStringLiteral("/f/data.dtx")] =
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+
+    EntryDocument doc(regional, clock, prompter, files);
+    bool complete = true;
+    try {
+        doc.LoadEntries(QStringLiteral("/f/data.dtx"), true, true);
+        complete = !doc.loadFailed(QStringLiteral("/f/data.dtx"));
+    } catch (const DatorkaError& e) {
+        FUZZ_CHECK(!e.message().isEmpty());
+        complete = false;
+    }
+    FUZZ_CHECK(!doc.isLoading());
+    FUZZ_CHECK(doc.table().rows() >= 1 && doc.table().row(doc.table().rows() - 1).isBlank());
+    if (!complete)
+        return 0;
+
+    // Only stored rows come back: a dated row, or a name day with a name.
+    QList<TEntryRow> stored;
+    for (int r = 0; r < doc.table().RecordCount(); ++r)
+        if (RowIsStored(doc.table().row(r)))
+            stored.append(doc.table().row(r));
+    const double header = doc.headerDate();
+    doc.SaveEntries(QStringLiteral("/f/out.dtx"), false, true);
+    EntryDocument again(regional, clock, prompter, files);
+    again.LoadEntries(QStringLiteral("/f/out.dtx"), true, true);
+    FUZZ_CHECK(again.table().RecordCount() == stored.size());
+    for (int r = 0; r < again.table().RecordCount(); ++r)
+        FUZZ_CHECK(again.table().row(r) == stored.at(r));
+    FUZZ_CHECK(again.headerDate() == header || (header != header && again.headerDate() != again.headerDate()));
+    FUZZ_CHECK(again.locked() == doc.locked());
+    return 0;
+}

@@ -1,0 +1,52 @@
+// The text import on arbitrary bytes (every rejected line ignored), then the property
+// that an export of what was read imports again to the same stored rows.
+#include "FuzzSupport.h"
+#include "data/EntryDocument.h"
+#include "data/TextExchange.h"
+#include "data/ValueStream.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    static const Regional regional(Regional::Czech);
+    static const FixedClock clock(QDate(2024, 6, 15));
+    FuzzPrompter prompter;
+    FuzzFiles files;
+    files.files[QStringLiteral("/f/in.txt")] = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+
+    EntryDocument doc(regional, clock, prompter, files);
+    try {
+        doc.LoadEntries(QStringLiteral("/f/in.txt"), false, false);
+    } catch (const DatorkaError& e) {
+        FUZZ_CHECK(!e.message().isEmpty());
+        return 0;
+    }
+    FUZZ_CHECK(doc.table().row(doc.table().rows() - 1).isBlank());
+
+    doc.ExportEntries(QStringLiteral("/f/out.txt"), true, true);
+    const QByteArray exported = files.files.value(QStringLiteral("/f/out.txt"));
+    // The export is code page 1250: names outside it cannot come back unchanged, and
+    // code page 1250 bytes that happen to form UTF-8 are read as UTF-8 by design.
+    for (int r = 0; r < doc.table().RecordCount(); ++r) {
+        const QString& name = doc.table().row(r).Name;
+        if (decodeCp1250(encodeCp1250(name)) != name)
+            return 0;
+    }
+    if (DecodeTextFile(exported) != decodeCp1250(exported))
+        return 0;
+
+    // Only what a save would store is exported (a name day needs a name).
+    QList<TEntryRow> stored;
+    for (int r = 0; r < doc.table().RecordCount(); ++r)
+        if (RowIsStored(doc.table().row(r)))
+            stored.append(doc.table().row(r));
+    EntryDocument again(regional, clock, prompter, files);
+    again.LoadEntries(QStringLiteral("/f/out.txt"), false, false);
+    FUZZ_CHECK(again.table().RecordCount() == stored.size());
+    for (int r = 0; r < again.table().RecordCount(); ++r)
+        FUZZ_CHECK(again.table().row(r) == stored.at(r));
+    return 0;
+}
