@@ -25,9 +25,13 @@ QString DateToText(const Regional& regional, std::int32_t day)
 std::optional<std::int32_t> TryTextToDate(const Regional& regional, const QString& text)
 {
     const QDate d = regional.parseShortDate(text);
-    if (!DayNumber::inRange(d))
+    if (!d.isValid())
         return std::nullopt;
-    return static_cast<std::int32_t>(DayNumber::fromDate(d));
+    // Compared as day numbers: asking the date for its year would convert it again.
+    const std::int64_t day = DayNumber::fromDate(d);
+    if (day < DayNumber::kMin || day > DayNumber::kMax)
+        return std::nullopt;
+    return static_cast<std::int32_t>(day);
 }
 
 std::int32_t TextToDate(const Regional& regional, const QString& text)

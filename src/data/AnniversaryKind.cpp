@@ -27,6 +27,10 @@ const QString& KindName(TAnniversaryKind kind)
 std::optional<TAnniversaryKind> KindOfTypeCell(const QString& text)
 {
     const auto& names = kindNameStrings();
+    // Cells filled from a file share the name's text: a pointer match settles them.
+    for (int i = 0; i < kKindCount; ++i)
+        if (names[static_cast<size_t>(i)].constData() == text.constData())
+            return static_cast<TAnniversaryKind>(i);
     for (int i = 0; i < kKindCount; ++i)
         if (names[static_cast<size_t>(i)] == text)
             return static_cast<TAnniversaryKind>(i);

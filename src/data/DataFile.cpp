@@ -145,4 +145,6 @@ void SaveFileWithBackup(FileAccess& fs, const QString& file, QByteArrayView byte
             message += msg(kPreviousFileKept, {backup});
         fail(message);
     }
+    // One folder sync makes both renames durable.
+    fs.syncFolder(file);
 }

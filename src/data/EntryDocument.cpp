@@ -3,6 +3,7 @@
 #include "data/DataFile.h"
 #include "data/DataFileLocations.h"
 #include "data/TextExchange.h"
+#include "data/ValueStream.h"
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
@@ -124,6 +125,7 @@ void EntryDocument::loadDataFile(const QString& file, bool isPublic, bool takeHe
     const QByteArray bytes = readFile(file);
     const QString& flag = isPublic ? PublicFlag() : PrivateFlag();
     QList<TEntryRow> rows;
+    rows.reserve(bytes.size() / 16); // a record takes at least 6 bytes, mostly about 20
     try {
         DataFileReader reader(bytes);
         if (const auto record = reader.readPasswordRecord()) {
@@ -203,21 +205,29 @@ void EntryDocument::SaveEntries(const QString& file, bool withPrivate, bool with
 {
     if (loadFailed(file))
         throw DatorkaError(msg(kNotAllRead, {file}));
-    QList<TAnniversary> entries;
-    entries.reserve(FTable.RecordCount());
+    QByteArray bytes;
+    bytes.reserve(64 + FTable.RecordCount() * 24);
+    ValueWriter w(bytes);
+    if (FLocked)
+        w.writeString(FPassword.isEmpty() ? QString() : PasswordDigest(FPassword));
+    if (withPublic && !withPrivate)
+        w.writeExtended(FHeaderDate);
+    w.writeListBegin();
     const QList<TEntryRow>& rows = FTable.allRows();
     for (qsizetype r = 0; r + 1 < rows.size(); ++r) {
         const TEntryRow& row = rows.at(r);
-        if (RowIsStored(row) && rowChosen(row, withPrivate, withPublic))
-            entries.append(RowToEntry(row, FRegional));
+        // The rules of RowIsStored and RowToEntry, with the kind looked up once.
+        const TAnniversaryKind kind = KindOfTypeCell(row.Type).value_or(akBirthday);
+        const bool stored = !row.Date.isEmpty() || (kind == akNameDay && !row.Name.isEmpty());
+        if (!stored || !rowChosen(row, withPrivate, withPublic))
+            continue;
+        // A bad date cell fails the save here, before any file is touched.
+        w.writeInteger(kind == akNameDay ? 0 : TextToDate(FRegional, row.Date));
+        w.writeInt8(static_cast<std::int8_t>(kind));
+        w.writeString(row.Name);
     }
-    std::optional<QString> record;
-    if (FLocked)
-        record = FPassword.isEmpty() ? QStringLiteral("") : PasswordDigest(FPassword);
-    std::optional<double> header;
-    if (withPublic && !withPrivate)
-        header = FHeaderDate;
-    SaveFileWithBackup(FFiles, file, WriteDataFile(record, header, entries));
+    w.writeListEnd();
+    SaveFileWithBackup(FFiles, file, bytes);
 }
 
 bool EntryDocument::SaveChanges()

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <cmath>
 #include <array>
 #include <cstring>
@@ -312,22 +313,27 @@ void ValueReader::skipValue()
 
 void ValueWriter::writeInteger(std::int32_t value)
 {
+    // Tag and payload in one append: a data file writes three values per entry.
+    char b[5];
+    const auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        b[i + 1] = static_cast<char>((v >> (8 * i)) & 0xFF);
     if (value >= -128 && value <= 127) {
-        FOut.append(char(ValueTag::Int8));
-        putLE(FOut, static_cast<std::uint8_t>(value), 1);
+        b[0] = char(ValueTag::Int8);
+        FOut.append(b, 2);
     } else if (value >= -32768 && value <= 32767) {
-        FOut.append(char(ValueTag::Int16));
-        putLE(FOut, static_cast<std::uint16_t>(value), 2);
+        b[0] = char(ValueTag::Int16);
+        FOut.append(b, 3);
     } else {
-        FOut.append(char(ValueTag::Int32));
-        putLE(FOut, static_cast<std::uint32_t>(value), 4);
+        b[0] = char(ValueTag::Int32);
+        FOut.append(b, 5);
     }
 }
 
 void ValueWriter::writeInt8(std::int8_t value)
 {
-    FOut.append(char(ValueTag::Int8));
-    putLE(FOut, static_cast<std::uint8_t>(value), 1);
+    const char b[2] = {char(ValueTag::Int8), static_cast<char>(value)};
+    FOut.append(b, 2);
 }
 
 void ValueWriter::writeExtended(double value)
@@ -340,20 +346,36 @@ void ValueWriter::writeExtended(double value)
 
 void ValueWriter::writeString(const QString& text)
 {
-    if (isAscii(text)) {
-        const QByteArray latin = text.toLatin1();
-        if (latin.size() <= 255) {
-            FOut.append(char(ValueTag::String));
-            FOut.append(static_cast<char>(latin.size()));
-        } else {
-            FOut.append(char(ValueTag::LString));
-            putLE(FOut, static_cast<std::uint32_t>(latin.size()), 4);
-        }
-        FOut.append(latin);
+    const qsizetype n = text.size();
+    const QChar* in = text.constData();
+    const qsizetype start = FOut.size();
+    // Optimistically the short ASCII form, copied while checking: ASCII characters are
+    // their own code page bytes.
+    if (n <= 255) {
+        FOut.resize(start + 2 + n);
+        char* out = FOut.data() + start;
+        out[0] = char(ValueTag::String);
+        out[1] = static_cast<char>(n);
+        qsizetype i = 0;
+        for (; i < n && in[i].unicode() < 0x80; ++i)
+            out[2 + i] = static_cast<char>(in[i].unicode());
+        if (i == n)
+            return;
+        FOut.truncate(start);
+    } else if (isAscii(text)) {
+        FOut.append(char(ValueTag::LString));
+        putLE(FOut, static_cast<std::uint32_t>(n), 4);
+        FOut.append(text.toLatin1());
         return;
     }
-    const QByteArray utf8 = text.toUtf8();
-    FOut.append(char(ValueTag::Utf8String));
-    putLE(FOut, static_cast<std::uint32_t>(utf8.size()), 4);
-    FOut.append(utf8);
+    // Anything else as UTF-8, encoded straight into the output.
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    FOut.resize(start + 5 + utf8.requiredSpace(n));
+    char* head = FOut.data() + start;
+    char* end = utf8.appendToBuffer(head + 5, QStringView(text));
+    const auto bytes = static_cast<std::uint32_t>(end - (head + 5));
+    head[0] = char(ValueTag::Utf8String);
+    for (int k = 0; k < 4; ++k)
+        head[1 + k] = static_cast<char>((bytes >> (8 * k)) & 0xFF);
+    FOut.truncate(start + 5 + static_cast<qsizetype>(bytes));
 }

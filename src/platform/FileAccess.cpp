@@ -128,10 +128,16 @@ bool LocalFileAccess::rename(const QString& from, const QString& to, QString& er
         error = f.errorString();
         return false;
     }
-#ifndef Q_OS_WIN
-    syncFolderOf(to);
-#endif
     return true;
+}
+
+void LocalFileAccess::syncFolder(const QString& path)
+{
+#ifndef Q_OS_WIN
+    syncFolderOf(path);
+#else
+    Q_UNUSED(path);
+#endif
 }
 
 LocalFileAccess& LocalFileAccess::instance()

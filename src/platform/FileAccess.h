@@ -27,10 +27,13 @@ public:
     virtual bool remove(const QString& path, QString& error) = 0;
     // Fails when `to` exists.
     virtual bool rename(const QString& from, const QString& to, QString& error) = 0;
+    // Makes the renames in the folder of `path` durable; a folder that cannot be synced
+    // is no failure of the caller.
+    virtual void syncFolder(const QString& path) { (void)path; }
 };
 
-// The real disk. Renames are made durable too (the folder is synced where the system
-// allows), so a power cut after a save leaves the old or the new file.
+// The real disk. syncFolder makes renames durable where the system allows, so a power
+// cut after a save leaves the old or the new file.
 class LocalFileAccess final : public FileAccess {
 public:
     bool exists(const QString& path) const override;
@@ -38,6 +41,7 @@ public:
     std::unique_ptr<WritableFile> create(const QString& path, QString& error) override;
     bool remove(const QString& path, QString& error) override;
     bool rename(const QString& from, const QString& to, QString& error) override;
+    void syncFolder(const QString& path) override;
 
     // The one instance the program needs.
     static LocalFileAccess& instance();

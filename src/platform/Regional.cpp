@@ -36,11 +36,11 @@ QString pick12(const Names12& names, int month)
 }
 
 // Reads 1..maxDigits decimal digits at pos; -1 when there are none.
-int readNumber(const QString& s, qsizetype& pos, int maxDigits, int& digits)
+int readNumber(QStringView s, qsizetype& pos, int maxDigits, int& digits)
 {
     int value = 0;
     digits = 0;
-    while (pos < s.size() && digits < maxDigits && s.at(pos).isDigit() && s.at(pos).unicode() < 128) {
+    while (pos < s.size() && digits < maxDigits && s.at(pos).unicode() >= u'0' && s.at(pos).unicode() <= u'9') {
         value = value * 10 + (s.at(pos).unicode() - u'0');
         ++pos;
         ++digits;
@@ -79,9 +79,39 @@ QString Regional::formatShortDate(QDate d) const
 {
     if (!d.isValid())
         return {};
-    const QString year = QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
-    const QString sep = FLanguage == Slovak ? QStringLiteral(". ") : QStringLiteral(".");
-    return QString::number(d.day()) + sep + QString::number(d.month()) + sep + year;
+    // Built by hand: data files format a date per entry, and one calendar conversion
+    // with no intermediate strings keeps loading cheap.
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    char16_t buf[24];
+    int n = 0;
+    auto put = [&](int v, int minDigits) {
+        char16_t tmp[8];
+        int k = 0;
+        do {
+            tmp[k++] = char16_t(u'0' + v % 10);
+            v /= 10;
+        } while (v > 0);
+        while (k < minDigits)
+            tmp[k++] = u'0';
+        while (k > 0)
+            buf[n++] = tmp[--k];
+    };
+    auto sep = [&] {
+        buf[n++] = u'.';
+        if (FLanguage == Slovak)
+            buf[n++] = u' ';
+    };
+    put(day, 1);
+    sep();
+    put(month, 1);
+    sep();
+    if (year < 0) {
+        buf[n++] = u'-';
+        year = -year;
+    }
+    put(year, 4);
+    return QString(reinterpret_cast<const QChar*>(buf), n);
 }
 
 QString Regional::formatLongDate(QDate d) const
@@ -94,7 +124,7 @@ QString Regional::formatLongDate(QDate d) const
 
 QDate Regional::parseShortDate(const QString& text) const
 {
-    const QString s = text.trimmed();
+    const QStringView s = QStringView(text).trimmed();
     qsizetype pos = 0;
     int digits = 0;
     auto separator = [&]() {
