@@ -41,6 +41,20 @@ std::int32_t TextToDate(const Regional& regional, const QString& text)
     throw DatorkaError(formatMessage(QString::fromUtf16(kInvalidDateMessage), {text}));
 }
 
+void SetDateCell(TEntryRow& row, const Regional& regional, std::int32_t day)
+{
+    row.Date = DateToText(regional, day);
+    row.FDateSource = row.Date;
+    row.FDateDay = day;
+}
+
+std::int32_t DateCellDay(const TEntryRow& row, const Regional& regional)
+{
+    if (const auto day = row.knownDay())
+        return *day;
+    return TextToDate(regional, row.Date);
+}
+
 QString CheckName(const NameDayCalendar& calendar, const QString& name)
 {
     return calendar.FindFirstName(name);
@@ -71,7 +85,7 @@ TEntryRow EntryToRow(const TAnniversary& entry, const Regional& regional)
 {
     TEntryRow row;
     if (entry.Kind != akNameDay)
-        row.Date = DateToText(regional, entry.Date);
+        SetDateCell(row, regional, entry.Date);
     row.Type = KindName(entry.Kind);
     row.Name = entry.Name;
     row.Flag = entry.Personal ? PrivateFlag() : PublicFlag();

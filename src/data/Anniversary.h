@@ -26,8 +26,23 @@ struct TEntryRow {
     QString Name;
     QString Flag; // "PRIVATE" or "PUBLIC"
 
+    // The day number Date was written from, valid while Date is still that very text
+    // (the same shared buffer): saving a list as it was loaded parses no date text.
+    // An edited cell is a new text, so it is read again.
+    QString FDateSource{};
+    std::int32_t FDateDay = 0;
+
     bool isBlank() const { return Date.isEmpty() && Type.isEmpty() && Name.isEmpty() && Flag.isEmpty(); }
-    friend bool operator==(const TEntryRow&, const TEntryRow&) = default;
+    std::optional<std::int32_t> knownDay() const
+    {
+        if (!Date.isEmpty() && Date.constData() == FDateSource.constData())
+            return FDateDay;
+        return std::nullopt;
+    }
+    friend bool operator==(const TEntryRow& a, const TEntryRow& b)
+    {
+        return a.Date == b.Date && a.Type == b.Type && a.Name == b.Name && a.Flag == b.Flag;
+    }
 };
 
 const QString& PrivateFlag(); // "PRIVATE"
@@ -43,6 +58,11 @@ QString DateToText(const Regional& regional, std::int32_t day);
 std::optional<std::int32_t> TryTextToDate(const Regional& regional, const QString& text);
 // As above, failing with "'%s' není platné datum".
 std::int32_t TextToDate(const Regional& regional, const QString& text);
+// Writes the day into the row's date cell and remembers the day it stands for.
+void SetDateCell(TEntryRow& row, const Regional& regional, std::int32_t day);
+// The day of the row's date cell: the remembered one, or the text read (which raises
+// "'%s' není platné datum" when it is no date).
+std::int32_t DateCellDay(const TEntryRow& row, const Regional& regional);
 
 // The name check applies to birthdays and name days only.
 constexpr bool NameCheckApplies(TAnniversaryKind kind) { return kind == akBirthday || kind == akNameDay; }

@@ -140,8 +140,10 @@ void EntryDocument::loadDataFile(const QString& file, bool isPublic, bool takeHe
         reader.beginEntries();
         TAnniversary e;
         while (reader.nextEntry(e)) {
-            rows.append(TEntryRow{e.Kind == akNameDay ? QString() : DateToText(FRegional, e.Date),
-                                  KindName(e.Kind), std::move(e.Name), flag});
+            TEntryRow row{QString(), KindName(e.Kind), std::move(e.Name), flag};
+            if (e.Kind != akNameDay)
+                SetDateCell(row, FRegional, e.Date);
+            rows.append(std::move(row));
         }
     } catch (...) {
         // The rows read before the failure stay in the list.
@@ -222,9 +224,7 @@ void EntryDocument::SaveEntries(const QString& file, bool withPrivate, bool with
         if (!stored || !rowChosen(row, withPrivate, withPublic))
             continue;
         // A bad date cell fails the save here, before any file is touched.
-        w.writeInteger(kind == akNameDay ? 0 : TextToDate(FRegional, row.Date));
-        w.writeInt8(static_cast<std::int8_t>(kind));
-        w.writeString(row.Name);
+        w.writeRecord(kind == akNameDay ? 0 : DateCellDay(row, FRegional), static_cast<std::int8_t>(kind), row.Name);
     }
     w.writeListEnd();
     SaveFileWithBackup(FFiles, file, bytes);

@@ -118,7 +118,7 @@ TEntryRow ParseImportLine(const QString& line, int lineNumber, const Regional& r
         const auto day = TryTextToDate(regional, fields->at(2));
         if (!day)
             throw DatorkaError(msg(kLineDate, {number, msg(kNotAValidDate, {fields->at(2)})}));
-        row.Date = DateToText(regional, *day);
+        SetDateCell(row, regional, *day);
     }
     row.Type = KindName(*kind);
     row.Name = fields->at(1);

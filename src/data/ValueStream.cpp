@@ -16,8 +16,10 @@ namespace {
 
 void putLE(QByteArray& out, std::uint64_t v, int bytes)
 {
+    char b[8];
     for (int i = 0; i < bytes; ++i)
-        out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+        b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    out.append(b, bytes);
 }
 
 // Code page 1250 to Unicode, built once from the codec so per-string decoding is a
@@ -328,6 +330,58 @@ void ValueWriter::writeInteger(std::int32_t value)
         b[0] = char(ValueTag::Int32);
         FOut.append(b, 5);
     }
+}
+
+void ValueWriter::writeRecord(std::int32_t date, std::int8_t kind, const QString& name)
+{
+    const qsizetype n = name.size();
+    const QChar* in = name.constData();
+    const qsizetype start = FOut.size();
+    // Worst case: 5 for the date, 2 for the kind, 5 + 3 per UTF-16 unit for the name.
+    FOut.resize(start + 12 + 3 * n);
+    char* const base = FOut.data() + start;
+    char* p = base;
+    const auto v = static_cast<std::uint32_t>(date);
+    if (date >= -128 && date <= 127) {
+        *p++ = char(ValueTag::Int8);
+        *p++ = static_cast<char>(v & 0xFF);
+    } else if (date >= -32768 && date <= 32767) {
+        *p++ = char(ValueTag::Int16);
+        *p++ = static_cast<char>(v & 0xFF);
+        *p++ = static_cast<char>((v >> 8) & 0xFF);
+    } else {
+        *p++ = char(ValueTag::Int32);
+        for (int i = 0; i < 4; ++i)
+            *p++ = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+    *p++ = char(ValueTag::Int8);
+    *p++ = static_cast<char>(kind);
+
+    qsizetype ascii = 0;
+    while (ascii < n && in[ascii].unicode() < 0x80)
+        ++ascii;
+    if (ascii == n) {
+        if (n <= 255) {
+            *p++ = char(ValueTag::String);
+            *p++ = static_cast<char>(n);
+        } else {
+            *p++ = char(ValueTag::LString);
+            for (int i = 0; i < 4; ++i)
+                *p++ = static_cast<char>((static_cast<std::uint32_t>(n) >> (8 * i)) & 0xFF);
+        }
+        for (qsizetype i = 0; i < n; ++i)
+            *p++ = static_cast<char>(in[i].unicode());
+    } else {
+        char* head = p;
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        char* end = utf8.appendToBuffer(head + 5, QStringView(name));
+        const auto bytes = static_cast<std::uint32_t>(end - (head + 5));
+        head[0] = char(ValueTag::Utf8String);
+        for (int k = 0; k < 4; ++k)
+            head[1 + k] = static_cast<char>((bytes >> (8 * k)) & 0xFF);
+        p = end;
+    }
+    FOut.truncate(start + (p - base));
 }
 
 void ValueWriter::writeInt8(std::int8_t value)

@@ -82,6 +82,9 @@ public:
     void writeExtended(double value);
     // ASCII-only text as tag 6 (tag 12 past 255 characters); anything else as UTF-8.
     void writeString(const QString& text);
+    // One entry record (date, kind, name) with a single growth of the buffer: the same
+    // bytes as writeInteger + writeInt8 + writeString, at a data file's hot path.
+    void writeRecord(std::int32_t date, std::int8_t kind, const QString& name);
 
 private:
     QByteArray& FOut;

@@ -88,6 +88,22 @@ TEST(DataFile, TheExampleLoadsAndSavesByteForByte)
     EXPECT_EQ(c.entries.at(0).Name, QStringLiteral("Jan Novák"));
 }
 
+TEST(DataFile, AnEditedDateIsSavedFromItsNewText)
+{
+    Fixture f;
+    f.fs.files["/d/public.dtx"] = hex(kExample);
+    f.doc.LoadEntries("/d/public.dtx", true, true);
+    f.doc.table().setCell(0, 0, QStringLiteral("6.3.1950"));
+    f.doc.SaveEntries("/d/out.dtx", false, true);
+    const DataFileContents c = ReadDataFile(f.fs.files.value("/d/out.dtx"));
+    ASSERT_EQ(c.entries.size(), 1);
+    EXPECT_EQ(c.entries.at(0).Date, 18328);
+
+    // An edit to a text that is no date fails the save, whatever was loaded before.
+    f.doc.table().setCell(0, 0, QStringLiteral("6.3.50"));
+    EXPECT_EQ(f.saveError("/d/out.dtx", false, true).toStdString(), "'6.3.50' není platné datum");
+}
+
 TEST(DataFile, LoadOutcomes)
 {
     const QString readError = QStringLiteral("Stream read error");

@@ -234,3 +234,27 @@ TEST(ValueStream, Cp1250EncoderMatchesTheCodec)
     EXPECT_EQ(encodeCp1250(QString::fromUtf16(u"a\u0416\U0001F600b")), QByteArray("a??b"));
     EXPECT_EQ(encodeCp1250(QString(QChar(0))), QByteArray(1, '\0'));
 }
+
+TEST(ValueStream, RecordIsTheThreeValuesInARow)
+{
+    const std::int32_t dates[] = {0, -128, 127, 128, -129, 32767, 32768, -32768, -32769, 2958465, -693593};
+    const QString names[] = {QString(), QStringLiteral("Jan"), QString(255, u'x'), QString(256, u'y'),
+                             QStringLiteral("Jan Novák"), QString(300, u'ž'), QStringLiteral("Ema 😀"),
+                             QString(QChar(0xD800)) + QStringLiteral("x")};
+    for (std::int32_t date : dates) {
+        for (const QString& name : names) {
+            for (std::int8_t kind : {std::int8_t(0), std::int8_t(4)}) {
+                QByteArray expected("prefix");
+                ValueWriter a(expected);
+                a.writeInteger(date);
+                a.writeInt8(kind);
+                a.writeString(name);
+                QByteArray actual("prefix");
+                ValueWriter b(actual);
+                b.writeRecord(date, kind, name);
+                EXPECT_EQ(actual.toHex().toStdString(), expected.toHex().toStdString())
+                    << date << " " << name.size();
+            }
+        }
+    }
+}
