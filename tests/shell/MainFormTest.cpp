@@ -19,26 +19,15 @@ namespace {
 // Fridrich in the Slovak one (resources/namedays/*.tsv).
 const QDate kWednesday(2025, 3, 5);
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public ::testing::Test, protected FormFakes {
 protected:
-    QStringList log;
-    ScriptedPrompter prompter;
-    FixedClock clock { kWednesday };
-    MemoryShellSettings settings;
-    FakeOccurrences occurrences { &log };
-    FakePanel panel { &log };
     std::function<void(TMainForm&)> locationSteps;
     bool slovak = false;
     int quits = 0;
 
     std::unique_ptr<TMainForm> make()
     {
-        TMainForm::Services s;
-        s.prompter = &prompter;
-        s.clock = &clock;
-        s.settings = &settings;
-        s.occurrences = &occurrences;
-        s.panel = &panel;
+        TMainForm::Services s = services();
         s.programFolder = QStringLiteral(DATORKA_BINARY_DIR);
         s.executablePath = QStringLiteral("/opt/datorka/Kalendo");
         s.locationSteps = locationSteps;
@@ -402,15 +391,10 @@ TEST_F(MainFormTest, AboutWithoutTheLibraryShowsTheLoaderReason)
     // A folder without Infopak.
     const QString empty = QDir::tempPath() + QStringLiteral("/datorka-no-infopak");
     QDir().mkpath(empty);
-    TMainForm::Services services;
-    services.prompter = &prompter;
-    services.clock = &clock;
-    services.settings = &settings;
-    services.occurrences = &occurrences;
-    services.panel = &panel;
-    services.programFolder = empty;
-    services.createTray = false;
-    TMainForm lonely(std::move(services));
+    TMainForm::Services s = services();
+    s.programFolder = empty;
+    s.createTray = false;
+    TMainForm lonely(std::move(s));
     prompter.expectMessage(QString());
     lonely.AboutItem->trigger();
     ASSERT_TRUE(prompter.done());

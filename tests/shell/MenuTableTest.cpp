@@ -66,24 +66,13 @@ void expectMenu(QMenu* menu, const std::vector<Row>& rows)
     }
 }
 
-class MenuTableTest : public ::testing::Test {
+class MenuTableTest : public ::testing::Test, protected FormFakes {
 protected:
-    QStringList log;
-    ScriptedPrompter prompter;
-    FixedClock clock { QDate(2025, 3, 5) };
-    MemoryShellSettings settings;
-    FakeOccurrences occurrences { &log };
-    FakePanel panel { &log };
     std::unique_ptr<TMainForm> form;
 
     void SetUp() override
     {
-        TMainForm::Services s;
-        s.prompter = &prompter;
-        s.clock = &clock;
-        s.settings = &settings;
-        s.occurrences = &occurrences;
-        s.panel = &panel;
+        TMainForm::Services s = services();
         s.slovakUser = false;
         s.createTray = false;
         form = std::make_unique<TMainForm>(std::move(s));

@@ -1,7 +1,10 @@
 #pragma once
 #include "panel/Skin.h"
 #include "platform/Error.h"
+#include "platform/Clock.h"
+#include "shell/MainForm.h"
 #include "shell/ShellPorts.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QMap>
 #include <QStringList>
@@ -97,4 +100,26 @@ public:
 private:
     QStringList* FLog;
     QImage FSkin;
+};
+
+// The form's collaborators as fakes, for the fixtures that build a TMainForm; each
+// fixture sets what it varies on the services it gets.
+struct FormFakes {
+    QStringList log;
+    ScriptedPrompter prompter;
+    FixedClock clock { QDate(2025, 3, 5) };
+    MemoryShellSettings settings;
+    FakeOccurrences occurrences { &log };
+    FakePanel panel { &log };
+
+    TMainForm::Services services()
+    {
+        TMainForm::Services s;
+        s.prompter = &prompter;
+        s.clock = &clock;
+        s.settings = &settings;
+        s.occurrences = &occurrences;
+        s.panel = &panel;
+        return s;
+    }
 };

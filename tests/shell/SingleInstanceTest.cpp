@@ -99,14 +99,8 @@ TEST(SingleInstance, TenCopiesStartedAtOnceLeaveOne)
     EXPECT_TRUE(primaryOutput.contains("ACTIVATIONS 9")) << primaryOutput.toStdString();
 }
 
-class ActivationTest : public ::testing::Test {
+class ActivationTest : public ::testing::Test, protected FormFakes {
 protected:
-    QStringList log;
-    ScriptedPrompter prompter;
-    FixedClock clock { QDate(2025, 3, 5) };
-    MemoryShellSettings settings;
-    FakeOccurrences occurrences { &log };
-    FakePanel panel { &log };
     QTemporaryDir dir;
     SingleInstance guard { dir.path() };
     std::unique_ptr<TMainForm> form;
@@ -114,12 +108,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(guard.start(), SingleInstance::Primary);
-        TMainForm::Services s;
-        s.prompter = &prompter;
-        s.clock = &clock;
-        s.settings = &settings;
-        s.occurrences = &occurrences;
-        s.panel = &panel;
+        TMainForm::Services s = services();
         s.createTray = false;
         form = std::make_unique<TMainForm>(std::move(s));
         QObject::connect(&guard, &SingleInstance::activationRequested, form.get(), &TMainForm::OnlyOneActivate);

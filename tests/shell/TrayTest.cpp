@@ -10,14 +10,8 @@
 
 namespace {
 
-class TrayTest : public ::testing::Test {
+class TrayTest : public ::testing::Test, protected FormFakes {
 protected:
-    QStringList log;
-    ScriptedPrompter prompter;
-    FixedClock clock { QDate(2025, 3, 5) };
-    MemoryShellSettings settings;
-    FakeOccurrences occurrences { &log };
-    FakePanel panel { &log };
     bool slovak = false;
 
     static int balloons(const TMainForm& form) { return form.FCoolTrayIcon->balloonsShown(); }
@@ -28,12 +22,7 @@ protected:
 
     std::unique_ptr<TMainForm> make()
     {
-        TMainForm::Services s;
-        s.prompter = &prompter;
-        s.clock = &clock;
-        s.settings = &settings;
-        s.occurrences = &occurrences;
-        s.panel = &panel;
+        TMainForm::Services s = services();
         s.slovakUser = slovak;
         s.regional = Regional(Regional::Czech);
         return std::make_unique<TMainForm>(std::move(s));
