@@ -6,6 +6,9 @@ cd "$(dirname "$0")"
 bash scripts/bootstrap.sh
 export QT_QPA_PLATFORM=offscreen
 
+echo "== source layout (clang-format)"
+bash scripts/check-format.sh
+
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default

@@ -18,7 +18,8 @@ NameDayCalendar& calendar()
 
 void BM_GetNameDay(benchmark::State& state)
 {
-    const QStringList watched{QStringLiteral("Jan Novák"), QStringLiteral("Eva Malá"), QStringLiteral("Petr Dvořák")};
+    const QStringList watched { QStringLiteral("Jan Novák"), QStringLiteral("Eva Malá"),
+        QStringLiteral("Petr Dvořák") };
     QDate d(2026, 1, 1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(calendar().GetNameDay(d, watched));
@@ -43,7 +44,7 @@ BENCHMARK(BM_GetDayType)->Arg(0)->Arg(1);
 
 void BM_FindFirstName(benchmark::State& state)
 {
-    const QString typed[] = {QStringLiteral("jiri novak"), QStringLiteral("JAN NOVÁK"), QStringLiteral("Xyz Abc")};
+    const QString typed[] = { QStringLiteral("jiri novak"), QStringLiteral("JAN NOVÁK"), QStringLiteral("Xyz Abc") };
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(calendar().FindFirstName(typed[i]));

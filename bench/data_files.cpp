@@ -24,16 +24,16 @@ constexpr int kEntries = 100000;
 
 // Data files live next to the build (a real disk, where flushing costs what it costs).
 struct Files {
-    QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/bench_data_files_XXXXXX")};
+    QTemporaryDir dir { QDir::currentPath() + QStringLiteral("/bench_data_files_XXXXXX") };
     QString input = dir.filePath(QStringLiteral("input.dtx"));
     QByteArray bytes;
 
     Files()
     {
-        static const char16_t* const czech[] = {u"Jiří Dvořák", u"Žofie Černá", u"Štěpán Růžička", u"Věra Kšírová",
-                                                u"Výročí svatby", u"Oběd u babičky"};
-        static const char* const plain[] = {"Jan Novak", "Eva Mala", "Petr Svoboda", "Anna Horak", "Company party",
-                                            "Dentist"};
+        static const char16_t* const czech[] = { u"Jiří Dvořák", u"Žofie Černá", u"Štěpán Růžička", u"Věra Kšírová",
+            u"Výročí svatby", u"Oběd u babičky" };
+        static const char* const plain[]
+            = { "Jan Novak", "Eva Mala", "Petr Svoboda", "Anna Horak", "Company party", "Dentist" };
         QRandomGenerator rng(20240615);
         QList<TAnniversary> entries;
         entries.reserve(kEntries);

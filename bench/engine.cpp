@@ -70,9 +70,9 @@ Data& data()
 }
 
 struct Setup {
-    FixedClock clock{kToday};
+    FixedClock clock { kToday };
     RegistryRoot user; // no flags: every package enabled
-    OccurrenceEngine engine{clock, &user};
+    OccurrenceEngine engine { clock, &user };
 
     Setup()
     {
@@ -137,7 +137,7 @@ BENCHMARK(BM_SelectByFullScan);
 // today (a reload every 250 days), backward to today (a reload at every day).
 void BM_TenYearWalks(benchmark::State& state)
 {
-    std::chrono::steady_clock::duration forward{}, backward{};
+    std::chrono::steady_clock::duration forward {}, backward {};
     std::int64_t walks = 0;
     std::int64_t backwardReloads = 0;
     for (auto _ : state) {

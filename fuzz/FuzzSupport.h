@@ -24,7 +24,10 @@ public:
     }
     class File final : public WritableFile {
     public:
-        explicit File(QByteArray& target) : FTarget(target) {}
+        explicit File(QByteArray& target)
+            : FTarget(target)
+        {
+        }
         bool write(QByteArrayView data) override
         {
             FTarget.append(data);
@@ -64,10 +67,10 @@ public:
 };
 
 // A broken property is a finding: stop with a message libFuzzer keeps with the input.
-#define FUZZ_CHECK(cond)                                                                   \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            std::fprintf(stderr, "property failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
-            std::abort();                                                                  \
-        }                                                                                  \
+#define FUZZ_CHECK(cond)                                                                                               \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            std::fprintf(stderr, "property failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);                          \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (0)

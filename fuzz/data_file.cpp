@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     static const FixedClock clock(QDate(2024, 6, 15));
     FuzzPrompter prompter;
     FuzzFiles files;
-    files.files[QStringLiteral("/f/data.dtx")] =
-        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    files.files[QStringLiteral("/f/data.dtx")]
+        = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
     EntryDocument doc(regional, clock, prompter, files);
     bool complete = true;

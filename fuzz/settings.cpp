@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     try {
-        const RegistryRoot::Tree tree =
-            RegistryRoot::parse(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+        const RegistryRoot::Tree tree
+            = RegistryRoot::parse(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
         const QByteArray again = RegistryRoot::serialize(tree);
         if (RegistryRoot::serialize(RegistryRoot::parse(again)) != again)
             std::abort();

@@ -46,7 +46,9 @@ QByteArray writeStream(const TSvatky& table)
 
 QString rowToText(const TSvatek& row)
 {
-    return QStringLiteral("%1%2").arg(row.Datum / 256, 2, 10, QLatin1Char('0')).arg(row.Datum % 256, 2, 10, QLatin1Char('0'))
+    return QStringLiteral("%1%2")
+               .arg(row.Datum / 256, 2, 10, QLatin1Char('0'))
+               .arg(row.Datum % 256, 2, 10, QLatin1Char('0'))
         + row.Typ + row.Jmeno;
 }
 

@@ -8,14 +8,17 @@
 // One row of a name-day calendar.
 struct TSvatek {
     std::int32_t Datum = 0; // month * 256 + day
-    QChar Typ = u' ';       // day-type letter, a space on an ordinary day
-    QString Jmeno;          // the day's names as the calendar writes them
+    QChar Typ = u' '; // day-type letter, a space on an ordinary day
+    QString Jmeno; // the day's names as the calendar writes them
 };
 
 constexpr int kCalendarRows = 366;
 using TSvatky = std::array<TSvatek, kCalendarRows>;
 
-inline constexpr std::int32_t dateKey(int month, int day) { return month * 256 + day; }
+inline constexpr std::int32_t dateKey(int month, int day)
+{
+    return month * 256 + day;
+}
 
 namespace CalendarTable {
 // Reads a value stream of rows into table. Rows past the 366th are read and dropped;

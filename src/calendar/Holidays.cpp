@@ -20,42 +20,41 @@ struct LetterText {
 
 // Fixed days by the row's letter. Spelling mended where the old tables were wrong.
 constexpr LetterText kCzechLetters[] = {
-    {u'N', u"Nový rok"},
-    {u'T', u"Tři králové"},
-    {u'P', u"Svátek práce"},
-    {u'V', u"významný den"},
-    {u'O', u"Den osvobození"},
-    {u'M', u"Mezinárodní den dětí"},
-    {u'S', u"státní svátek"},
-    {u'H', u"mistr Jan Hus\r\nstátní svátek"},
-    {u'C', u"Den české státnosti"},
-    {u'R', u"Vznik republiky"},
-    {u'D', u"Památka zesnulých"},
-    {u'B', u"Den boje za svobodu a demokracii"},
-    {u'Š', u"Štědrý den"},
-    {u'1', u"1. svátek vánoční"},
-    {u'2', u"2. svátek vánoční"},
+    { u'N', u"Nový rok" },
+    { u'T', u"Tři králové" },
+    { u'P', u"Svátek práce" },
+    { u'V', u"významný den" },
+    { u'O', u"Den osvobození" },
+    { u'M', u"Mezinárodní den dětí" },
+    { u'S', u"státní svátek" },
+    { u'H', u"mistr Jan Hus\r\nstátní svátek" },
+    { u'C', u"Den české státnosti" },
+    { u'R', u"Vznik republiky" },
+    { u'D', u"Památka zesnulých" },
+    { u'B', u"Den boje za svobodu a demokracii" },
+    { u'Š', u"Štědrý den" },
+    { u'1', u"1. svátek vánoční" },
+    { u'2', u"2. svátek vánoční" },
 };
 
 constexpr LetterText kSlovakLetters[] = {
-    {u'N', u"Nový rok\r\nDeň vzniku SR"},
-    {u'T', u"Zjavenie Pána\r\nTraja králi"},
-    {u'P', u"Sviatok práce"},
-    {u'O', u"Deň víťazstva nad fašizmom"},
-    {u'M', u"Medzinárodný deň detí"},
-    {u'S', u"Štátny sviatok"},
-    {u'R', u"Výročie SNP"},
-    {u'U', u"Deň Ústavy SR"},
-    {u'B', u"Sedembolestná Panna Mária"},
-    {u'H', u"Sviatok všetkých svätých"},
-    {u'D', u"Pamiatka zosnulých"},
-    {u'Š', u"Štedrý deň"},
-    {u'1', u"1. sviatok vianočný"},
-    {u'2', u"2. sviatok vianočný"},
+    { u'N', u"Nový rok\r\nDeň vzniku SR" },
+    { u'T', u"Zjavenie Pána\r\nTraja králi" },
+    { u'P', u"Sviatok práce" },
+    { u'O', u"Deň víťazstva nad fašizmom" },
+    { u'M', u"Medzinárodný deň detí" },
+    { u'S', u"Štátny sviatok" },
+    { u'R', u"Výročie SNP" },
+    { u'U', u"Deň Ústavy SR" },
+    { u'B', u"Sedembolestná Panna Mária" },
+    { u'H', u"Sviatok všetkých svätých" },
+    { u'D', u"Pamiatka zosnulých" },
+    { u'Š', u"Štedrý deň" },
+    { u'1', u"1. sviatok vianočný" },
+    { u'2', u"2. sviatok vianočný" },
 };
 
-template <size_t N>
-QString letterText(const LetterText (&table)[N], QChar letter)
+template <size_t N> QString letterText(const LetterText (&table)[N], QChar letter)
 {
     for (const LetterText& row : table)
         if (row.letter == letter.unicode())
@@ -70,8 +69,8 @@ struct CalendarTexts {
     const char16_t* notWorkingLetters; // letters that are not a day off (besides space)
 };
 
-constexpr CalendarTexts kCzechTexts{u"Den matek", u"den pracovního klidu", u"den pracovního volna", u"DMTV"};
-constexpr CalendarTexts kSlovakTexts{u"Deň matiek", u"deň pracovného pokoja", u"deň pracovného voľna", u"DM"};
+constexpr CalendarTexts kCzechTexts { u"Den matek", u"den pracovního klidu", u"den pracovního volna", u"DMTV" };
+constexpr CalendarTexts kSlovakTexts { u"Deň matiek", u"deň pracovného pokoja", u"deň pracovného voľna", u"DM" };
 } // namespace
 
 QDate EasterSunday(int year)
@@ -107,8 +106,7 @@ DayType GetDayType(const NameDayCalendar& calendar, QDate date, bool shortForm)
     const TSvatek* row = calendar.FindRow(date);
     if (!row)
         throw DatorkaError(formatMessage(QStringLiteral("Nebyl nalezen typ dne %d.%d.%d"),
-                                         {QString::number(date.day()), QString::number(date.month()),
-                                          QString::number(date.year())}));
+            { QString::number(date.day()), QString::number(date.month()), QString::number(date.year()) }));
     const bool slovak = calendar.calendar() == NameDayCalendar::Slovak;
     const CalendarTexts& texts = slovak ? kSlovakTexts : kCzechTexts;
     const QString sundayLine = QString::fromUtf16(texts.sundayLine);

@@ -5,7 +5,7 @@
 class NameDayCalendar;
 
 struct DayType {
-    QString text;        // lines separated by CR LF; empty on an ordinary weekday
+    QString text; // lines separated by CR LF; empty on an ordinary weekday
     bool dayOff = false; // public holiday, Easter holiday or Sunday
 };
 

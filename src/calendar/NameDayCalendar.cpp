@@ -65,7 +65,7 @@ void NameDayCalendar::LoadCalendarFrom(QByteArrayView bytes)
 
 const TSvatky& NameDayCalendar::rows() const
 {
-    static const TSvatky empty{};
+    static const TSvatky empty {};
     return FSvatky ? *FSvatky : empty;
 }
 
@@ -100,9 +100,8 @@ NameDay NameDayCalendar::GetNameDay(QDate date, const QStringList& watchedNames)
     const TSvatek* row = FindRow(date);
     if (!row)
         throw DatorkaError(formatMessage(QStringLiteral("Nebyl nalezen svátek k datu %d.%d.%d"),
-                                         {QString::number(date.day()), QString::number(date.month()),
-                                          QString::number(date.year())}));
-    NameDay result{row->Jmeno, false};
+            { QString::number(date.day()), QString::number(date.month()), QString::number(date.year()) }));
+    NameDay result { row->Jmeno, false };
     for (const QString& person : watchedNames) {
         if (result.watched)
             break;

@@ -7,7 +7,7 @@
 #include <memory>
 
 struct NameDay {
-    QString names;        // the row's names as stored, possibly empty
+    QString names; // the row's names as stored, possibly empty
     bool watched = false; // one of the names belongs to a watched person
 };
 
@@ -54,7 +54,7 @@ private:
     std::unique_ptr<TSvatky> FSvatky;
     std::uint8_t FCalendar = Czech;
     // Row of each date key (first match), -1 where none: lookups need no scan.
-    std::array<std::int16_t, 13 * 256> FRowOfKey{};
+    std::array<std::int16_t, 13 * 256> FRowOfKey {};
     // Name parts of each row, split and folded once per load (at most three per row).
     std::array<std::array<Part, 3>, kCalendarRows> FParts;
 };

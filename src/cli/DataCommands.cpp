@@ -23,7 +23,7 @@ void printError(const QString& text)
 
 bool isDataFileName(const QString& file)
 {
-    for (const char* ext : {".dtx", ".dat", ".imp"})
+    for (const char* ext : { ".dtx", ".dat", ".imp" })
         if (file.endsWith(QLatin1String(ext), Qt::CaseInsensitive))
             return true;
     return false;
@@ -45,13 +45,13 @@ Input readInput(CliContext& ctx, const QString& file, bool skipBadLines)
     FileAccess& files = LocalFileAccess::instance();
     Input in;
     if (!files.exists(file))
-        throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile),
-                                         {file, QStringLiteral("No such file or directory")}));
+        throw DatorkaError(
+            formatMessage(QString::fromUtf16(kCannotOpenFile), { file, QStringLiteral("No such file or directory") }));
     if (!EntryDocument::isTextFile(file)) {
         QByteArray bytes;
         QString error;
         if (!files.readAll(file, bytes, error))
-            throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), {file, error}));
+            throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), { file, error }));
         DataFileContents c = ReadDataFile(bytes);
         if (c.skippedRecords > 0)
             printError(QStringLiteral("%1: %2 damaged record(s) skipped").arg(file).arg(c.skippedRecords));
@@ -110,7 +110,9 @@ void noUnknownOptions(const CliContext& ctx, const char* usage)
 {
     for (const QString& a : ctx.args)
         if (a.startsWith(QStringLiteral("--")))
-            throw UsageError{QStringLiteral("unknown option %1\nusage: datorka-cli %2").arg(a, QString::fromUtf8(usage))};
+            throw UsageError {
+                QStringLiteral("unknown option %1\nusage: datorka-cli %2").arg(a, QString::fromUtf8(usage))
+            };
 }
 
 // The first line of standard input, without its line break. Read from stdin only, so
@@ -149,14 +151,14 @@ int runConvert(CliContext& ctx)
     const bool skipBadLines = ctx.takeFlag(QStringLiteral("--skip-bad-lines"));
     noUnknownOptions(ctx, kConvertUsage);
     if (ctx.args.size() != 2)
-        throw UsageError{QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(kConvertUsage))};
+        throw UsageError { QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(kConvertUsage)) };
     if (passwordStdin && !lock)
-        throw UsageError{QStringLiteral("--password-stdin goes with --lock")};
+        throw UsageError { QStringLiteral("--password-stdin goes with --lock") };
     const QString inFile = ctx.args.at(0);
     const QString outFile = ctx.args.at(1);
     const bool dataOut = isDataFileName(outFile);
     if (lock && !dataOut)
-        throw UsageError{QStringLiteral("--lock needs a data file (.dtx, .dat, .imp) as OUT")};
+        throw UsageError { QStringLiteral("--lock needs a data file (.dtx, .dat, .imp) as OUT") };
     std::optional<QString> record;
     if (lock)
         record = passwordStdin ? PasswordDigest(readPasswordLine()) : QStringLiteral("");
@@ -176,20 +178,20 @@ int runConvert(CliContext& ctx)
     QString error;
     std::unique_ptr<WritableFile> out = files.create(outFile, error);
     if (!out)
-        throw DatorkaError(formatMessage(QString::fromUtf16(kCannotCreateFile), {outFile, error}));
+        throw DatorkaError(formatMessage(QString::fromUtf16(kCannotCreateFile), { outFile, error }));
     if (!out->write(bytes) || !out->close())
-        throw DatorkaError(formatMessage(QString::fromUtf16(kCannotWriteFile), {outFile, out->errorString()}));
+        throw DatorkaError(formatMessage(QString::fromUtf16(kCannotWriteFile), { outFile, out->errorString() }));
     return 0;
 }
 } // namespace
 
 void addDataCommands(QList<CliCommand>& commands)
 {
-    commands.append({"entries",
-                     "entries [--header] FILE            the entries of a data or text file: KIND;NAME;YYYY-MM-DD",
-                     runEntries});
-    commands.append({"convert",
-                     "convert [--lock [--password-stdin]] [--skip-bad-lines] IN OUT  data file <-> text (OUT .dtx/.dat/.imp: data file); "
-                     "the password comes from the first line of stdin",
-                     runConvert});
+    commands.append({ "entries",
+        "entries [--header] FILE            the entries of a data or text file: KIND;NAME;YYYY-MM-DD", runEntries });
+    commands.append({ "convert",
+        "convert [--lock [--password-stdin]] [--skip-bad-lines] IN OUT  data file <-> text (OUT .dtx/.dat/.imp: data "
+        "file); "
+        "the password comes from the first line of stdin",
+        runConvert });
 }

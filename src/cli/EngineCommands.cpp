@@ -13,7 +13,7 @@ namespace {
 void noExtraArguments(const CliContext& ctx, const char* usage)
 {
     if (!ctx.args.isEmpty())
-        throw UsageError{QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(usage))};
+        throw UsageError { QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(usage)) };
 }
 
 const char* const kDayUsage = "day [--public FILE] [--private FILE] [--packages DIR] DATE";
@@ -23,65 +23,64 @@ const char* const kSettingsUsage = "settings [--public FILE] [--private FILE] [-
 
 void addEngineCommands(QList<CliCommand>& commands)
 {
-    commands.append({"day",
-                     "day [--public F] [--private F] [--packages DIR] DATE  name day, holidays and anniversaries of a day",
-                     [](CliContext& ctx) {
-                         CliLocations s = setUpLocations(ctx);
-                         const QDate date = CliContext::parseIsoDate(ctx.single(kDayUsage));
-                         OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
-                         engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile,
-                                             s.locations.packagesPath);
-                         // As the widget starts: a reload for today, then the day asked for.
-                         engine.ReloadOccurrences(ctx.clock.today());
-                         const QStringList lines = engine.SelectDayEntries(date);
-                         const NameDay nameDay = ctx.calendar.GetNameDay(date, engine.watchedNames());
-                         const DayType type = GetDayType(ctx.calendar, date, false);
-                         ctx.out(QStringLiteral("date: ") + date.toString(Qt::ISODate));
-                         ctx.out(QStringLiteral("nameday: ") + nameDay.names);
-                         ctx.out(QStringLiteral("watched: ") + (nameDay.watched ? QStringLiteral("yes") : QStringLiteral("no")));
-                         ctx.out(QStringLiteral("holiday: ")
-                                 + type.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QStringLiteral(" | ")));
-                         ctx.out(QStringLiteral("dayoff: ") + (type.dayOff ? QStringLiteral("yes") : QStringLiteral("no")));
-                         for (const QString& line : lines)
-                             ctx.out(QStringLiteral("entry: ") + line);
-                         return 0;
-                     }});
-    commands.append({"today",
-                     "today [--public F] [--private F] [--packages DIR]  today's tray balloon: title, then its lines",
-                     [](CliContext& ctx) {
-                         CliLocations s = setUpLocations(ctx);
-                         noExtraArguments(ctx, kTodayUsage);
-                         OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
-                         engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile,
-                                             s.locations.packagesPath);
-                         // The balloon is made where the tray makes it: between the two passes.
-                         TraySummary summary;
-                         engine.setUpdateTrayIcon([&] {
-                             const QDate today = ctx.clock.today();
-                             const QStringList& lines = engine.SelectDayEntries(today);
-                             summary = BuildTraySummary(today, ctx.regional, ctx.calendar, engine.watchedNames(), lines);
-                         });
-                         engine.ReloadOccurrences(ctx.clock.today());
-                         ctx.out(summary.header);
-                         if (!summary.balloonBody.isEmpty())
-                             for (const QString& line : summary.balloonBody.split(QStringLiteral("\r\n")))
-                                 ctx.out(line);
-                         return 0;
-                     }});
-    commands.append({"settings",
-                     "settings [--public F] [--private F] [--packages DIR]  the data locations and the settings files",
-                     [](CliContext& ctx) {
-                         CliLocations s = setUpLocations(ctx);
-                         noExtraArguments(ctx, kSettingsUsage);
-                         const Autostart autostart;
-                         ctx.out(QStringLiteral("private data file: ") + QDir::toNativeSeparators(s.locations.privateDataFile));
-                         ctx.out(QStringLiteral("public data file: ") + QDir::toNativeSeparators(s.locations.publicDataFile));
-                         ctx.out(QStringLiteral("packages folder: ") + QDir::toNativeSeparators(s.locations.packagesPath));
-                         ctx.out(QStringLiteral("user settings: ") + QDir::toNativeSeparators(s.registry->currentUser().filePath()));
-                         ctx.out(QStringLiteral("machine settings: ")
-                                 + QDir::toNativeSeparators(s.registry->localMachine().filePath()));
-                         ctx.out(QStringLiteral("autostart: ") + (autostart.isEnabled() ? QStringLiteral("yes") : QStringLiteral("no"))
-                                 + QStringLiteral(" (") + QDir::toNativeSeparators(autostart.entryPath()) + u')');
-                         return 0;
-                     }});
+    commands.append(
+        { "day", "day [--public F] [--private F] [--packages DIR] DATE  name day, holidays and anniversaries of a day",
+            [](CliContext& ctx) {
+                CliLocations s = setUpLocations(ctx);
+                const QDate date = CliContext::parseIsoDate(ctx.single(kDayUsage));
+                OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
+                engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
+                // As the widget starts: a reload for today, then the day asked for.
+                engine.ReloadOccurrences(ctx.clock.today());
+                const QStringList lines = engine.SelectDayEntries(date);
+                const NameDay nameDay = ctx.calendar.GetNameDay(date, engine.watchedNames());
+                const DayType type = GetDayType(ctx.calendar, date, false);
+                ctx.out(QStringLiteral("date: ") + date.toString(Qt::ISODate));
+                ctx.out(QStringLiteral("nameday: ") + nameDay.names);
+                ctx.out(QStringLiteral("watched: ") + (nameDay.watched ? QStringLiteral("yes") : QStringLiteral("no")));
+                ctx.out(QStringLiteral("holiday: ")
+                    + type.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QStringLiteral(" | ")));
+                ctx.out(QStringLiteral("dayoff: ") + (type.dayOff ? QStringLiteral("yes") : QStringLiteral("no")));
+                for (const QString& line : lines)
+                    ctx.out(QStringLiteral("entry: ") + line);
+                return 0;
+            } });
+    commands.append(
+        { "today", "today [--public F] [--private F] [--packages DIR]  today's tray balloon: title, then its lines",
+            [](CliContext& ctx) {
+                CliLocations s = setUpLocations(ctx);
+                noExtraArguments(ctx, kTodayUsage);
+                OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
+                engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
+                // The balloon is made where the tray makes it: between the two passes.
+                TraySummary summary;
+                engine.setUpdateTrayIcon([&] {
+                    const QDate today = ctx.clock.today();
+                    const QStringList& lines = engine.SelectDayEntries(today);
+                    summary = BuildTraySummary(today, ctx.regional, ctx.calendar, engine.watchedNames(), lines);
+                });
+                engine.ReloadOccurrences(ctx.clock.today());
+                ctx.out(summary.header);
+                if (!summary.balloonBody.isEmpty())
+                    for (const QString& line : summary.balloonBody.split(QStringLiteral("\r\n")))
+                        ctx.out(line);
+                return 0;
+            } });
+    commands.append({ "settings",
+        "settings [--public F] [--private F] [--packages DIR]  the data locations and the settings files",
+        [](CliContext& ctx) {
+            CliLocations s = setUpLocations(ctx);
+            noExtraArguments(ctx, kSettingsUsage);
+            const Autostart autostart;
+            ctx.out(QStringLiteral("private data file: ") + QDir::toNativeSeparators(s.locations.privateDataFile));
+            ctx.out(QStringLiteral("public data file: ") + QDir::toNativeSeparators(s.locations.publicDataFile));
+            ctx.out(QStringLiteral("packages folder: ") + QDir::toNativeSeparators(s.locations.packagesPath));
+            ctx.out(QStringLiteral("user settings: ") + QDir::toNativeSeparators(s.registry->currentUser().filePath()));
+            ctx.out(
+                QStringLiteral("machine settings: ") + QDir::toNativeSeparators(s.registry->localMachine().filePath()));
+            ctx.out(QStringLiteral("autostart: ")
+                + (autostart.isEnabled() ? QStringLiteral("yes") : QStringLiteral("no")) + QStringLiteral(" (")
+                + QDir::toNativeSeparators(autostart.entryPath()) + u')');
+            return 0;
+        } });
 }

@@ -23,7 +23,9 @@ QDate CliContext::parseIsoDate(const QString& text)
     if (m.hasMatch())
         d = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     if (!d.isValid() || d.year() < 1)
-        throw UsageError{QStringLiteral("'%1' is not a date YYYY-MM-DD between 0001-01-01 and 9999-12-31").arg(text)};
+        throw UsageError {
+            QStringLiteral("'%1' is not a date YYYY-MM-DD between 0001-01-01 and 9999-12-31").arg(text)
+        };
     return d;
 }
 
@@ -33,7 +35,7 @@ QStringList CliContext::takeOption(const QString& name)
     for (qsizetype i = 0; i < args.size();) {
         if (args.at(i) == name) {
             if (i + 1 >= args.size())
-                throw UsageError{QStringLiteral("%1 needs a value").arg(name)};
+                throw UsageError { QStringLiteral("%1 needs a value").arg(name) };
             values.append(args.at(i + 1));
             args.remove(i, 2);
         } else if (args.at(i).startsWith(name + u'=')) {
@@ -55,9 +57,11 @@ QString CliContext::single(const char* usage)
 {
     for (const QString& a : std::as_const(args))
         if (a.startsWith(QStringLiteral("--")))
-            throw UsageError{QStringLiteral("unknown option %1\nusage: datorka-cli %2").arg(a, QString::fromUtf8(usage))};
+            throw UsageError {
+                QStringLiteral("unknown option %1\nusage: datorka-cli %2").arg(a, QString::fromUtf8(usage))
+            };
     if (args.size() != 1)
-        throw UsageError{QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(usage))};
+        throw UsageError { QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(usage)) };
     return args.first();
 }
 
@@ -74,17 +78,16 @@ QList<CliCommand> allCommands()
 
 void printHelp(const QList<CliCommand>& commands)
 {
-    QString text = QStringLiteral(
-        "usage: datorka-cli [--calendar cz|sk] [--today YYYY-MM-DD] COMMAND [ARGS]\n"
-        "\n"
-        "Czech and Slovak name days, holidays and anniversaries from the command line.\n"
-        "Dates are YYYY-MM-DD; output is UTF-8. Errors go to stderr (exit 1: the data,\n"
-        "exit 2: the command line).\n"
-        "\n"
-        "  --calendar cz|sk   the name-day calendar (default: after the user's language)\n"
-        "  --today DATE       the date taken as today\n"
-        "\n"
-        "commands:\n");
+    QString text = QStringLiteral("usage: datorka-cli [--calendar cz|sk] [--today YYYY-MM-DD] COMMAND [ARGS]\n"
+                                  "\n"
+                                  "Czech and Slovak name days, holidays and anniversaries from the command line.\n"
+                                  "Dates are YYYY-MM-DD; output is UTF-8. Errors go to stderr (exit 1: the data,\n"
+                                  "exit 2: the command line).\n"
+                                  "\n"
+                                  "  --calendar cz|sk   the name-day calendar (default: after the user's language)\n"
+                                  "  --today DATE       the date taken as today\n"
+                                  "\n"
+                                  "commands:\n");
     for (const CliCommand& c : commands)
         text += QStringLiteral("  ") + QString::fromUtf8(c.usage) + u'\n';
     std::fputs(text.toUtf8().constData(), stdout);
@@ -127,8 +130,8 @@ int main(int argc, char** argv)
     QStringList args = app->arguments().mid(1);
     CliContext ctx;
     ctx.regional = Regional::fromSystem();
-    ctx.calendar.setCalendar(ctx.regional.language() == Regional::Slovak ? NameDayCalendar::Slovak
-                                                                         : NameDayCalendar::Czech);
+    ctx.calendar.setCalendar(
+        ctx.regional.language() == Regional::Slovak ? NameDayCalendar::Slovak : NameDayCalendar::Czech);
     ctx.clock.setToday(QDate::currentDate());
     try {
         // Global options stand before the command.
@@ -139,7 +142,7 @@ int main(int argc, char** argv)
                 return 0;
             }
             if (args.isEmpty())
-                throw UsageError{QStringLiteral("%1 needs a value").arg(opt)};
+                throw UsageError { QStringLiteral("%1 needs a value").arg(opt) };
             const QString value = args.takeFirst();
             if (opt == QStringLiteral("--calendar")) {
                 if (value == QStringLiteral("cz"))
@@ -147,11 +150,11 @@ int main(int argc, char** argv)
                 else if (value == QStringLiteral("sk"))
                     ctx.calendar.setCalendar(NameDayCalendar::Slovak);
                 else
-                    throw UsageError{QStringLiteral("--calendar takes cz or sk, not '%1'").arg(value)};
+                    throw UsageError { QStringLiteral("--calendar takes cz or sk, not '%1'").arg(value) };
             } else if (opt == QStringLiteral("--today")) {
                 ctx.clock.setToday(CliContext::parseIsoDate(value));
             } else {
-                throw UsageError{QStringLiteral("unknown option %1 (see --help)").arg(opt)};
+                throw UsageError { QStringLiteral("unknown option %1 (see --help)").arg(opt) };
             }
         }
         if (args.isEmpty()) {
@@ -170,7 +173,7 @@ int main(int argc, char** argv)
                 return c.run(ctx);
             }
         }
-        throw UsageError{QStringLiteral("unknown command '%1' (see --help)").arg(name)};
+        throw UsageError { QStringLiteral("unknown command '%1' (see --help)").arg(name) };
     } catch (const UsageError& e) {
         printError(e.message);
         return 2;

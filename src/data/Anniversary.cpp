@@ -38,7 +38,7 @@ std::int32_t TextToDate(const Regional& regional, const QString& text)
 {
     if (const auto day = TryTextToDate(regional, text))
         return *day;
-    throw DatorkaError(formatMessage(QString::fromUtf16(kInvalidDateMessage), {text}));
+    throw DatorkaError(formatMessage(QString::fromUtf16(kInvalidDateMessage), { text }));
 }
 
 void SetDateCell(TEntryRow& row, const Regional& regional, std::int32_t day)
@@ -62,7 +62,7 @@ QString CheckName(const NameDayCalendar& calendar, const QString& name)
 
 QString NameNotFoundMessage(const QString& name)
 {
-    return formatMessage(QStringLiteral("Jméno '%s' nebylo nalezeno v seznamu křestních jmen."), {name});
+    return formatMessage(QStringLiteral("Jméno '%s' nebylo nalezeno v seznamu křestních jmen."), { name });
 }
 
 RowCompleteness Completeness(const TEntryRow& row, bool isLastRow)
@@ -104,7 +104,8 @@ TAnniversary RowToEntry(const TEntryRow& row, const Regional& regional)
 }
 
 RowComparer::RowComparer(const Regional& regional, const QLocale& locale)
-    : FRegional(regional), FCollator(locale)
+    : FRegional(regional)
+    , FCollator(locale)
 {
     FCollator.setCaseSensitivity(Qt::CaseSensitive);
 }

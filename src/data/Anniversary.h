@@ -29,7 +29,7 @@ struct TEntryRow {
     // The day number Date was written from, valid while Date is still that very text
     // (the same shared buffer): saving a list as it was loaded parses no date text.
     // An edited cell is a new text, so it is read again.
-    QString FDateSource{};
+    QString FDateSource {};
     std::int32_t FDateDay = 0;
 
     bool isBlank() const { return Date.isEmpty() && Type.isEmpty() && Name.isEmpty() && Flag.isEmpty(); }
@@ -46,7 +46,7 @@ struct TEntryRow {
 };
 
 const QString& PrivateFlag(); // "PRIVATE"
-const QString& PublicFlag();  // "PUBLIC"
+const QString& PublicFlag(); // "PUBLIC"
 
 // Message of a date cell that is no date.
 inline constexpr const char16_t* kInvalidDateMessage = u"'%s' není platné datum";
@@ -65,7 +65,10 @@ void SetDateCell(TEntryRow& row, const Regional& regional, std::int32_t day);
 std::int32_t DateCellDay(const TEntryRow& row, const Regional& regional);
 
 // The name check applies to birthdays and name days only.
-constexpr bool NameCheckApplies(TAnniversaryKind kind) { return kind == akBirthday || kind == akNameDay; }
+constexpr bool NameCheckApplies(TAnniversaryKind kind)
+{
+    return kind == akBirthday || kind == akNameDay;
+}
 // The text with the recognised first name spelled as the calendar spells it; empty when
 // the calendar knows no name in it (the overview then asks the user).
 QString CheckName(const NameDayCalendar& calendar, const QString& name);
@@ -91,7 +94,7 @@ TAnniversary RowToEntry(const TEntryRow& row, const Regional& regional);
 class RowComparer {
 public:
     struct Key {
-        int kind = 4;     // position among the first four kind names, 4 otherwise
+        int kind = 4; // position among the first four kind names, 4 otherwise
         int monthDay = 0; // month * 31 + day
         int year = 0;
         QString name;
@@ -101,10 +104,7 @@ public:
     Key key(const TEntryRow& row) const;
     // Negative, zero or positive: r sorts before, with or after k.
     int compare(const Key& r, const Key& k, int column) const;
-    int compare(const TEntryRow& r, const TEntryRow& k, int column) const
-    {
-        return compare(key(r), key(k), column);
-    }
+    int compare(const TEntryRow& r, const TEntryRow& k, int column) const { return compare(key(r), key(k), column); }
 
 private:
     const Regional& FRegional;

@@ -15,7 +15,10 @@ const std::array<QString, kKindCount>& kindNameStrings()
 }
 
 // Kind names hold Czech letters only, for which Unicode case folding is the locale's.
-QString folded(const QString& s) { return s.toCaseFolded(); }
+QString folded(const QString& s)
+{
+    return s.toCaseFolded();
+}
 } // namespace
 
 const QString& KindName(TAnniversaryKind kind)

@@ -8,14 +8,17 @@
 enum TAnniversaryKind : int { akBirthday = 0, akAnniversary = 1, akEvent = 2, akReminder = 3, akNameDay = 4 };
 
 constexpr int kKindCount = 5;
-constexpr bool isValidKind(int kind) { return kind >= akBirthday && kind <= akNameDay; }
+constexpr bool isValidKind(int kind)
+{
+    return kind >= akBirthday && kind <= akNameDay;
+}
 
 // What the user sees and types in the type column, in kind order. The first letters
 // differ, so one typed letter selects one kind.
-inline constexpr std::array<const char16_t*, kKindCount> KindNames{
-    u"narozeniny", u"výročí", u"událost", u"připomenutí", u"svátek"};
+inline constexpr std::array<const char16_t*, kKindCount> KindNames { u"narozeniny", u"výročí", u"událost",
+    u"připomenutí", u"svátek" };
 // The letters of the text exchange format, in kind order.
-inline constexpr std::array<char16_t, kKindCount> KindLetters{u'N', u'V', u'U', u'P', u'S'};
+inline constexpr std::array<char16_t, kKindCount> KindLetters { u'N', u'V', u'U', u'P', u'S' };
 
 // The kind name as a shared string (no allocation per call).
 const QString& KindName(TAnniversaryKind kind);

@@ -86,8 +86,8 @@ DataFileContents ReadDataFile(QByteArrayView bytes)
     return c;
 }
 
-QByteArray WriteDataFile(const std::optional<QString>& passwordRecord, std::optional<double> headerDate,
-                         const QList<TAnniversary>& entries)
+QByteArray WriteDataFile(
+    const std::optional<QString>& passwordRecord, std::optional<double> headerDate, const QList<TAnniversary>& entries)
 {
     QByteArray out;
     out.reserve(16 + entries.size() * 24);
@@ -106,8 +106,14 @@ QByteArray WriteDataFile(const std::optional<QString>& passwordRecord, std::opti
     return out;
 }
 
-QString TemporaryFileName(const QString& file) { return withExtension(file, QStringLiteral(".$$$")); }
-QString BackupFileName(const QString& file) { return withExtension(file, QStringLiteral(".bak")); }
+QString TemporaryFileName(const QString& file)
+{
+    return withExtension(file, QStringLiteral(".$$$"));
+}
+QString BackupFileName(const QString& file)
+{
+    return withExtension(file, QStringLiteral(".bak"));
+}
 
 void SaveFileWithBackup(FileAccess& fs, const QString& file, QByteArrayView bytes)
 {
@@ -117,7 +123,7 @@ void SaveFileWithBackup(FileAccess& fs, const QString& file, QByteArrayView byte
     {
         std::unique_ptr<WritableFile> out = fs.create(temporary, error);
         if (!out)
-            throw DatorkaError(msg(kCannotCreateFile, {temporary, error}));
+            throw DatorkaError(msg(kCannotCreateFile, { temporary, error }));
         // The temporary file reaches the disk before any rename, so a power cut leaves
         // the old or the new file, never a torn one.
         if (!out->write(bytes) || !out->flush() || !out->close()) {
@@ -125,7 +131,7 @@ void SaveFileWithBackup(FileAccess& fs, const QString& file, QByteArrayView byte
             out.reset();
             QString ignored;
             fs.remove(temporary, ignored);
-            throw DatorkaError(msg(kCannotWriteFile, {temporary, reason}));
+            throw DatorkaError(msg(kCannotWriteFile, { temporary, reason }));
         }
     }
     auto fail = [&](const QString& message) {
@@ -134,15 +140,15 @@ void SaveFileWithBackup(FileAccess& fs, const QString& file, QByteArrayView byte
         throw DatorkaError(message);
     };
     if (fs.exists(backup) && !fs.remove(backup, error))
-        fail(msg(kCannotDeleteFile, {backup, error}));
+        fail(msg(kCannotDeleteFile, { backup, error }));
     const bool hadFile = fs.exists(file);
     if (hadFile && !fs.rename(file, backup, error))
-        fail(msg(kCannotRenameFile, {file, backup, error}));
+        fail(msg(kCannotRenameFile, { file, backup, error }));
     if (!fs.rename(temporary, file, error)) {
-        QString message = msg(kCannotRenameFile, {temporary, file, error});
+        QString message = msg(kCannotRenameFile, { temporary, file, error });
         QString ignored;
         if (hadFile && !fs.rename(backup, file, ignored))
-            message += msg(kPreviousFileKept, {backup});
+            message += msg(kPreviousFileKept, { backup });
         fail(message);
     }
     // One folder sync makes both renames durable.

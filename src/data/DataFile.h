@@ -12,7 +12,10 @@ class FileAccess;
 // DatorkaError with the reader's message ("Stream read error", "Invalid property value").
 class DataFileReader {
 public:
-    explicit DataFileReader(QByteArrayView bytes) : FReader(bytes) {}
+    explicit DataFileReader(QByteArrayView bytes)
+        : FReader(bytes)
+    {
+    }
 
     // The password record when the next value is a string.
     std::optional<QString> readPasswordRecord();
@@ -43,8 +46,8 @@ DataFileContents ReadDataFile(QByteArrayView bytes);
 
 // The bytes of a data file: the password record when given, the header date when
 // given, then the list of records (date, kind as an 8-bit integer, name).
-QByteArray WriteDataFile(const std::optional<QString>& passwordRecord, std::optional<double> headerDate,
-                         const QList<TAnniversary>& entries);
+QByteArray WriteDataFile(
+    const std::optional<QString>& passwordRecord, std::optional<double> headerDate, const QList<TAnniversary>& entries);
 
 // "data.dtx" -> "data.$$$" and "data.bak"; appended when the name has no extension,
 // and also when replacing it would give the file's own name ("x.bak", "x.$$$").

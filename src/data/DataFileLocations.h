@@ -15,7 +15,10 @@ public:
 // The program's locations (settings, questions) seen through that interface.
 class StoredDataFileLocations final : public DataFileLocations {
 public:
-    explicit StoredDataFileLocations(DataLocations& locations) : FLocations(locations) {}
+    explicit StoredDataFileLocations(DataLocations& locations)
+        : FLocations(locations)
+    {
+    }
     QString GetPublicDataFile() override { return FLocations.GetPublicDataFile(); }
     QString GetPrivateDataFile() override { return FLocations.GetPrivateDataFile(); }
 

@@ -25,9 +25,13 @@ QString normalPath(const QString& file)
 }
 } // namespace
 
-EntryDocument::EntryDocument(const Regional& regional, const Clock& clock, Prompter& prompter, FileAccess& fs,
-                             DataFileLocations* locations)
-    : FRegional(regional), FClock(clock), FPrompter(prompter), FFiles(fs), FLocations(locations)
+EntryDocument::EntryDocument(
+    const Regional& regional, const Clock& clock, Prompter& prompter, FileAccess& fs, DataFileLocations* locations)
+    : FRegional(regional)
+    , FClock(clock)
+    , FPrompter(prompter)
+    , FFiles(fs)
+    , FLocations(locations)
 {
 }
 
@@ -89,7 +93,7 @@ QByteArray EntryDocument::readFile(const QString& file)
     QString error;
     if (!FFiles.readAll(file, bytes, error)) {
         markFailed(file);
-        throw DatorkaError(msg(kCannotOpenFile, {file, error}));
+        throw DatorkaError(msg(kCannotOpenFile, { file, error }));
     }
     return bytes;
 }
@@ -107,7 +111,7 @@ void EntryDocument::LoadEntries(const QString& file, bool isPublic, bool takeHea
             d.FLoading = false;
             d.FModified = false;
         }
-    } finish{*this};
+    } finish { *this };
 
     if (!FFiles.exists(file)) {
         if (takeHeaderDate)
@@ -140,7 +144,7 @@ void EntryDocument::loadDataFile(const QString& file, bool isPublic, bool takeHe
         reader.beginEntries();
         TAnniversary e;
         while (reader.nextEntry(e)) {
-            TEntryRow row{QString(), KindName(e.Kind), std::move(e.Name), flag};
+            TEntryRow row { QString(), KindName(e.Kind), std::move(e.Name), flag };
             if (e.Kind != akNameDay)
                 SetDateCell(row, FRegional, e.Date);
             rows.append(std::move(row));
@@ -171,7 +175,7 @@ void EntryDocument::loadTextFile(const QString& file, bool isPublic)
                 goOn = FOnRejectedLine(number, e.message(), lines.at(i));
             else
                 goOn = FPrompter.message(QString(), RejectedLineText(e.message(), lines.at(i)), MessageKind::Error,
-                                         {Answer::Abort, Answer::Ignore})
+                           { Answer::Abort, Answer::Ignore })
                     == Answer::Ignore;
             if (!goOn) {
                 markFailed(file);
@@ -206,7 +210,7 @@ bool EntryDocument::rowChosen(const TEntryRow& row, bool withPrivate, bool withP
 void EntryDocument::SaveEntries(const QString& file, bool withPrivate, bool withPublic)
 {
     if (loadFailed(file))
-        throw DatorkaError(msg(kNotAllRead, {file}));
+        throw DatorkaError(msg(kNotAllRead, { file }));
     QByteArray bytes;
     bytes.reserve(64 + FTable.RecordCount() * 24);
     ValueWriter w(bytes);
@@ -240,8 +244,8 @@ bool EntryDocument::SaveChanges()
         return true;
     }
     if (FLocked && FPassword.isEmpty()) {
-        const Answer a = FPrompter.message(QString(), QString::fromUtf16(kEmptyPasswordWarning), MessageKind::Warning,
-                                           {Answer::Ok, Answer::Cancel});
+        const Answer a = FPrompter.message(
+            QString(), QString::fromUtf16(kEmptyPasswordWarning), MessageKind::Warning, { Answer::Ok, Answer::Cancel });
         if (a != Answer::Ok)
             return false;
     }
@@ -262,7 +266,7 @@ void EntryDocument::ExportEntries(const QString& file, bool withPrivate, bool wi
     QString error;
     std::unique_ptr<WritableFile> out = FFiles.create(file, error);
     if (!out)
-        throw DatorkaError(msg(kCannotCreateFile, {file, error}));
+        throw DatorkaError(msg(kCannotCreateFile, { file, error }));
     if (!out->write(bytes) || !out->close())
-        throw DatorkaError(msg(kCannotWriteFile, {file, out->errorString()}));
+        throw DatorkaError(msg(kCannotWriteFile, { file, out->errorString() }));
 }

@@ -18,7 +18,7 @@ class Regional;
 class EntryDocument {
 public:
     EntryDocument(const Regional& regional, const Clock& clock, Prompter& prompter, FileAccess& fs,
-                  DataFileLocations* locations = nullptr);
+        DataFileLocations* locations = nullptr);
 
     EntryTable& table() { return FTable; }
     const EntryTable& table() const { return FTable; }
@@ -101,10 +101,10 @@ inline constexpr const char16_t* kPackageLockedForGood = u"Tento balíček nelze
 inline constexpr const char16_t* kWrongPassword = u"Zadané heslo nesouhlasí";
 inline constexpr const char16_t* kPasswordCaption = u"Ochrana balíčku";
 inline constexpr const char16_t* kPasswordPrompt = u"Vložte heslo opravňující vstup do balíčku:";
-inline constexpr const char16_t* kEmptyPasswordWarning =
-    u"Bylo zadáno nulové heslo. Pokud budete pokračovat, bude balíček uzamčen bez možnosti pozdější editace. "
-    u"Tento typ zámku je vhodný pouze pokud plánujete balíček šířit a přejete si zabránit jeho úpravám ze "
-    u"strany ostatních uživatelů. Přejete si pokračovat?";
-inline constexpr const char16_t* kNotAllRead =
-    u"Soubor \"%s\" se nepodařilo celý načíst. Uložením by se ztratily záznamy, které nebyly načteny, "
-    u"proto nebyl uložen.";
+inline constexpr const char16_t* kEmptyPasswordWarning
+    = u"Bylo zadáno nulové heslo. Pokud budete pokračovat, bude balíček uzamčen bez možnosti pozdější editace. "
+      u"Tento typ zámku je vhodný pouze pokud plánujete balíček šířit a přejete si zabránit jeho úpravám ze "
+      u"strany ostatních uživatelů. Přejete si pokračovat?";
+inline constexpr const char16_t* kNotAllRead
+    = u"Soubor \"%s\" se nepodařilo celý načíst. Uložením by se ztratily záznamy, které nebyly načteny, "
+      u"proto nebyl uložen.";

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <numeric>
 
-EntryTable::EntryTable(QObject* parent) : QAbstractTableModel(parent)
+EntryTable::EntryTable(QObject* parent)
+    : QAbstractTableModel(parent)
 {
-    FRows.append(TEntryRow{});
+    FRows.append(TEntryRow {});
 }
 
 void EntryTable::setPackageMode(bool on)
@@ -21,7 +22,7 @@ void EntryTable::ClearRows()
 {
     beginResetModel();
     FRows.clear();
-    FRows.append(TEntryRow{});
+    FRows.append(TEntryRow {});
     endResetModel();
 }
 
@@ -83,7 +84,7 @@ void EntryTable::appendEntry(const TEntryRow& row)
     FRows[last] = row;
     Q_EMIT dataChanged(index(last, 0), index(last, columnCount() - 1));
     beginInsertRows(QModelIndex(), last + 1, last + 1);
-    FRows.append(TEntryRow{});
+    FRows.append(TEntryRow {});
     endInsertRows();
 }
 
@@ -99,7 +100,7 @@ void EntryTable::appendEntries(QList<TEntryRow> newRows)
     FRows.reserve(FRows.size() + added);
     for (qsizetype i = 1; i < newRows.size(); ++i)
         FRows.append(std::move(newRows[i]));
-    FRows.append(TEntryRow{});
+    FRows.append(TEntryRow {});
     endInsertRows();
 }
 
@@ -107,7 +108,7 @@ void EntryTable::insertEmptyRow(int r)
 {
     r = std::clamp(r, 0, rows() - 1);
     beginInsertRows(QModelIndex(), r, r);
-    FRows.insert(r, TEntryRow{});
+    FRows.insert(r, TEntryRow {});
     endInsertRows();
 }
 
@@ -116,7 +117,7 @@ void EntryTable::deleteRow(int r)
     if (r < 0 || r >= rows())
         return;
     if (r == rows() - 1) {
-        setRow(r, TEntryRow{});
+        setRow(r, TEntryRow {});
         return;
     }
     beginRemoveRows(QModelIndex(), r, r);

@@ -25,7 +25,11 @@ std::int64_t nowNs()
 // Adds the time from construction to the end of the scope to one counter.
 class Timer {
 public:
-    explicit Timer(std::int64_t& counter) : FCounter(counter), FStart(nowNs()) {}
+    explicit Timer(std::int64_t& counter)
+        : FCounter(counter)
+        , FStart(nowNs())
+    {
+    }
     ~Timer() { FCounter += nowNs() - FStart; }
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -107,7 +111,7 @@ struct OccurrenceEngine::FileData {
         std::int8_t kind;
     };
     std::vector<Record> records;
-    std::array<std::uint32_t, kSlots + 1> slotStart{};
+    std::array<std::uint32_t, kSlots + 1> slotStart {};
     std::vector<std::uint32_t> bySlot;
     QStringList watched;
     std::optional<QString> error; // what ended the reading early
@@ -120,7 +124,7 @@ struct OccurrenceEngine::FileData {
         for (int s = 0; s < kSlots; ++s)
             slotStart[s + 1] += slotStart[s];
         bySlot.assign(records.size(), 0);
-        std::array<std::uint32_t, kSlots> fill{};
+        std::array<std::uint32_t, kSlots> fill {};
         std::copy(slotStart.begin(), slotStart.end() - 1, fill.begin());
         for (std::uint32_t i = 0; i < records.size(); ++i)
             bySlot[fill[static_cast<size_t>(daySlot(records[i].date.month(), records[i].date.day()))]++] = i;
@@ -129,12 +133,13 @@ struct OccurrenceEngine::FileData {
 
 int OccurrenceEngine::daySlot(int month, int day)
 {
-    static constexpr std::array<int, 13> before{0, 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+    static constexpr std::array<int, 13> before { 0, 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335 };
     return before[static_cast<size_t>(month)] + day - 1;
 }
 
 OccurrenceEngine::OccurrenceEngine(const Clock& clock, const RegistryRoot* currentUser)
-    : FClock(clock), FCurrentUser(currentUser)
+    : FClock(clock)
+    , FCurrentUser(currentUser)
 {
 }
 
@@ -154,8 +159,8 @@ void OccurrenceEngine::clearPass()
     FWatchedStale = false;
 }
 
-std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(const QString& path,
-                                                                             const FileSystem::FileIdentity& id)
+std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(
+    const QString& path, const FileSystem::FileIdentity& id)
 {
     auto cached = FFileCache.find(path);
     if (cached != FFileCache.end() && cached->data->identity == id) {
@@ -166,14 +171,15 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(con
     Timer timer(FProfile.parseNs);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw DatorkaError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw DatorkaError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     const QByteArray bytes = file.readAll();
     file.close();
     ++FProfile.filesParsed;
 
     auto data = std::const_pointer_cast<FileData>(parseFile(bytes));
     data->identity = id;
-    FFileCache.insert(path, {data, FGeneration});
+    FFileCache.insert(path, { data, FGeneration });
     return data;
 }
 
@@ -196,7 +202,7 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
             // A day number outside the calendar has no day and month: no line.
             const QDate date = DayNumber::toDate(day);
             if (date.isValid())
-                data->records.push_back({name, date, static_cast<std::int8_t>(kind)});
+                data->records.push_back({ name, date, static_cast<std::int8_t>(kind) });
         }
         reader.readListEnd();
     } catch (const DatorkaError& e) {
@@ -216,7 +222,7 @@ void OccurrenceEngine::AddFileOccurrences(const QString& path, QDate r)
     if (!id || id->isDirectory)
         return;
     std::shared_ptr<const FileData> data = fileData(path, *id);
-    FSources.push_back({data, r, FWindowStart, FWindowEnd});
+    FSources.push_back({ data, r, FWindowStart, FWindowEnd });
     FWatchedStale = true;
     if (data->error)
         throw DatorkaError(*data->error);
@@ -227,11 +233,11 @@ const QStringList& OccurrenceEngine::packageFiles(const QString& folder)
     const auto id = FileSystem::identify(folder);
     if (FListing.folder == folder && FListing.identity == id)
         return FListing.files;
-    QStringList files = QDir(folder).entryList({QStringLiteral("*.imp")}, QDir::Files | QDir::Hidden | QDir::System,
-                                               QDir::Unsorted);
+    QStringList files = QDir(folder).entryList(
+        { QStringLiteral("*.imp") }, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     // A fixed order by file name, the same on every platform.
     std::sort(files.begin(), files.end());
-    FListing = {folder, id, files};
+    FListing = { folder, id, files };
     return FListing.files;
 }
 
@@ -302,7 +308,9 @@ QString OccurrenceEngine::lineText(const Source& source, int record, int occurre
         const int ordinal = occurrenceYear - r.date.year();
         if (ordinal >= 0)
             return r.name + QStringLiteral(" [") + QString::number(ordinal) + QStringLiteral(".]");
-        return r.name + (r.kind == akBirthday ? QStringLiteral(" [špatný rok narození]") : QStringLiteral(" [špatný rok výročí]"));
+        return r.name
+            + (r.kind == akBirthday ? QStringLiteral(" [špatný rok narození]")
+                                    : QStringLiteral(" [špatný rok výročí]"));
     }
     case akEvent:
         return r.name;
@@ -366,7 +374,7 @@ QList<Occurrence> OccurrenceEngine::occurrences() const
             if (r.kind == akReminder && !(r.date >= source.windowStart && r.date < source.windowEnd))
                 continue;
             const int year = firstYearOnOrAfter(source.reference, r.date.month(), r.date.day());
-            out.append({lineText(source, static_cast<int>(i), year), dateKey(r.date)});
+            out.append({ lineText(source, static_cast<int>(i), year), dateKey(r.date) });
         }
     }
     return out;

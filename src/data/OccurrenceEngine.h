@@ -70,8 +70,8 @@ public:
     struct Profile {
         std::int64_t reloads = 0;
         std::int64_t reloadNs = 0; // whole reloads, without the tray refresh they call
-        std::int64_t checkNs = 0;  // of which: file identities, package listing, enabled flags
-        std::int64_t parseNs = 0;  // of which: reading files that changed
+        std::int64_t checkNs = 0; // of which: file identities, package listing, enabled flags
+        std::int64_t parseNs = 0; // of which: reading files that changed
         std::int64_t selectNs = 0; // forming the texts of the selected days
         std::int64_t filesParsed = 0;
         std::int64_t cacheHits = 0;

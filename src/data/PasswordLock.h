@@ -5,10 +5,10 @@
 
 // The password record of a locked data file.
 enum class PasswordForm {
-    None,   // no record: the file is not locked
-    Empty,  // a record of length 0: locked for good, the overview refuses to open it
+    None, // no record: the file is not locked
+    Empty, // a record of length 0: locked for good, the overview refuses to open it
     Digest, // 32 lower-case hexadecimal digits: PasswordDigest of the password
-    Legacy  // anything else, written by older versions: LegacyScramble of the password
+    Legacy // anything else, written by older versions: LegacyScramble of the password
 };
 
 PasswordForm ClassifyPasswordRecord(const std::optional<QString>& record);

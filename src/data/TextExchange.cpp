@@ -107,17 +107,17 @@ TEntryRow ParseImportLine(const QString& line, int lineNumber, const Regional& r
     const QString number = QString::number(lineNumber);
     const auto fields = SplitImportLine(line);
     if (!fields)
-        throw DatorkaError(msg(kLineBreaksFormat, {number}));
+        throw DatorkaError(msg(kLineBreaksFormat, { number }));
     if (fields->size() != 3)
-        throw DatorkaError(msg(kLineFieldCount, {number}));
+        throw DatorkaError(msg(kLineFieldCount, { number }));
     const auto kind = KindOfImportField(fields->at(0));
     if (!kind)
-        throw DatorkaError(msg(kLineKind, {number}));
+        throw DatorkaError(msg(kLineKind, { number }));
     TEntryRow row;
     if (*kind != akNameDay) {
         const auto day = TryTextToDate(regional, fields->at(2));
         if (!day)
-            throw DatorkaError(msg(kLineDate, {number, msg(kNotAValidDate, {fields->at(2)})}));
+            throw DatorkaError(msg(kLineDate, { number, msg(kNotAValidDate, { fields->at(2) }) }));
         SetDateCell(row, regional, *day);
     }
     row.Type = KindName(*kind);

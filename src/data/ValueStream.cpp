@@ -4,15 +4,21 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 namespace {
-[[noreturn]] void readError() { throw DatorkaError(QString::fromUtf16(kStreamReadError)); }
-[[noreturn]] void invalidValue() { throw DatorkaError(QString::fromUtf16(kInvalidPropertyValue)); }
+[[noreturn]] void readError()
+{
+    throw DatorkaError(QString::fromUtf16(kStreamReadError));
+}
+[[noreturn]] void invalidValue()
+{
+    throw DatorkaError(QString::fromUtf16(kInvalidPropertyValue));
+}
 
 void putLE(QByteArray& out, std::uint64_t v, int bytes)
 {
@@ -27,7 +33,7 @@ void putLE(QByteArray& out, std::uint64_t v, int bytes)
 const std::array<char16_t, 256>& cp1250Table()
 {
     static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
+        std::array<char16_t, 256> t {};
         QByteArray all(256, Qt::Uninitialized);
         for (int i = 0; i < 256; ++i)
             all[i] = static_cast<char>(i);
@@ -156,7 +162,10 @@ std::uint8_t ValueReader::readByte()
     return static_cast<std::uint8_t>(FData[FPos++]);
 }
 
-std::uint8_t ValueReader::readTag() { return readByte(); }
+std::uint8_t ValueReader::readTag()
+{
+    return readByte();
+}
 
 std::uint32_t ValueReader::readU32()
 {
@@ -235,8 +244,8 @@ QString ValueReader::readStringPayload(std::uint8_t tag)
         QString s(static_cast<qsizetype>(units), Qt::Uninitialized);
         QChar* out = s.data();
         for (qsizetype i = 0; i < s.size(); ++i)
-            out[i] = QChar(static_cast<char16_t>(static_cast<std::uint8_t>(b[2 * i])
-                                                 | (static_cast<std::uint8_t>(b[2 * i + 1]) << 8)));
+            out[i] = QChar(static_cast<char16_t>(
+                static_cast<std::uint8_t>(b[2 * i]) | (static_cast<std::uint8_t>(b[2 * i + 1]) << 8)));
         // A lone surrogate is no text; it would not survive being written as UTF-8.
         for (qsizetype i = 0; i < s.size(); ++i) {
             if (out[i].isHighSurrogate() && i + 1 < s.size() && out[i + 1].isLowSurrogate())
@@ -260,7 +269,10 @@ QString ValueReader::readStringPayload(std::uint8_t tag)
     }
 }
 
-QString ValueReader::readString() { return readStringPayload(readTag()); }
+QString ValueReader::readString()
+{
+    return readStringPayload(readTag());
+}
 
 void ValueReader::skipValue()
 {
@@ -386,7 +398,7 @@ void ValueWriter::writeRecord(std::int32_t date, std::int8_t kind, const QString
 
 void ValueWriter::writeInt8(std::int8_t value)
 {
-    const char b[2] = {char(ValueTag::Int8), static_cast<char>(value)};
+    const char b[2] = { char(ValueTag::Int8), static_cast<char>(value) };
     FOut.append(b, 2);
 }
 

@@ -13,9 +13,9 @@ constexpr std::uint8_t Int8 = 2;
 constexpr std::uint8_t Int16 = 3;
 constexpr std::uint8_t Int32 = 4;
 constexpr std::uint8_t Extended = 5;
-constexpr std::uint8_t String = 6;      // 1-byte length, code page 1250
-constexpr std::uint8_t LString = 12;    // 4-byte length, code page 1250
-constexpr std::uint8_t WString = 18;    // 4-byte count of UTF-16 units
+constexpr std::uint8_t String = 6; // 1-byte length, code page 1250
+constexpr std::uint8_t LString = 12; // 4-byte length, code page 1250
+constexpr std::uint8_t WString = 18; // 4-byte count of UTF-16 units
 constexpr std::uint8_t Utf8String = 20; // 4-byte length in bytes
 } // namespace ValueTag
 
@@ -40,7 +40,10 @@ double decodeExtended(const unsigned char in[10]);
 // are left before anything is allocated.
 class ValueReader {
 public:
-    explicit ValueReader(QByteArrayView data) : FData(data) {}
+    explicit ValueReader(QByteArrayView data)
+        : FData(data)
+    {
+    }
 
     qsizetype position() const { return FPos; }
     qsizetype size() const { return FData.size(); }
@@ -52,8 +55,8 @@ public:
     void readListBegin();
     void readListEnd();
     std::int32_t readInteger(); // tags 2, 3, 4
-    double readExtended();      // tag 5
-    QString readString();       // tags 6, 12, 18, 20
+    double readExtended(); // tag 5
+    QString readString(); // tags 6, 12, 18, 20
     // Skips one value of any tag listed above (a list as a whole).
     void skipValue();
 
@@ -73,12 +76,15 @@ private:
 // Appends values to a byte array, always in the smallest form the reader accepts.
 class ValueWriter {
 public:
-    explicit ValueWriter(QByteArray& out) : FOut(out) {}
+    explicit ValueWriter(QByteArray& out)
+        : FOut(out)
+    {
+    }
 
     void writeListBegin() { FOut.append(char(ValueTag::BeginList)); }
     void writeListEnd() { FOut.append(char(ValueTag::EndOfList)); }
     void writeInteger(std::int32_t value); // tag 2, 3 or 4 by size
-    void writeInt8(std::int8_t value);     // always tag 2
+    void writeInt8(std::int8_t value); // always tag 2
     void writeExtended(double value);
     // ASCII-only text as tag 6 (tag 12 past 255 characters); anything else as UTF-8.
     void writeString(const QString& text);

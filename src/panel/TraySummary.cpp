@@ -18,19 +18,21 @@ QString TrayHeader(const Regional& regional, QDate today)
 {
     const QString separator = QString(regional.dateSeparator()) + u' ';
     return QStringLiteral("Dnes je ") + regional.longDayName(today.dayOfWeek()) + u' ' + QString::number(today.day())
-           + separator + QString::number(today.month()) + separator + QString::number(today.year()).rightJustified(4, u'0');
+        + separator + QString::number(today.month()) + separator
+        + QString::number(today.year()).rightJustified(4, u'0');
 }
 
 TraySummary BuildTraySummary(QDate today, const Regional& regional, const NameDayCalendar& calendar,
-                             const QStringList& watchedNames, const QStringList& dayEntries)
+    const QStringList& watchedNames, const QStringList& dayEntries)
 {
     TraySummary s;
     const NameDay nameDay = calendar.GetNameDay(today, watchedNames);
     s.active = nameDay.watched || !dayEntries.isEmpty();
     s.header = TrayHeader(regional, today);
     if (!nameDay.names.isEmpty())
-        s.body = (calendar.calendar() == NameDayCalendar::Slovak ? QStringLiteral("Meniny má ") : QStringLiteral("Svátek má "))
-                 + nameDay.names;
+        s.body = (calendar.calendar() == NameDayCalendar::Slovak ? QStringLiteral("Meniny má ")
+                                                                 : QStringLiteral("Svátek má "))
+            + nameDay.names;
     const DayType holiday = GetDayType(calendar, today, false);
     if (!holiday.text.isEmpty())
         appendLine(s.body, holiday.text);

@@ -19,7 +19,10 @@ public:
 // A clock the tests and the command line's --today set by hand.
 class FixedClock final : public Clock {
 public:
-    explicit FixedClock(QDate day = QDate(2000, 1, 1)) : FNow(day.startOfDay()) {}
+    explicit FixedClock(QDate day = QDate(2000, 1, 1))
+        : FNow(day.startOfDay())
+    {
+    }
     QDate today() const override { return FNow.date(); }
     QDateTime now() const override { return FNow; }
     void setToday(QDate day) { FNow = day.startOfDay(); }

@@ -28,13 +28,21 @@ FileDialogRequest dataFileDialog(const QString& title, const QString& folder, co
     return r;
 }
 
-bool undefined(const QString& path) { return path.isEmpty() || path == kNotDefined; }
+bool undefined(const QString& path)
+{
+    return path.isEmpty() || path == kNotDefined;
+}
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
 } // namespace
 
 DataLocations::DataLocations(Registry& registry, Prompter& prompter, SystemPaths system)
-    : FRegistry(registry), FPrompter(prompter), FSystem(std::move(system))
+    : FRegistry(registry)
+    , FPrompter(prompter)
+    , FSystem(std::move(system))
 {
 }
 
@@ -46,9 +54,8 @@ bool DataLocations::writeUserValue(const QString& name, const RegistryValue& val
     } catch (const DatorkaError& e) {
         if (!FUserWriteReported) {
             FUserWriteReported = true;
-            FPrompter.message(QString(),
-                              e.message() + QStringLiteral("\nVaše volby platí jen do ukončení programu."),
-                              MessageKind::Error, {Answer::Ok});
+            FPrompter.message(QString(), e.message() + QStringLiteral("\nVaše volby platí jen do ukončení programu."),
+                MessageKind::Error, { Answer::Ok });
         }
         return false;
     }
@@ -60,7 +67,8 @@ void DataLocations::takeOver(const QString& chosen, const QString& legacyFile, c
     const bool folderMade = QDir().mkpath(folder);
     if (legacyFile.isEmpty() || !QFileInfo(legacyFile).isFile())
         return;
-    if (FPrompter.message(kImportCaption, question, MessageKind::Confirmation, {Answer::Yes, Answer::No}) != Answer::Yes)
+    if (FPrompter.message(kImportCaption, question, MessageKind::Confirmation, { Answer::Yes, Answer::No })
+        != Answer::Yes)
         return;
     QString reason;
     if (!folderMade) {
@@ -75,10 +83,10 @@ void DataLocations::takeOver(const QString& chosen, const QString& legacyFile, c
     }
     // The user was told the old data would be taken over: say that it was not.
     FPrompter.message(QString(),
-                      QStringLiteral("Data předchozí verze programu nebyla převzata: soubor „%1“ se nepodařilo "
-                                     "zkopírovat do „%2“ (%3).\nPůvodní soubor zůstává na svém místě.")
-                          .arg(native(legacyFile), native(chosen), reason),
-                      MessageKind::Error, {Answer::Ok});
+        QStringLiteral("Data předchozí verze programu nebyla převzata: soubor „%1“ se nepodařilo "
+                       "zkopírovat do „%2“ (%3).\nPůvodní soubor zůstává na svém místě.")
+            .arg(native(legacyFile), native(chosen), reason),
+        MessageKind::Error, { Answer::Ok });
 }
 
 void DataLocations::reportMachineWriteFailure(const QString& reason)
@@ -95,14 +103,14 @@ void DataLocations::reportMachineWriteFailure(const QString& reason)
     text += QStringLiteral("Správce počítače může umístění nastavit pro všechny uživatele: zapíše hodnotu "
                            "„PublicDataFile“ do souboru „%1“, nebo vám do tohoto souboru povolí zápis.")
                 .arg(native(FRegistry.localMachine().filePath().isEmpty() ? QStringLiteral("HKEY_LOCAL_MACHINE")
-                                                                           : FRegistry.localMachine().filePath()));
-    FPrompter.message(QString(), text, MessageKind::Error, {Answer::Ok});
+                                                                          : FRegistry.localMachine().filePath()));
+    FPrompter.message(QString(), text, MessageKind::Error, { Answer::Ok });
 }
 
 void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
 {
     for (const QString& damage : FRegistry.damageMessages())
-        FPrompter.message(QString(), damage, MessageKind::Warning, {Answer::Ok});
+        FPrompter.message(QString(), damage, MessageKind::Warning, { Answer::Ok });
 
     RegistryRoot& user = FRegistry.currentUser();
     RegistryRoot& machine = FRegistry.localMachine();
@@ -130,7 +138,7 @@ void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
             FPrivateDataFile = *stored;
         if (FPrivateDataFile == kNotDefined) {
             if (FSystem.ntPlatform) {
-                FPrompter.message(kUpdateCaption, kUpdateText, MessageKind::Information, {Answer::Ok});
+                FPrompter.message(kUpdateCaption, kUpdateText, MessageKind::Information, { Answer::Ok });
                 FPrivateDataFile = kDefaultFileName;
                 const auto chosen = FPrompter.chooseFile(
                     dataFileDialog(kPrivateStartTitle, FSystem.documentsFolder, FPrivateDataFile));
@@ -149,7 +157,8 @@ void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
     }
 
     // 4. Packages folder.
-    FPackagesPath = withTrailingDelimiter(machine.readString(RegistryKeys::kProgram, kPackagesValue).value_or(QString()));
+    FPackagesPath
+        = withTrailingDelimiter(machine.readString(RegistryKeys::kProgram, kPackagesValue).value_or(QString()));
     if (FPackagesPath.isEmpty() || !QFileInfo(FPackagesPath).isDir())
         FPackagesPath = FSystem.programFolder;
 
@@ -162,7 +171,8 @@ void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
         return;
     }
     FPublicDataFile = kDefaultFileName;
-    const auto chosen = FPrompter.chooseFile(dataFileDialog(kPublicStartTitle, sharedDocumentsFolder(machine), FPublicDataFile));
+    const auto chosen
+        = FPrompter.chooseFile(dataFileDialog(kPublicStartTitle, sharedDocumentsFolder(machine), FPublicDataFile));
     if (chosen) {
         if (FileSystem::samePath(*chosen, FPrivateDataFile)) {
             FPublicDataFile.clear();
@@ -190,8 +200,8 @@ QString DataLocations::GetPublicDataFile()
         return FPublicDataFile;
     QString name = kDefaultFileName;
     for (;;) {
-        const auto chosen = FPrompter.chooseFile(
-            dataFileDialog(kPublicTitle, sharedDocumentsFolder(FRegistry.localMachine()), name));
+        const auto chosen
+            = FPrompter.chooseFile(dataFileDialog(kPublicTitle, sharedDocumentsFolder(FRegistry.localMachine()), name));
         if (!chosen) {
             FPublicDataFile.clear();
             throw DatorkaError(kPublicCancelled);
@@ -199,7 +209,7 @@ QString DataLocations::GetPublicDataFile()
         FPublicDataFile = *chosen;
         if (!FileSystem::samePath(FPublicDataFile, FPrivateDataFile))
             break;
-        FPrompter.message(kWrongFileCaption, kPublicSameFile, MessageKind::Warning, {Answer::Ok});
+        FPrompter.message(kWrongFileCaption, kPublicSameFile, MessageKind::Warning, { Answer::Ok });
         name = *chosen;
     }
     try {
@@ -225,7 +235,7 @@ QString DataLocations::GetPrivateDataFile()
         FPrivateDataFile = *chosen;
         if (!FileSystem::samePath(FPrivateDataFile, FPublicDataFile))
             break;
-        FPrompter.message(kWrongFileCaption, kPrivateSameFile, MessageKind::Warning, {Answer::Ok});
+        FPrompter.message(kWrongFileCaption, kPrivateSameFile, MessageKind::Warning, { Answer::Ok });
         name = *chosen;
     }
     FUserWriteReported = false;
@@ -238,7 +248,8 @@ DataLocations::Stored DataLocations::readStored(const Registry& registry, const 
     Stored s;
     s.privateDataFile = registry.currentUser().readString(RegistryKeys::kProgram, kPrivateValue).value_or(QString());
     s.publicDataFile = registry.localMachine().readString(RegistryKeys::kProgram, kPublicValue).value_or(QString());
-    s.packagesPath = withTrailingDelimiter(registry.localMachine().readString(RegistryKeys::kProgram, kPackagesValue).value_or(QString()));
+    s.packagesPath = withTrailingDelimiter(
+        registry.localMachine().readString(RegistryKeys::kProgram, kPackagesValue).value_or(QString()));
     if (s.packagesPath.isEmpty() || !QFileInfo(s.packagesPath).isDir())
         s.packagesPath = system.programFolder;
     return s;

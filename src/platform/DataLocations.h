@@ -17,9 +17,11 @@ inline const QString kDefaultSuffix = QStringLiteral("dtx");
 inline const QString kUpdateCaption = QStringLiteral("Aktualizace programu Datorka");
 inline const QString kUpdateText = QStringLiteral(
     "Nová verze programu umožňuje ukládání výročí do uživatelem určených souborů.\r\n"
-    "Jeden soubor obsahuje výročí společná pro všechny uživatele počítače a bude uložen ve složce sdílených dokumentů.\r\n"
+    "Jeden soubor obsahuje výročí společná pro všechny uživatele počítače a bude uložen ve složce sdílených "
+    "dokumentů.\r\n"
     "Druhý soubor obsahuje osobní svátky a výročí a bude uložen v dokumentech právě přihlášeného uživatele.\r\n"
-    "Systém nyní provede kontrolu, zda je potřeba uvedené soubory vytvořit a provede import dat předchozí verze programu.");
+    "Systém nyní provede kontrolu, zda je potřeba uvedené soubory vytvořit a provede import dat předchozí verze "
+    "programu.");
 inline const QString kImportCaption = QStringLiteral("Import svátků a výročí");
 inline const QString kImportPrivate = QStringLiteral(
     "Byl nalezen datový soubor soukromých svátků a výročí z předchozí verze programu.\r\nPřejete si jej načíst?");
@@ -27,13 +29,15 @@ inline const QString kImportPublic = QStringLiteral(
     "Byl nalezen datový soubor veřejných svátků a výročí z předchozí verze programu.\r\nPřejete si jej načíst?");
 inline const QString kPrivateStartTitle = QStringLiteral("Umístění souboru s osobními údaji");
 inline const QString kPublicStartTitle = QStringLiteral("Umístění souboru s veřejnými údaji");
-inline const QString kPrivateDeclined = QStringLiteral(
-    "Nebyl definován soubor pro uložení osobních svátků a výročí. Při pokusu o uložení osobních údajů budete vyzváni k jeho určení.");
-inline const QString kPublicDeclined = QStringLiteral(
-    "Nebyl definován soubor pro uložení veřejných svátků a výročí. Při pokusu o uložení veřejných údajů budete vyzváni k jeho určení.");
-inline const QString kSameFileAtStart = QStringLiteral(
-    "Vybrali jste stejný datový soubor pro veřejné i osobní svátky a výročí. Při pokusu o uložení veřejných údajů budete "
-    "vyzváni k určení nového souboru.");
+inline const QString kPrivateDeclined
+    = QStringLiteral("Nebyl definován soubor pro uložení osobních svátků a výročí. Při pokusu o uložení osobních údajů "
+                     "budete vyzváni k jeho určení.");
+inline const QString kPublicDeclined
+    = QStringLiteral("Nebyl definován soubor pro uložení veřejných svátků a výročí. Při pokusu o uložení veřejných "
+                     "údajů budete vyzváni k jeho určení.");
+inline const QString kSameFileAtStart = QStringLiteral("Vybrali jste stejný datový soubor pro veřejné i osobní svátky "
+                                                       "a výročí. Při pokusu o uložení veřejných údajů budete "
+                                                       "vyzváni k určení nového souboru.");
 inline const QString kPublicTitle = QStringLiteral("Veřejné svátky a výročí");
 inline const QString kPrivateTitle = QStringLiteral("Osobní svátky a výročí");
 inline const QString kPublicCancelled = QStringLiteral(
@@ -43,8 +47,10 @@ inline const QString kPrivateCancelled = QStringLiteral(
     "Nebyl definován soubor pro uložení osobních svátků a výročí. Při příštím pokusu o uložení osobních údajů budete "
     "vyzváni k jeho určení.");
 inline const QString kWrongFileCaption = QStringLiteral("Chybný datový soubor");
-inline const QString kPublicSameFile = QStringLiteral("Nelze použít stejný soubor pro veřejné i osobní svátky a výročí.");
-inline const QString kPrivateSameFile = QStringLiteral("Nelze použít stejný soubor pro osobní i veřejné svátky a výročí.");
+inline const QString kPublicSameFile
+    = QStringLiteral("Nelze použít stejný soubor pro veřejné i osobní svátky a výročí.");
+inline const QString kPrivateSameFile
+    = QStringLiteral("Nelze použít stejný soubor pro osobní i veřejné svátky a výročí.");
 } // namespace LocationTexts
 
 // Where the private and public data files and the packages folder are: the start-up
@@ -64,8 +70,8 @@ public:
     QString GetPrivateDataFile();
 
     QString FPrivateDataFile; // a path; empty = declined; "not defined" when the user's settings cannot be opened
-    QString FPublicDataFile;  // a path; empty = not chosen or equal to the private file
-    QString FPackagesPath;    // an existing folder with a trailing delimiter
+    QString FPublicDataFile; // a path; empty = not chosen or equal to the private file
+    QString FPackagesPath; // an existing folder with a trailing delimiter
 
     const SystemPaths& system() const { return FSystem; }
 

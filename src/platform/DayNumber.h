@@ -6,10 +6,13 @@
 // This is the only place that converts between them and QDate.
 namespace DayNumber {
 constexpr std::int64_t kJulianDayOfZero = 2415019; // 30 December 1899
-constexpr std::int64_t kMin = -693593;             // 1 January 0001
-constexpr std::int64_t kMax = 2958465;             // 31 December 9999
+constexpr std::int64_t kMin = -693593; // 1 January 0001
+constexpr std::int64_t kMax = 2958465; // 31 December 9999
 
-inline std::int64_t fromDate(QDate d) { return d.toJulianDay() - kJulianDayOfZero; }
+inline std::int64_t fromDate(QDate d)
+{
+    return d.toJulianDay() - kJulianDayOfZero;
+}
 // An invalid QDate for numbers outside 0001-01-01 .. 9999-12-31.
 inline QDate toDate(std::int64_t n)
 {
@@ -17,5 +20,8 @@ inline QDate toDate(std::int64_t n)
         return {};
     return QDate::fromJulianDay(n + kJulianDayOfZero);
 }
-inline bool inRange(QDate d) { return d.isValid() && d.year() >= 1 && d.year() <= 9999; }
+inline bool inRange(QDate d)
+{
+    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
+}
 } // namespace DayNumber

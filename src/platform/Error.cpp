@@ -1,7 +1,8 @@
 #include "platform/Error.h"
 
 DatorkaError::DatorkaError(QString message)
-    : FMessage(std::move(message)), FUtf8(FMessage.toStdString())
+    : FMessage(std::move(message))
+    , FUtf8(FMessage.toStdString())
 {
 }
 

@@ -1,8 +1,8 @@
 #include "platform/FileAccess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -30,7 +30,10 @@ void syncFolderOf(const QString& path)
 
 class LocalWritableFile final : public WritableFile {
 public:
-    explicit LocalWritableFile(const QString& path) : FFile(path) {}
+    explicit LocalWritableFile(const QString& path)
+        : FFile(path)
+    {
+    }
     bool open() { return FFile.open(QIODevice::WriteOnly | QIODevice::Truncate); }
 
     bool write(QByteArrayView data) override
@@ -69,7 +72,10 @@ public:
         return FFile.error() == QFileDevice::NoError;
     }
 
-    QString errorString() const override { return FSyncError.isEmpty() ? FFile.errorString() : FSyncError; }
+    QString errorString() const override
+    {
+        return FSyncError.isEmpty() ? FFile.errorString() : FSyncError;
+    }
 
 private:
     QFile FFile;

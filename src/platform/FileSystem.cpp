@@ -1,10 +1,10 @@
 #include "platform/FileSystem.h"
 #include "platform/Error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -26,7 +26,10 @@ namespace {
 }
 
 #ifdef Q_OS_UNIX
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 // A name next to the target that no other writer of the same target uses.
 QString temporaryName(const QString& path)

@@ -22,8 +22,8 @@ struct FileIdentity {
     bool isDirectory = false;
     std::int64_t size = 0;
     std::int64_t modifiedNs = 0; // last modification, nanoseconds since the epoch
-    std::int64_t changedNs = 0;  // last status change where the platform has one
-    std::uint64_t inode = 0;     // 0 where the platform has none
+    std::int64_t changedNs = 0; // last status change where the platform has one
+    std::uint64_t inode = 0; // 0 where the platform has none
     std::uint64_t device = 0;
 
     bool operator==(const FileIdentity&) const = default;

@@ -13,9 +13,9 @@ struct FileDialogRequest {
     enum Mode { Open, Save, Folder };
     Mode mode = Open;
     QString caption;
-    QString directory;   // initial folder
-    QString fileName;    // initial file name
-    QString filter;      // "Data (*.dtx);;Všechny soubory (*.*)"
+    QString directory; // initial folder
+    QString fileName; // initial file name
+    QString filter; // "Data (*.dtx);;Všechny soubory (*.*)"
     QString defaultSuffix;
     bool overwritePrompt = true;
 };
@@ -25,19 +25,19 @@ public:
     virtual ~Prompter() = default;
     // Shows text with the given buttons (the first one is the default); returns the
     // button chosen, or Answer::Cancel / Answer::None when the box was closed.
-    virtual Answer message(const QString& caption, const QString& text, MessageKind kind,
-                           const QList<Answer>& buttons) = 0;
+    virtual Answer message(const QString& caption, const QString& text, MessageKind kind, const QList<Answer>& buttons)
+        = 0;
     // The password prompt: the text typed, or nothing when cancelled.
     virtual std::optional<QString> password(const QString& caption, const QString& prompt) = 0;
     // A file-open, file-save or folder dialog: the chosen path, or nothing when cancelled.
     virtual std::optional<QString> chooseFile(const FileDialogRequest& request) = 0;
 
     // Shorthands for the common boxes.
-    void error(const QString& text) { message(QString(), text, MessageKind::Error, {Answer::Ok}); }
-    void information(const QString& text) { message(QString(), text, MessageKind::Information, {Answer::Ok}); }
+    void error(const QString& text) { message(QString(), text, MessageKind::Error, { Answer::Ok }); }
+    void information(const QString& text) { message(QString(), text, MessageKind::Information, { Answer::Ok }); }
     bool confirm(const QString& text)
     {
-        return message(QString(), text, MessageKind::Confirmation, {Answer::Yes, Answer::No}) == Answer::Yes;
+        return message(QString(), text, MessageKind::Confirmation, { Answer::Yes, Answer::No }) == Answer::Yes;
     }
 };
 
@@ -46,8 +46,8 @@ public:
 // destructive one), and declines every dialog and password prompt.
 class NonInteractivePrompter final : public Prompter {
 public:
-    Answer message(const QString& caption, const QString& text, MessageKind kind,
-                   const QList<Answer>& buttons) override;
+    Answer message(
+        const QString& caption, const QString& text, MessageKind kind, const QList<Answer>& buttons) override;
     std::optional<QString> password(const QString& caption, const QString& prompt) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
 };

@@ -7,19 +7,19 @@ namespace {
 using Names7 = std::array<const char16_t*, 7>;
 using Names12 = std::array<const char16_t*, 12>;
 
-constexpr Names7 kCzLongDays{u"pondělí", u"úterý", u"středa", u"čtvrtek", u"pátek", u"sobota", u"neděle"};
-constexpr Names7 kCzShortDays{u"po", u"út", u"st", u"čt", u"pá", u"so", u"ne"};
-constexpr Names12 kCzMonthsInDate{u"ledna", u"února", u"března", u"dubna", u"května", u"června",
-                                  u"července", u"srpna", u"září", u"října", u"listopadu", u"prosince"};
-constexpr Names12 kCzMonths{u"leden", u"únor", u"březen", u"duben", u"květen", u"červen",
-                            u"červenec", u"srpen", u"září", u"říjen", u"listopad", u"prosinec"};
+constexpr Names7 kCzLongDays { u"pondělí", u"úterý", u"středa", u"čtvrtek", u"pátek", u"sobota", u"neděle" };
+constexpr Names7 kCzShortDays { u"po", u"út", u"st", u"čt", u"pá", u"so", u"ne" };
+constexpr Names12 kCzMonthsInDate { u"ledna", u"února", u"března", u"dubna", u"května", u"června", u"července",
+    u"srpna", u"září", u"října", u"listopadu", u"prosince" };
+constexpr Names12 kCzMonths { u"leden", u"únor", u"březen", u"duben", u"květen", u"červen", u"červenec", u"srpen",
+    u"září", u"říjen", u"listopad", u"prosinec" };
 
-constexpr Names7 kSkLongDays{u"pondelok", u"utorok", u"streda", u"štvrtok", u"piatok", u"sobota", u"nedeľa"};
-constexpr Names7 kSkShortDays{u"po", u"ut", u"st", u"št", u"pi", u"so", u"ne"};
-constexpr Names12 kSkMonthsInDate{u"januára", u"februára", u"marca", u"apríla", u"mája", u"júna",
-                                  u"júla", u"augusta", u"septembra", u"októbra", u"novembra", u"decembra"};
-constexpr Names12 kSkMonths{u"január", u"február", u"marec", u"apríl", u"máj", u"jún",
-                            u"júl", u"august", u"september", u"október", u"november", u"december"};
+constexpr Names7 kSkLongDays { u"pondelok", u"utorok", u"streda", u"štvrtok", u"piatok", u"sobota", u"nedeľa" };
+constexpr Names7 kSkShortDays { u"po", u"ut", u"st", u"št", u"pi", u"so", u"ne" };
+constexpr Names12 kSkMonthsInDate { u"januára", u"februára", u"marca", u"apríla", u"mája", u"júna", u"júla", u"augusta",
+    u"septembra", u"októbra", u"novembra", u"decembra" };
+constexpr Names12 kSkMonths { u"január", u"február", u"marec", u"apríl", u"máj", u"jún", u"júl", u"august",
+    u"september", u"október", u"november", u"december" };
 
 QString pick7(const Names7& names, int dayOfWeek)
 {

@@ -25,9 +25,15 @@ QString cleanKey(const QString& key)
     return parts.join(u'\\');
 }
 
-QString fold(const QString& text) { return text.toCaseFolded(); }
+QString fold(const QString& text)
+{
+    return text.toCaseFolded();
+}
 
-[[noreturn]] void damaged(const QString& reason) { throw DatorkaError(reason); }
+[[noreturn]] void damaged(const QString& reason)
+{
+    throw DatorkaError(reason);
+}
 
 } // namespace
 
@@ -36,7 +42,10 @@ QString RegistryKeys::join(const QString& base, const QString& section)
     return cleanKey(base) + u'\\' + cleanKey(section);
 }
 
-RegistryRoot::RegistryRoot(QString name) : FName(std::move(name)) {}
+RegistryRoot::RegistryRoot(QString name)
+    : FName(std::move(name))
+{
+}
 
 std::unique_ptr<RegistryRoot> RegistryRoot::fromFile(const QString& path)
 {
@@ -57,10 +66,11 @@ std::unique_ptr<RegistryRoot> RegistryRoot::fromFile(const QString& path)
     }
     if (!reason.isEmpty()) {
         root->FTree.clear();
-        root->FDamage = QStringLiteral("Soubor nastavení „%1“ nelze přečíst: %2.\n"
-                                       "Program použije výchozí nastavení. Soubor zůstane, jak je, dokud "
-                                       "nezměníte některé nastavení; pak se jeho dosavadní obsah uloží jako „%1.damaged“.")
-                            .arg(QDir::toNativeSeparators(path), reason);
+        root->FDamage
+            = QStringLiteral("Soubor nastavení „%1“ nelze přečíst: %2.\n"
+                             "Program použije výchozí nastavení. Soubor zůstane, jak je, dokud "
+                             "nezměníte některé nastavení; pak se jeho dosavadní obsah uloží jako „%1.damaged“.")
+                  .arg(QDir::toNativeSeparators(path), reason);
     }
     return root;
 }
@@ -132,7 +142,7 @@ void RegistryRoot::setValue(const QString& key, const QString& name, const Regis
     Key& k = tree[fold(path)];
     if (k.path.isEmpty())
         k.path = path;
-    k.values[fold(name)] = Entry{name, data};
+    k.values[fold(name)] = Entry { name, data };
     store(tree);
 }
 
@@ -187,8 +197,8 @@ QByteArray RegistryRoot::serialize(const Tree& tree)
             else if (const auto* n = std::get_if<std::int32_t>(&entry.data))
                 typed.insert(QStringLiteral("integer"), *n);
             else
-                typed.insert(QStringLiteral("binary"),
-                             QString::fromLatin1(std::get<QByteArray>(entry.data).toBase64()));
+                typed.insert(
+                    QStringLiteral("binary"), QString::fromLatin1(std::get<QByteArray>(entry.data).toBase64()));
             values.insert(entry.name, typed);
         }
         keys.insert(key.path, values);
@@ -223,15 +233,16 @@ RegistryRoot::Tree RegistryRoot::parse(const QByteArray& text)
                 damaged(QStringLiteral("chybná hodnota „%1“ v klíči „%2“").arg(v.key(), path));
             const QString type = typed.begin().key();
             const QJsonValue data = typed.begin().value();
-            Entry entry{v.key(), QString()};
+            Entry entry { v.key(), QString() };
             if (type == QStringLiteral("string") && data.isString()) {
                 entry.data = data.toString();
-            } else if (type == QStringLiteral("integer") && data.isDouble() && std::floor(data.toDouble()) == data.toDouble()
-                       && data.toDouble() >= -2147483648.0 && data.toDouble() <= 2147483647.0) {
+            } else if (type == QStringLiteral("integer") && data.isDouble()
+                && std::floor(data.toDouble()) == data.toDouble() && data.toDouble() >= -2147483648.0
+                && data.toDouble() <= 2147483647.0) {
                 entry.data = static_cast<std::int32_t>(data.toDouble());
             } else if (type == QStringLiteral("binary") && data.isString()) {
-                const auto decoded = QByteArray::fromBase64Encoding(data.toString().toLatin1(),
-                                                                    QByteArray::AbortOnBase64DecodingErrors);
+                const auto decoded = QByteArray::fromBase64Encoding(
+                    data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
                 if (!decoded)
                     damaged(QStringLiteral("chybná hodnota „%1“ v klíči „%2“").arg(v.key(), path));
                 entry.data = decoded.decoded;
@@ -245,20 +256,21 @@ RegistryRoot::Tree RegistryRoot::parse(const QByteArray& text)
 }
 
 Registry::Registry(std::unique_ptr<RegistryRoot> currentUser, std::unique_ptr<RegistryRoot> localMachine)
-    : FCurrentUser(std::move(currentUser)), FLocalMachine(std::move(localMachine))
+    : FCurrentUser(std::move(currentUser))
+    , FLocalMachine(std::move(localMachine))
 {
 }
 
 std::unique_ptr<Registry> Registry::inMemory()
 {
     return std::make_unique<Registry>(std::make_unique<RegistryRoot>(QStringLiteral("HKEY_CURRENT_USER")),
-                                      std::make_unique<RegistryRoot>(QStringLiteral("HKEY_LOCAL_MACHINE")));
+        std::make_unique<RegistryRoot>(QStringLiteral("HKEY_LOCAL_MACHINE")));
 }
 
 std::unique_ptr<Registry> Registry::fromEnvironment()
 {
-    return std::make_unique<Registry>(RegistryRoot::fromFile(userSettingsPath()),
-                                      RegistryRoot::fromFile(machineSettingsPath()));
+    return std::make_unique<Registry>(
+        RegistryRoot::fromFile(userSettingsPath()), RegistryRoot::fromFile(machineSettingsPath()));
 }
 
 QString Registry::userSettingsPath()
@@ -278,7 +290,8 @@ QString Registry::machineSettingsPath()
     if (!over.isEmpty())
         return over;
 #ifdef Q_OS_WIN
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Datorka/machine.json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Datorka/machine.json");
 #else
     return QStringLiteral("/etc/datorka/settings.json");
 #endif
@@ -287,7 +300,7 @@ QString Registry::machineSettingsPath()
 QStringList Registry::damageMessages() const
 {
     QStringList out;
-    for (const RegistryRoot* root : {FCurrentUser.get(), FLocalMachine.get()})
+    for (const RegistryRoot* root : { FCurrentUser.get(), FLocalMachine.get() })
         if (root->isDamaged())
             out.append(root->damageMessage());
     return out;
@@ -320,5 +333,5 @@ bool isPackageEnabled(const RegistryRoot& currentUser, const QString& packageNam
 void setPackageEnabled(RegistryRoot& currentUser, const QString& packageName, bool enabled)
 {
     currentUser.writeString(RegistryKeys::join(RegistryKeys::kVendor, RegistryKeys::kPackagesSection), packageName,
-                            enabled ? QStringLiteral("1") : QStringLiteral("0"));
+        enabled ? QStringLiteral("1") : QStringLiteral("0"));
 }

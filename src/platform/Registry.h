@@ -19,7 +19,8 @@ inline const QString kProgram = QStringLiteral("\\SOFTWARE\\Velmora\\Datorka");
 inline const QString kVendor = QStringLiteral("\\SOFTWARE\\Velmora");
 inline const QString kPackagesSection = QStringLiteral("Datorka\\Balíčky");
 inline const QString kRun = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-inline const QString kShellFolders = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+inline const QString kShellFolders
+    = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
 // Key path of a section below a base key ("\SOFTWARE\Velmora" + "Datorka\Balíčky").
 QString join(const QString& base, const QString& section);
 } // namespace RegistryKeys

@@ -131,5 +131,6 @@ void Autostart::disable()
 {
     QFile file(FPath);
     if (file.exists() && !file.remove())
-        throw DatorkaError(QStringLiteral("Soubor „%1“ nelze smazat: %2").arg(QDir::toNativeSeparators(FPath), file.errorString()));
+        throw DatorkaError(
+            QStringLiteral("Soubor „%1“ nelze smazat: %2").arg(QDir::toNativeSeparators(FPath), file.errorString()));
 }

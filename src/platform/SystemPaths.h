@@ -6,10 +6,10 @@ class RegistryRoot;
 // The answers of the operating system that the data locations need. fromSystem()
 // asks the real system; tests fill the fields by hand.
 struct SystemPaths {
-    QString programFolder;   // folder of the running program, with a trailing '/'
-    QString loginName;       // empty when it cannot be read
+    QString programFolder; // folder of the running program, with a trailing '/'
+    QString loginName; // empty when it cannot be read
     QString documentsFolder; // the user's documents (XDG); empty when unknown
-    bool ntPlatform = true;  // always the NT branch here; the older family used legacy files in place
+    bool ntPlatform = true; // always the NT branch here; the older family used legacy files in place
 
     static SystemPaths fromSystem();
 
@@ -32,7 +32,10 @@ QString withTrailingDelimiter(const QString& folder);
 // existence is the value's existence; enabling writes the program's path into it.
 class Autostart {
 public:
-    explicit Autostart(QString entryPath = defaultEntryPath()) : FPath(std::move(entryPath)) {}
+    explicit Autostart(QString entryPath = defaultEntryPath())
+        : FPath(std::move(entryPath))
+    {
+    }
     static QString defaultEntryPath(); // $XDG_CONFIG_HOME/autostart/datorka.desktop
 
     const QString& entryPath() const { return FPath; }

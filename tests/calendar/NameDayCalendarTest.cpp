@@ -21,7 +21,10 @@ NameDayCalendar loaded(std::uint8_t which)
     return c;
 }
 
-std::string s(const QString& q) { return q.toStdString(); }
+std::string s(const QString& q)
+{
+    return q.toStdString();
+}
 } // namespace
 
 TEST(CalendarResource, SizesAndLeadingBytesAreThoseOfTheFormat)
@@ -30,13 +33,25 @@ TEST(CalendarResource, SizesAndLeadingBytesAreThoseOfTheFormat)
     const QByteArray sk = resource("SVATKY_SL");
     EXPECT_EQ(cz.size(), 5820);
     EXPECT_EQ(sk.size(), 6133);
-    const QByteArray head = QByteArray::fromHex("01" "030101" "06014e" "0600" "030201" "060120" "0606") + "Karina"
-        + QByteArray::fromHex("030301" "060120" "0607") + "Radmila";
+    const QByteArray head = QByteArray::fromHex("01"
+                                                "030101"
+                                                "06014e"
+                                                "0600"
+                                                "030201"
+                                                "060120"
+                                                "0606")
+        + "Karina"
+        + QByteArray::fromHex("030301"
+                              "060120"
+                              "0607")
+        + "Radmila";
     EXPECT_TRUE(cz.startsWith(head));
     EXPECT_TRUE(cz.contains(QByteArray::fromHex("1409000000c48c6573746dc3ad72"))); // "Čestmír"
     EXPECT_TRUE(cz.endsWith('\0'));
     // "Š" of 24 December is written as UTF-8.
-    EXPECT_TRUE(cz.contains(QByteArray::fromHex("03180c" "1402000000" "c5a0")));
+    EXPECT_TRUE(cz.contains(QByteArray::fromHex("03180c"
+                                                "1402000000"
+                                                "c5a0")));
 }
 
 TEST(CalendarResource, RowsCarryTheDayTypeLettersOfBothCalendars)
@@ -48,15 +63,15 @@ TEST(CalendarResource, RowsCarryTheDayTypeLettersOfBothCalendars)
         const char16_t* skNames;
     };
     const Row rows[] = {
-        {1, 1, u'N', u'N', u"", u""},
-        {1, 6, u'T', u'T', u"", u"Antónia"},
-        {2, 29, u' ', u' ', u"Horymír", u"Radomír"},
-        {5, 5, u'V', u' ', u"Klaudie", u"Lesana / Lesia"},
-        {6, 29, u' ', u' ', u"Petr a Pavel", u"Peter a Pavol / Petra"},
-        {7, 6, u'H', u' ', u"", u"Patrícia / Patrik"},
-        {8, 29, u' ', u'R', u"Evelína", u"Nikola"},
-        {12, 24, u'Š', u'Š', u"Adam a Eva", u"Adam a Eva"},
-        {12, 26, u'2', u'2', u"Štěpán", u"Štefan"},
+        { 1, 1, u'N', u'N', u"", u"" },
+        { 1, 6, u'T', u'T', u"", u"Antónia" },
+        { 2, 29, u' ', u' ', u"Horymír", u"Radomír" },
+        { 5, 5, u'V', u' ', u"Klaudie", u"Lesana / Lesia" },
+        { 6, 29, u' ', u' ', u"Petr a Pavel", u"Peter a Pavol / Petra" },
+        { 7, 6, u'H', u' ', u"", u"Patrícia / Patrik" },
+        { 8, 29, u' ', u'R', u"Evelína", u"Nikola" },
+        { 12, 24, u'Š', u'Š', u"Adam a Eva", u"Adam a Eva" },
+        { 12, 26, u'2', u'2', u"Štěpán", u"Štefan" },
     };
     const NameDayCalendar cz = loaded(NameDayCalendar::Czech);
     const NameDayCalendar sk = loaded(NameDayCalendar::Slovak);
@@ -79,7 +94,7 @@ TEST(NameDay, LookupByMonthAndDayOnly)
     // 29 February only in leap years; 28 February and 1 March are unaffected.
     EXPECT_EQ(s(cz.GetNameDay(QDate(2024, 2, 29), {}).names), "Horymír");
     EXPECT_NE(s(cz.GetNameDay(QDate(2023, 3, 1), {}).names), "Horymír");
-    const NameDay empty = cz.GetNameDay(QDate(2026, 1, 1), {QStringLiteral("Jan Novák")});
+    const NameDay empty = cz.GetNameDay(QDate(2026, 1, 1), { QStringLiteral("Jan Novák") });
     EXPECT_TRUE(empty.names.isEmpty());
     EXPECT_FALSE(empty.watched);
 }
@@ -93,19 +108,19 @@ TEST(NameDay, WatchedFlagMatchesWholeWordsOfEachPart)
         bool expected;
     };
     const Case cases[] = {
-        {NameDayCalendar::Czech, 6, 24, {QStringLiteral("Jan Novák")}, true},
-        {NameDayCalendar::Czech, 6, 24, {QStringLiteral("Janek Novák")}, false},
-        {NameDayCalendar::Czech, 6, 24, {QStringLiteral("novák jan")}, true},
-        {NameDayCalendar::Czech, 6, 24, {QStringLiteral("Eva"), QStringLiteral("Jan Novák")}, true},
-        {NameDayCalendar::Czech, 6, 24, {}, false},
+        { NameDayCalendar::Czech, 6, 24, { QStringLiteral("Jan Novák") }, true },
+        { NameDayCalendar::Czech, 6, 24, { QStringLiteral("Janek Novák") }, false },
+        { NameDayCalendar::Czech, 6, 24, { QStringLiteral("novák jan") }, true },
+        { NameDayCalendar::Czech, 6, 24, { QStringLiteral("Eva"), QStringLiteral("Jan Novák") }, true },
+        { NameDayCalendar::Czech, 6, 24, {}, false },
         // "/" wins over " a ": the first part is "Peter a Pavol" as a whole.
-        {NameDayCalendar::Slovak, 6, 29, {QStringLiteral("Pavol Horváth")}, false},
-        {NameDayCalendar::Slovak, 6, 29, {QStringLiteral("Petra Nová")}, true},
+        { NameDayCalendar::Slovak, 6, 29, { QStringLiteral("Pavol Horváth") }, false },
+        { NameDayCalendar::Slovak, 6, 29, { QStringLiteral("Petra Nová") }, true },
         // Without "/", " a " separates: Czech "Petr a Pavel".
-        {NameDayCalendar::Czech, 6, 29, {QStringLiteral("Pavel Dvořák")}, true},
+        { NameDayCalendar::Czech, 6, 29, { QStringLiteral("Pavel Dvořák") }, true },
         // No diacritics folded.
-        {NameDayCalendar::Czech, 4, 24, {QStringLiteral("Jiri Novak")}, false},
-        {NameDayCalendar::Czech, 4, 24, {QStringLiteral("Jiří Novák")}, true},
+        { NameDayCalendar::Czech, 4, 24, { QStringLiteral("Jiri Novak") }, false },
+        { NameDayCalendar::Czech, 4, 24, { QStringLiteral("Jiří Novák") }, true },
     };
     for (const Case& c : cases) {
         const NameDayCalendar cal = loaded(c.calendar);
@@ -122,11 +137,16 @@ TEST(NameDay, ContainsWord)
         bool expected;
     };
     const Case cases[] = {
-        {u"Jan", u"Jan Novák", true},       {u"Jan", u"Janek Novák", false},
-        {u"Jan", u"Novák-Jan", true},       {u"Jan", u"Janjan Jan", true},
-        {u"  Jan ", u"jan", true},          {u"", u"Jan", false},
-        {u"Jana", u"Jan", false},           {u"Jiří", u"Jiri", false},
-        {u"Ema", u"Emanuel Ema", true},     {u"Ema", u"Emanuel", false},
+        { u"Jan", u"Jan Novák", true },
+        { u"Jan", u"Janek Novák", false },
+        { u"Jan", u"Novák-Jan", true },
+        { u"Jan", u"Janjan Jan", true },
+        { u"  Jan ", u"jan", true },
+        { u"", u"Jan", false },
+        { u"Jana", u"Jan", false },
+        { u"Jiří", u"Jiri", false },
+        { u"Ema", u"Emanuel Ema", true },
+        { u"Ema", u"Emanuel", false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(NameDayCalendar::ContainsWord(QString::fromUtf16(c.part), QString::fromUtf16(c.person)), c.expected)
@@ -148,21 +168,21 @@ TEST(NameDay, FindFirstName)
         const char16_t* expected;
     };
     const Case cases[] = {
-        {NameDayCalendar::Czech, u"jiri", u"Jiří"},
-        {NameDayCalendar::Slovak, u"jiri", u""},
-        {NameDayCalendar::Czech, u"JAN NOVÁK", u"Jan Novák"},
-        {NameDayCalendar::Slovak, u"JAN NOVÁK", u"Ján Novák"},
-        {NameDayCalendar::Czech, u"stefan", u"Štefan"},
-        {NameDayCalendar::Slovak, u"stefan", u"Štefan"},
-        {NameDayCalendar::Czech, u"Xyz", u""},
-        {NameDayCalendar::Czech, u"", u""},
-        {NameDayCalendar::Czech, u"novák jan", u"Novák Jan"},
+        { NameDayCalendar::Czech, u"jiri", u"Jiří" },
+        { NameDayCalendar::Slovak, u"jiri", u"" },
+        { NameDayCalendar::Czech, u"JAN NOVÁK", u"Jan Novák" },
+        { NameDayCalendar::Slovak, u"JAN NOVÁK", u"Ján Novák" },
+        { NameDayCalendar::Czech, u"stefan", u"Štefan" },
+        { NameDayCalendar::Slovak, u"stefan", u"Štefan" },
+        { NameDayCalendar::Czech, u"Xyz", u"" },
+        { NameDayCalendar::Czech, u"", u"" },
+        { NameDayCalendar::Czech, u"novák jan", u"Novák Jan" },
         // Names in the middle of rows: after " a " and after "/".
-        {NameDayCalendar::Czech, u"eva malá", u"Eva Malá"},
-        {NameDayCalendar::Czech, u"hermina", u"Hermína"},
-        {NameDayCalendar::Slovak, u"pavol", u"Pavol"},
+        { NameDayCalendar::Czech, u"eva malá", u"Eva Malá" },
+        { NameDayCalendar::Czech, u"hermina", u"Hermína" },
+        { NameDayCalendar::Slovak, u"pavol", u"Pavol" },
         // A name inside another word does not count.
-        {NameDayCalendar::Czech, u"janka", u""},
+        { NameDayCalendar::Czech, u"janka", u"" },
     };
     for (const Case& c : cases) {
         const NameDayCalendar cal = loaded(c.calendar);
@@ -176,7 +196,7 @@ TEST(NameDay, FindFirstNameTakesFewestDifferencesThenTheEarliest)
     QByteArray bytes;
     ValueWriter w(bytes);
     w.writeListBegin();
-    const char16_t* rows[] = {u"Jirí", u"Jiří", u"Jiri / Ema", u"Jíri"};
+    const char16_t* rows[] = { u"Jirí", u"Jiří", u"Jiri / Ema", u"Jíri" };
     int key = 257;
     for (const char16_t* names : rows) {
         w.writeInteger(key++);
@@ -186,7 +206,7 @@ TEST(NameDay, FindFirstNameTakesFewestDifferencesThenTheEarliest)
     w.writeListEnd();
     NameDayCalendar cal;
     cal.LoadCalendarFrom(bytes);
-    EXPECT_EQ(s(cal.FindFirstName(QStringLiteral("jiri"))), "Jiri");   // exact, third row
+    EXPECT_EQ(s(cal.FindFirstName(QStringLiteral("jiri"))), "Jiri"); // exact, third row
     // "Jiří" and "Jiri" both differ from "Jiři" in one place: the earlier row wins.
     EXPECT_EQ(s(cal.FindFirstName(QStringLiteral("jiři"))), "Jiří");
     EXPECT_EQ(s(cal.FindFirstName(QStringLiteral("JIRÍ x"))), "Jirí X"); // exact on the first row
@@ -239,7 +259,11 @@ TEST(LoadCalendar, MalformedStreamKeepsRowsReadSoFar)
 
     // Truncated in the middle of a row.
     NameDayCalendar fresh;
-    const QByteArray cz = [] { QFile f(QStringLiteral(":/namedays/SVATKY_CZ")); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray cz = [] {
+        QFile f(QStringLiteral(":/namedays/SVATKY_CZ"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     EXPECT_THROW(fresh.LoadCalendarFrom(cz.left(1000)), DatorkaError);
     EXPECT_EQ(s(fresh.rows()[1].Jmeno), "Karina");
 }
@@ -280,7 +304,7 @@ TEST(LoadCalendar, SwitchingTwiceGivesIdenticalContent)
 
 TEST(CalendarTable, ProjectTablesRoundTripThroughTheStream)
 {
-    for (const char* name : {"cz.tsv", "sk.tsv"}) {
+    for (const char* name : { "cz.tsv", "sk.tsv" }) {
         QFile f(QStringLiteral(DATORKA_SOURCE_DIR "/resources/namedays/") + QString::fromLatin1(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const TSvatky table = CalendarTable::parseTable(QString::fromUtf8(f.readAll()));

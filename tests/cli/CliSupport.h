@@ -17,8 +17,7 @@ struct CliRun {
     }
 };
 
-inline CliRun runCli(const QStringList& args, const QByteArray& input = {},
-                     const QStringList& extraEnv = {})
+inline CliRun runCli(const QStringList& args, const QByteArray& input = {}, const QStringList& extraEnv = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -25,31 +25,38 @@ protected:
 };
 
 // The example public data file: header date 1 January 2005, one birthday.
-const QByteArray kExample = QByteArray::fromHex("05000000000000d1950e40" "01" "039747" "0200"
-                                                "140a0000004a616e204e6f76c3a16b" "00");
+const QByteArray kExample = QByteArray::fromHex("05000000000000d1950e40"
+                                                "01"
+                                                "039747"
+                                                "0200"
+                                                "140a0000004a616e204e6f76c3a16b"
+                                                "00");
 } // namespace
 
 TEST_F(CliData, EntriesOfADataFile)
 {
     write("public.dtx", kExample);
-    CliRun r = runCli({"entries", "--header", path("public.dtx")});
+    CliRun r = runCli({ "entries", "--header", path("public.dtx") });
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.lines(), QStringList({"password: none", "header-date: 2005-01-01", "narozeniny;Jan Novák;1950-03-05"}));
+    EXPECT_EQ(
+        r.lines(), QStringList({ "password: none", "header-date: 2005-01-01", "narozeniny;Jan Novák;1950-03-05" }));
 
-    write("b.imp", WriteDataFile(PasswordDigest("x"), std::nullopt,
-                                 {TAnniversary{0, akNameDay, "Jana", false}, TAnniversary{2, akReminder, "A;B", false}}));
-    r = runCli({"entries", "--header", path("b.imp")});
+    write("b.imp",
+        WriteDataFile(PasswordDigest("x"), std::nullopt,
+            { TAnniversary { 0, akNameDay, "Jana", false }, TAnniversary { 2, akReminder, "A;B", false } }));
+    r = runCli({ "entries", "--header", path("b.imp") });
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.lines(), QStringList({"password: digest", "header-date: none", "svátek;Jana;", "připomenutí;A;B;1900-01-01"}));
+    EXPECT_EQ(r.lines(),
+        QStringList({ "password: digest", "header-date: none", "svátek;Jana;", "připomenutí;A;B;1900-01-01" }));
 
     struct Case {
         QString record;
         const char* form;
-    } forms[] = {{QString(""), "empty"}, {LegacyScramble("abc"), "legacy"}};
+    } forms[] = { { QString(""), "empty" }, { LegacyScramble("abc"), "legacy" } };
     for (const Case& c : forms) {
         write("l.imp", WriteDataFile(c.record, std::nullopt, {}));
-        r = runCli({"entries", "--header", path("l.imp")});
-        EXPECT_EQ(r.lines(), QStringList({QStringLiteral("password: ") + c.form, "header-date: none"}));
+        r = runCli({ "entries", "--header", path("l.imp") });
+        EXPECT_EQ(r.lines(), QStringList({ QStringLiteral("password: ") + c.form, "header-date: none" }));
     }
 }
 
@@ -59,39 +66,40 @@ TEST_F(CliData, DamagedAndMissingFilesFail)
         QByteArray bytes;
         const char* message;
     } cases[] = {
-        {QByteArray(), "Stream read error"},
-        {QByteArray::fromHex("0102"), "Stream read error"},
-        {QByteArray::fromHex("0200"), "Invalid property value"},
-        {QByteArray::fromHex("01020002000cffffff7f"), "Stream read error"},
+        { QByteArray(), "Stream read error" },
+        { QByteArray::fromHex("0102"), "Stream read error" },
+        { QByteArray::fromHex("0200"), "Invalid property value" },
+        { QByteArray::fromHex("01020002000cffffff7f"), "Stream read error" },
     };
     for (const Case& c : cases) {
         write("d.dtx", c.bytes);
-        const CliRun r = runCli({"entries", path("d.dtx")});
+        const CliRun r = runCli({ "entries", path("d.dtx") });
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_EQ(r.err.trimmed(), QStringLiteral("datorka-cli: ") + c.message);
     }
-    const CliRun r = runCli({"entries", path("none.dtx")});
+    const CliRun r = runCli({ "entries", path("none.dtx") });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Cannot open file")) << r.err.toStdString();
-    EXPECT_EQ(runCli({"entries"}).exitCode, 2);
+    EXPECT_EQ(runCli({ "entries" }).exitCode, 2);
 }
 
 TEST_F(CliData, EntriesOfATextFile)
 {
     write("in.csv", "N;Jan Nov\xE1k;5.3.1950\r\nS;Jana;\r\n");
-    CliRun r = runCli({"entries", "--header", path("in.csv")});
+    CliRun r = runCli({ "entries", "--header", path("in.csv") });
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.lines(), QStringList({"password: none", "header-date: none", "narozeniny;Jan Novák;1950-03-05", "svátek;Jana;"}));
+    EXPECT_EQ(r.lines(),
+        QStringList({ "password: none", "header-date: none", "narozeniny;Jan Novák;1950-03-05", "svátek;Jana;" }));
 
     // UTF-8 from a spreadsheet.
     write("utf8.txt", "\xEF\xBB\xBFU;V\xC3\xBDlet;1.1.2000\n");
-    r = runCli({"entries", path("utf8.txt")});
-    EXPECT_EQ(r.lines(), QStringList({"událost;Výlet;2000-01-01"}));
+    r = runCli({ "entries", path("utf8.txt") });
+    EXPECT_EQ(r.lines(), QStringList({ "událost;Výlet;2000-01-01" }));
 
     // A rejected line: its message on stderr, exit 1, no prompt.
     write("bad.txt", "N;Jan;5.3.1950\nX;Jana;\n");
-    r = runCli({"entries", path("bad.txt")});
+    r = runCli({ "entries", path("bad.txt") });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.trimmed(), QStringLiteral("datorka-cli: Neplatný typ záznamu na řádku 2."));
     EXPECT_TRUE(r.out.isEmpty());
@@ -100,25 +108,26 @@ TEST_F(CliData, EntriesOfATextFile)
 TEST_F(CliData, ConvertBothWays)
 {
     write("in.txt", "N;Jan Nov\xE1k;5.3.1950\r\nV;\"a;\"\"b\"\"\";1.1.2000\r\nS;Jana;\r\n");
-    CliRun r = runCli({"convert", path("in.txt"), path("out.dtx")});
+    CliRun r = runCli({ "convert", path("in.txt"), path("out.dtx") });
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const DataFileContents c = ReadDataFile(read("out.dtx"));
     EXPECT_FALSE(c.passwordRecord);
     EXPECT_FALSE(c.headerDate);
     ASSERT_EQ(c.entries.size(), 3);
-    EXPECT_EQ(c.entries.at(1), (TAnniversary{36526, akAnniversary, "a;\"b\"", false}));
+    EXPECT_EQ(c.entries.at(1), (TAnniversary { 36526, akAnniversary, "a;\"b\"", false }));
 
     // Back to text: code page 1250, CR LF, the name quoted; and it reads back the same.
-    r = runCli({"convert", path("out.dtx"), path("back.txt")});
+    r = runCli({ "convert", path("out.dtx"), path("back.txt") });
     ASSERT_EQ(r.exitCode, 0);
-    EXPECT_EQ(read("back.txt"), QByteArray("narozeniny;Jan Nov\xE1k;5.3.1950\r\nv\xFDro\xE8\xED;\"a;\"\"b\"\"\";1.1.2000\r\n"
-                                           "sv\xE1tek;Jana;\r\n"));
-    r = runCli({"convert", path("back.txt"), path("again.dat")});
+    EXPECT_EQ(read("back.txt"),
+        QByteArray("narozeniny;Jan Nov\xE1k;5.3.1950\r\nv\xFDro\xE8\xED;\"a;\"\"b\"\"\";1.1.2000\r\n"
+                   "sv\xE1tek;Jana;\r\n"));
+    r = runCli({ "convert", path("back.txt"), path("again.dat") });
     EXPECT_EQ(read("again.dat"), read("out.dtx"));
 
     // The header date survives a data-to-data conversion; converting over a file keeps a backup.
     write("public.dtx", kExample);
-    r = runCli({"convert", path("public.dtx"), path("again.dat")});
+    r = runCli({ "convert", path("public.dtx"), path("again.dat") });
     EXPECT_EQ(read("again.dat"), kExample);
     EXPECT_EQ(read("again.bak"), read("out.dtx"));
 }
@@ -126,32 +135,32 @@ TEST_F(CliData, ConvertBothWays)
 TEST_F(CliData, ConvertLocksWithAPasswordFromStdin)
 {
     write("public.dtx", kExample);
-    CliRun r = runCli({"convert", "--lock", "--password-stdin", path("public.dtx"), path("b.imp")}, "tajné heslo\n");
+    CliRun r = runCli({ "convert", "--lock", "--password-stdin", path("public.dtx"), path("b.imp") }, "tajné heslo\n");
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(ReadDataFile(read("b.imp")).passwordRecord, PasswordDigest(QStringLiteral("tajné heslo")));
     EXPECT_FALSE(read("b.imp").contains("tajn"));
     EXPECT_FALSE(r.out.contains("tajn"));
     EXPECT_FALSE(r.err.contains("tajn"));
 
-    r = runCli({"convert", "--lock", path("public.dtx"), path("c.imp")});
+    r = runCli({ "convert", "--lock", path("public.dtx"), path("c.imp") });
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_TRUE(read("c.imp").startsWith(QByteArray::fromHex("0600")));
 
     // No password on the command line; no lock on a text file.
-    EXPECT_EQ(runCli({"convert", "--password-stdin", path("public.dtx"), path("d.imp")}).exitCode, 2);
-    EXPECT_EQ(runCli({"convert", "--password", "x", path("public.dtx"), path("d.imp")}).exitCode, 2);
-    EXPECT_EQ(runCli({"convert", "--lock", path("public.dtx"), path("d.txt")}).exitCode, 2);
+    EXPECT_EQ(runCli({ "convert", "--password-stdin", path("public.dtx"), path("d.imp") }).exitCode, 2);
+    EXPECT_EQ(runCli({ "convert", "--password", "x", path("public.dtx"), path("d.imp") }).exitCode, 2);
+    EXPECT_EQ(runCli({ "convert", "--lock", path("public.dtx"), path("d.txt") }).exitCode, 2);
 }
 
 TEST_F(CliData, ConvertStopsOrSkipsBadLines)
 {
     write("bad.txt", "N;Jan;5.3.1950\nN;Bez data;\nS;Jana;\n");
-    CliRun r = runCli({"convert", path("bad.txt"), path("out.dtx")});
+    CliRun r = runCli({ "convert", path("bad.txt"), path("out.dtx") });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.trimmed(), QStringLiteral("datorka-cli: Neplatný formát data na řádku 2. '' is not a valid date"));
     EXPECT_FALSE(QFile::exists(path("out.dtx")));
 
-    r = runCli({"convert", "--skip-bad-lines", path("bad.txt"), path("out.dtx")});
+    r = runCli({ "convert", "--skip-bad-lines", path("bad.txt"), path("out.dtx") });
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains(QStringLiteral("řádku 2")));
     EXPECT_EQ(ReadDataFile(read("out.dtx")).entries.size(), 2);

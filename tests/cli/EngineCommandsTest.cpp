@@ -37,17 +37,21 @@ protected:
     void SetUp() override
     {
         QDir().mkpath(dir.filePath(QStringLiteral("balicky")));
-        writeDataFile(pub(), {{QDate(2000, 12, 24), akEvent, QStringLiteral("Vánoce doma")},
-                              {QDate(2025, 12, 24), akReminder, QStringLiteral("Dárky")}});
-        writeDataFile(priv(), {{QDate(1990, 12, 24), akBirthday, QStringLiteral("Eva Malá")}});
-        writeDataFile(dir.filePath(QStringLiteral("balicky/p.imp")), {{QDate(2000, 12, 24), akEvent, QStringLiteral("Z balíčku")}});
-        writeDataFile(dir.filePath(QStringLiteral("balicky/vypnuty.imp")), {{QDate(2000, 12, 24), akEvent, QStringLiteral("Vypnutý")}});
+        writeDataFile(pub(),
+            { { QDate(2000, 12, 24), akEvent, QStringLiteral("Vánoce doma") },
+                { QDate(2025, 12, 24), akReminder, QStringLiteral("Dárky") } });
+        writeDataFile(priv(), { { QDate(1990, 12, 24), akBirthday, QStringLiteral("Eva Malá") } });
+        writeDataFile(dir.filePath(QStringLiteral("balicky/p.imp")),
+            { { QDate(2000, 12, 24), akEvent, QStringLiteral("Z balíčku") } });
+        writeDataFile(dir.filePath(QStringLiteral("balicky/vypnuty.imp")),
+            { { QDate(2000, 12, 24), akEvent, QStringLiteral("Vypnutý") } });
         auto user = RegistryRoot::fromFile(userFile());
         user->writeString(RegistryKeys::kProgram, QStringLiteral("PrivateDataFile"), priv());
         setPackageEnabled(*user, QStringLiteral("vypnuty"), false);
         auto machine = RegistryRoot::fromFile(machineFile());
         machine->writeString(RegistryKeys::kProgram, QStringLiteral("PublicDataFile"), pub());
-        machine->writeString(RegistryKeys::kProgram, QStringLiteral("PackagesPath"), dir.filePath(QStringLiteral("balicky")));
+        machine->writeString(
+            RegistryKeys::kProgram, QStringLiteral("PackagesPath"), dir.filePath(QStringLiteral("balicky")));
     }
     QString pub() const { return dir.filePath(QStringLiteral("verejne.dtx")); }
     QString priv() const { return dir.filePath(QStringLiteral("osobni.dtx")); }
@@ -58,8 +62,8 @@ protected:
         args.prepend(QStringLiteral("cz"));
         args.prepend(QStringLiteral("--calendar"));
         return runCli(args, {},
-                      {QStringLiteral("DATORKA_USER_SETTINGS=") + userFile(),
-                       QStringLiteral("DATORKA_MACHINE_SETTINGS=") + machineFile()});
+            { QStringLiteral("DATORKA_USER_SETTINGS=") + userFile(),
+                QStringLiteral("DATORKA_MACHINE_SETTINGS=") + machineFile() });
     }
 
     QTemporaryDir dir;
@@ -67,57 +71,65 @@ protected:
 
 TEST_F(CliEngine, DayListsNameDayHolidayAndEveryLine)
 {
-    const CliRun r = run({QStringLiteral("--today"), QStringLiteral("2025-12-24"), QStringLiteral("day"), QStringLiteral("2025-12-24")});
+    const CliRun r = run({ QStringLiteral("--today"), QStringLiteral("2025-12-24"), QStringLiteral("day"),
+        QStringLiteral("2025-12-24") });
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.lines(), (QStringList{
-                             QStringLiteral("date: 2025-12-24"),
-                             QStringLiteral("nameday: Adam a Eva"),
-                             QStringLiteral("watched: yes"),
-                             QStringLiteral("holiday: Štědrý den"),
-                             QStringLiteral("dayoff: yes"),
-                             QStringLiteral("entry: Vánoce doma"),
-                             QStringLiteral("entry: Dárky"),
-                             QStringLiteral("entry: Eva Malá [35.]"),
-                             QStringLiteral("entry: Z balíčku"),
-                         }));
+    EXPECT_EQ(r.lines(),
+        (QStringList {
+            QStringLiteral("date: 2025-12-24"),
+            QStringLiteral("nameday: Adam a Eva"),
+            QStringLiteral("watched: yes"),
+            QStringLiteral("holiday: Štědrý den"),
+            QStringLiteral("dayoff: yes"),
+            QStringLiteral("entry: Vánoce doma"),
+            QStringLiteral("entry: Dárky"),
+            QStringLiteral("entry: Eva Malá [35.]"),
+            QStringLiteral("entry: Z balíčku"),
+        }));
     // A day outside the first window: a new window, the reminder of another year is gone.
-    const CliRun later = run({QStringLiteral("--today"), QStringLiteral("2025-12-24"), QStringLiteral("day"), QStringLiteral("2026-12-24")});
+    const CliRun later = run({ QStringLiteral("--today"), QStringLiteral("2025-12-24"), QStringLiteral("day"),
+        QStringLiteral("2026-12-24") });
     ASSERT_EQ(later.exitCode, 0) << later.err.toStdString();
-    EXPECT_EQ(later.lines().mid(5), (QStringList{QStringLiteral("entry: Vánoce doma"), QStringLiteral("entry: Eva Malá [36.]"),
-                                                 QStringLiteral("entry: Z balíčku")}));
+    EXPECT_EQ(later.lines().mid(5),
+        (QStringList { QStringLiteral("entry: Vánoce doma"), QStringLiteral("entry: Eva Malá [36.]"),
+            QStringLiteral("entry: Z balíčku") }));
     // An ordinary day; several holiday lines are joined.
-    const CliRun plain = run({QStringLiteral("day"), QStringLiteral("--private"), QString(), QStringLiteral("2026-12-14")});
+    const CliRun plain
+        = run({ QStringLiteral("day"), QStringLiteral("--private"), QString(), QStringLiteral("2026-12-14") });
     ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
-    EXPECT_EQ(plain.lines().mid(2, 3), (QStringList{QStringLiteral("watched: no"), QStringLiteral("holiday: "),
-                                                    QStringLiteral("dayoff: no")}));
-    const CliRun easter = run({QStringLiteral("day"), QStringLiteral("2006-04-16")});
+    EXPECT_EQ(plain.lines().mid(2, 3),
+        (QStringList { QStringLiteral("watched: no"), QStringLiteral("holiday: "), QStringLiteral("dayoff: no") }));
+    const CliRun easter = run({ QStringLiteral("day"), QStringLiteral("2006-04-16") });
     EXPECT_EQ(easter.lines().value(3), QStringLiteral("holiday: Boží hod | den pracovního klidu"));
 }
 
 TEST_F(CliEngine, TodayPrintsTheBalloonWithoutPackages)
 {
-    const CliRun r = run({QStringLiteral("--today"), QStringLiteral("2025-12-24"), QStringLiteral("today")});
+    const CliRun r = run({ QStringLiteral("--today"), QStringLiteral("2025-12-24"), QStringLiteral("today") });
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.lines(), (QStringList{
-                             QStringLiteral("Dnes je středa 24. 12. 2025"),
-                             QStringLiteral("Svátek má Adam a Eva"),
-                             QStringLiteral("Štědrý den"),
-                             QStringLiteral("Vánoce doma"),
-                             QStringLiteral("Dárky"),
-                             QStringLiteral("Eva Malá [35.]"),
-                         }));
+    EXPECT_EQ(r.lines(),
+        (QStringList {
+            QStringLiteral("Dnes je středa 24. 12. 2025"),
+            QStringLiteral("Svátek má Adam a Eva"),
+            QStringLiteral("Štědrý den"),
+            QStringLiteral("Vánoce doma"),
+            QStringLiteral("Dárky"),
+            QStringLiteral("Eva Malá [35.]"),
+        }));
 }
 
 TEST_F(CliEngine, OptionsOverrideTheStoredLocations)
 {
     const QString other = dir.filePath(QStringLiteral("jiny.dtx"));
-    writeDataFile(other, {{QDate(1980, 12, 24), akAnniversary, QStringLiteral("Svatba")}});
-    const CliRun r = run({QStringLiteral("--today"), QStringLiteral("2025-12-24"), QStringLiteral("day"), QStringLiteral("--public"),
-                          other, QStringLiteral("--packages"), dir.filePath(QStringLiteral("none")), QStringLiteral("2025-12-24")});
+    writeDataFile(other, { { QDate(1980, 12, 24), akAnniversary, QStringLiteral("Svatba") } });
+    const CliRun r = run(
+        { QStringLiteral("--today"), QStringLiteral("2025-12-24"), QStringLiteral("day"), QStringLiteral("--public"),
+            other, QStringLiteral("--packages"), dir.filePath(QStringLiteral("none")), QStringLiteral("2025-12-24") });
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.lines().mid(5), (QStringList{QStringLiteral("entry: Svatba [45.]"), QStringLiteral("entry: Eva Malá [35.]")}));
+    EXPECT_EQ(r.lines().mid(5),
+        (QStringList { QStringLiteral("entry: Svatba [45.]"), QStringLiteral("entry: Eva Malá [35.]") }));
 
-    const CliRun s = run({QStringLiteral("settings"), QStringLiteral("--private"), other});
+    const CliRun s = run({ QStringLiteral("settings"), QStringLiteral("--private"), other });
     ASSERT_EQ(s.exitCode, 0) << s.err.toStdString();
     const QStringList lines = s.lines();
     EXPECT_EQ(lines.value(0), QStringLiteral("private data file: ") + other);
@@ -134,7 +146,7 @@ TEST_F(CliEngine, DamagedDataAndSettingsFiles)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("\x07", 1);
     f.close();
-    const CliRun r = run({QStringLiteral("today")});
+    const CliRun r = run({ QStringLiteral("today") });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Neplatný formát balíčku"))) << r.err.toStdString();
 
@@ -142,7 +154,7 @@ TEST_F(CliEngine, DamagedDataAndSettingsFiles)
     ASSERT_TRUE(u.open(QIODevice::WriteOnly));
     u.write("{ damaged");
     u.close();
-    const CliRun s = run({QStringLiteral("settings")});
+    const CliRun s = run({ QStringLiteral("settings") });
     EXPECT_EQ(s.exitCode, 0);
     EXPECT_TRUE(s.err.contains(userFile())) << s.err.toStdString();
     EXPECT_EQ(s.lines().value(0), QStringLiteral("private data file: "));
@@ -150,7 +162,7 @@ TEST_F(CliEngine, DamagedDataAndSettingsFiles)
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), QByteArray("{ damaged")); // reading never rewrites it
 
-    EXPECT_EQ(run({QStringLiteral("day")}).exitCode, 2);
-    EXPECT_EQ(run({QStringLiteral("today"), QStringLiteral("extra")}).exitCode, 2);
+    EXPECT_EQ(run({ QStringLiteral("day") }).exitCode, 2);
+    EXPECT_EQ(run({ QStringLiteral("today"), QStringLiteral("extra") }).exitCode, 2);
 }
 } // namespace

@@ -15,19 +15,26 @@
 #include <QTemporaryDir>
 
 namespace {
-QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+QByteArray hex(const char* h)
+{
+    return QByteArray::fromHex(h);
+}
 
 // The example public data file: header date 1 January 2005, one birthday of Jan Novák
 // born 5 March 1950.
-const char* kExample = "05000000000000d1950e40" "01" "039747" "0200"
-                       "140a0000004a616e204e6f76c3a16b" "00";
+const char* kExample = "05000000000000d1950e40"
+                       "01"
+                       "039747"
+                       "0200"
+                       "140a0000004a616e204e6f76c3a16b"
+                       "00";
 
 struct Fixture {
-    Regional regional{Regional::Czech};
-    FixedClock clock{QDate(2024, 6, 15)};
+    Regional regional { Regional::Czech };
+    FixedClock clock { QDate(2024, 6, 15) };
     ScriptedPrompter prompter;
     MemoryFileAccess fs;
-    EntryDocument doc{regional, clock, prompter, fs};
+    EntryDocument doc { regional, clock, prompter, fs };
 
     QString loadError(const QString& file, bool isPublic = true, bool takeHeader = true)
     {
@@ -60,7 +67,8 @@ const double kToday = 45458; // 15 June 2024
 
 TEntryRow row(const char* date, const char* type, const char* name, const char* flag = "PUBLIC")
 {
-    return TEntryRow{QString::fromUtf8(date), QString::fromUtf8(type), QString::fromUtf8(name), QString::fromUtf8(flag)};
+    return TEntryRow { QString::fromUtf8(date), QString::fromUtf8(type), QString::fromUtf8(name),
+        QString::fromUtf8(flag) };
 }
 } // namespace
 
@@ -79,7 +87,8 @@ TEST(DataFile, TheExampleLoadsAndSavesByteForByte)
     EXPECT_EQ(f.fs.files.value("/d/out.dtx").toHex(), hex(kExample).toHex());
 
     // The lower-level writer gives the same bytes from the entry itself.
-    const QByteArray direct = WriteDataFile(std::nullopt, 38353.0, {TAnniversary{18327, akBirthday, QStringLiteral("Jan Novák"), false}});
+    const QByteArray direct = WriteDataFile(
+        std::nullopt, 38353.0, { TAnniversary { 18327, akBirthday, QStringLiteral("Jan Novák"), false } });
     EXPECT_EQ(direct.toHex(), hex(kExample).toHex());
     const DataFileContents c = ReadDataFile(direct);
     EXPECT_FALSE(c.passwordRecord);
@@ -114,21 +123,94 @@ TEST(DataFile, LoadOutcomes)
         QString error;
         QStringList names; // rows there afterwards
     } cases[] = {
-        {"empty list", "0100", {}, {}},
-        {"zero length", "", readError, {}},
-        {"bytes after the list are ignored", "0100ffffff", {}, {}},
-        {"list never ends", "01" "0200" "0200" "06014a", readError, {"J"}},
-        {"no list begin", "0200", invalid, {}},
-        {"date no integer", "01" "0601410200060141" "00", invalid, {}},
-        {"name no string", "01" "0200" "0200" "0200" "00", invalid, {}},
-        {"truncated name", "01" "0200" "0200" "0605414243" , readError, {}},
-        {"length past the end", "01" "0200" "0200" "0cffffff7f41" "00", readError, {}},
-        {"negative length", "01" "0200" "0200" "14ffffffff41" "00", readError, {}},
-        {"invalid UTF-8", "01" "0200" "0200" "1402000000c328" "00", invalid, {}},
-        {"lone surrogate", "01" "0200" "0200" "120100000000d8" "00", invalid, {}},
-        {"kinds above 4 are skipped", "01" "0200" "0205" "060141" "0200" "02ff" "060142" "0200" "0204" "060143" "00", {}, {"C"}},
-        {"date out of range skipped", "01" "04ffffff7f" "0200" "060141" "0200" "0204" "060142" "00", {}, {"B"}},
-        {"rows before a failure stay", "01" "039747" "0200" "060141" "039747" "0200" "00", invalid, {"A"}},
+        { "empty list", "0100", {}, {} },
+        { "zero length", "", readError, {} },
+        { "bytes after the list are ignored", "0100ffffff", {}, {} },
+        { "list never ends",
+            "01"
+            "0200"
+            "0200"
+            "06014a",
+            readError, { "J" } },
+        { "no list begin", "0200", invalid, {} },
+        { "date no integer",
+            "01"
+            "0601410200060141"
+            "00",
+            invalid, {} },
+        { "name no string",
+            "01"
+            "0200"
+            "0200"
+            "0200"
+            "00",
+            invalid, {} },
+        { "truncated name",
+            "01"
+            "0200"
+            "0200"
+            "0605414243",
+            readError, {} },
+        { "length past the end",
+            "01"
+            "0200"
+            "0200"
+            "0cffffff7f41"
+            "00",
+            readError, {} },
+        { "negative length",
+            "01"
+            "0200"
+            "0200"
+            "14ffffffff41"
+            "00",
+            readError, {} },
+        { "invalid UTF-8",
+            "01"
+            "0200"
+            "0200"
+            "1402000000c328"
+            "00",
+            invalid, {} },
+        { "lone surrogate",
+            "01"
+            "0200"
+            "0200"
+            "120100000000d8"
+            "00",
+            invalid, {} },
+        { "kinds above 4 are skipped",
+            "01"
+            "0200"
+            "0205"
+            "060141"
+            "0200"
+            "02ff"
+            "060142"
+            "0200"
+            "0204"
+            "060143"
+            "00",
+            {}, { "C" } },
+        { "date out of range skipped",
+            "01"
+            "04ffffff7f"
+            "0200"
+            "060141"
+            "0200"
+            "0204"
+            "060142"
+            "00",
+            {}, { "B" } },
+        { "rows before a failure stay",
+            "01"
+            "039747"
+            "0200"
+            "060141"
+            "039747"
+            "0200"
+            "00",
+            invalid, { "A" } },
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -143,14 +225,27 @@ TEST(DataFile, LoadOutcomes)
 TEST(DataFile, RecordsWithoutKindsAreBirthdaysAndGetKindsWhenSaved)
 {
     Fixture f;
-    f.fs.files["/d/old.dat"] = hex("01" "039747" "060341444d" "0400800000" "060142" "00");
+    f.fs.files["/d/old.dat"] = hex("01"
+                                   "039747"
+                                   "060341444d"
+                                   "0400800000"
+                                   "060142"
+                                   "00");
     f.doc.LoadEntries("/d/old.dat", false, false);
     ASSERT_EQ(f.doc.table().RecordCount(), 2);
     EXPECT_EQ(f.doc.table().row(0), row("5.3.1950", "narozeniny", "ADM", "PRIVATE"));
     EXPECT_EQ(f.doc.table().row(1).Type, QStringLiteral("narozeniny"));
     f.doc.SaveEntries("/d/new.dtx", true, false);
     EXPECT_EQ(f.fs.files.value("/d/new.dtx").toHex(),
-              hex("01" "039747" "0200" "060341444d" "0400800000" "0200" "060142" "00").toHex());
+        hex("01"
+            "039747"
+            "0200"
+            "060341444d"
+            "0400800000"
+            "0200"
+            "060142"
+            "00")
+            .toHex());
 }
 
 TEST(DataFile, MissingPublicFileTakesTodayAndFirstSaveHasNoBackup)
@@ -162,8 +257,9 @@ TEST(DataFile, MissingPublicFileTakesTodayAndFirstSaveHasNoBackup)
     EXPECT_FALSE(f.doc.loadFailed("/d/public.dtx"));
     f.doc.table().appendEntry(row("5.3.1950", "narozeniny", "Jan", "PUBLIC"));
     f.doc.SaveEntries("/d/public.dtx", false, true);
-    EXPECT_EQ(f.fs.trace, QStringList({"create /d/public.$$$", "write /d/public.$$$", "flush /d/public.$$$",
-                                       "close /d/public.$$$", "rename /d/public.$$$ -> /d/public.dtx"}));
+    EXPECT_EQ(f.fs.trace,
+        QStringList({ "create /d/public.$$$", "write /d/public.$$$", "flush /d/public.$$$", "close /d/public.$$$",
+            "rename /d/public.$$$ -> /d/public.dtx" }));
     EXPECT_FALSE(f.fs.files.contains("/d/public.bak"));
     DataFileContents c = ReadDataFile(f.fs.files.value("/d/public.dtx"));
     EXPECT_EQ(c.headerDate, kToday);
@@ -171,7 +267,8 @@ TEST(DataFile, MissingPublicFileTakesTodayAndFirstSaveHasNoBackup)
     // A file without a header date also gives today; a private load keeps the date.
     Fixture g;
     g.fs.files["/d/p.dtx"] = hex("0100");
-    g.fs.files["/d/q.dtx"] = hex("05000000000000d1950e40" "0100");
+    g.fs.files["/d/q.dtx"] = hex("05000000000000d1950e40"
+                                 "0100");
     g.doc.setHeaderDate(1000);
     g.doc.LoadEntries("/d/q.dtx", false, false);
     EXPECT_EQ(g.doc.headerDate(), 1000.0);
@@ -187,9 +284,9 @@ TEST(DataFile, SaveKeepsTheBackup)
     f.fs.files["/d/data.$$$"] = hex("eeee");
     f.doc.table().appendEntry(row("5.3.1950", "narozeniny", "Jan"));
     f.doc.SaveEntries("/d/data.dtx", true, true);
-    EXPECT_EQ(f.fs.trace, QStringList({"create /d/data.$$$", "write /d/data.$$$", "flush /d/data.$$$",
-                                       "close /d/data.$$$", "remove /d/data.bak",
-                                       "rename /d/data.dtx -> /d/data.bak", "rename /d/data.$$$ -> /d/data.dtx"}));
+    EXPECT_EQ(f.fs.trace,
+        QStringList({ "create /d/data.$$$", "write /d/data.$$$", "flush /d/data.$$$", "close /d/data.$$$",
+            "remove /d/data.bak", "rename /d/data.dtx -> /d/data.bak", "rename /d/data.$$$ -> /d/data.dtx" }));
     EXPECT_EQ(f.fs.files.value("/d/data.bak").toHex(), "0100");
     EXPECT_EQ(ReadDataFile(f.fs.files.value("/d/data.dtx")).entries.size(), 1);
     EXPECT_FALSE(f.fs.files.contains("/d/data.$$$"));
@@ -208,10 +305,10 @@ TEST(DataFile, WhichRowsAreStored)
     Fixture f;
     f.doc.table().appendEntries({
         row("5.3.1950", "narozeniny", "Jan Novák", "PRIVATE"),
-        row("1.1.2000", "svátek", "Jana", "PUBLIC"),       // stored with date 0
-        row("2.2.2002", "událost", "", "PUBLIC"),          // a date and no name: stored
-        row("", "událost", "Bez data", "PUBLIC"),          // no date: not stored
-        row("", "svátek", "", "PUBLIC"),                   // name day without a name: not stored
+        row("1.1.2000", "svátek", "Jana", "PUBLIC"), // stored with date 0
+        row("2.2.2002", "událost", "", "PUBLIC"), // a date and no name: stored
+        row("", "událost", "Bez data", "PUBLIC"), // no date: not stored
+        row("", "svátek", "", "PUBLIC"), // name day without a name: not stored
         row("3.3.2003", "výročí", std::string(300, 'x').c_str(), "PUBLIC"),
     });
     struct Case {
@@ -219,9 +316,9 @@ TEST(DataFile, WhichRowsAreStored)
         QStringList names;
         bool header;
     } cases[] = {
-        {true, true, {"Jan Novák", "Jana", "", QString(300, u'x')}, false},
-        {true, false, {"Jan Novák"}, false},
-        {false, true, {"Jana", "", QString(300, u'x')}, true},
+        { true, true, { "Jan Novák", "Jana", "", QString(300, u'x') }, false },
+        { true, false, { "Jan Novák" }, false },
+        { false, true, { "Jana", "", QString(300, u'x') }, true },
     };
     for (const Case& c : cases) {
         f.doc.SaveEntries("/d/o.dtx", c.withPrivate, c.withPublic);
@@ -235,7 +332,7 @@ TEST(DataFile, WhichRowsAreStored)
     }
     f.doc.SaveEntries("/d/o.dtx", true, true);
     const DataFileContents all = ReadDataFile(f.fs.files.value("/d/o.dtx"));
-    EXPECT_EQ(all.entries.at(1), (TAnniversary{0, akNameDay, QStringLiteral("Jana"), false}));
+    EXPECT_EQ(all.entries.at(1), (TAnniversary { 0, akNameDay, QStringLiteral("Jana"), false }));
     // Tag 12 for the long ASCII name, tag 20 for Jan Novák.
     EXPECT_TRUE(f.fs.files.value("/d/o.dtx").contains(hex("0c2c010000")));
     EXPECT_TRUE(f.fs.files.value("/d/o.dtx").contains(hex("140a000000")));
@@ -264,7 +361,8 @@ TEST(DataFile, PasswordDigestAndLegacyScramble)
     const QString s = LegacyScramble(QStringLiteral("ab"));
     ASSERT_EQ(s.size(), 2);
     const auto first = static_cast<std::uint8_t>('a' ^ kLegacyScrambleKey);
-    EXPECT_EQ(encodeCp1250(s).toHex(), QByteArray(1, char(first)).toHex() + QByteArray(1, char('b' ^ first ^ 2)).toHex());
+    EXPECT_EQ(
+        encodeCp1250(s).toHex(), QByteArray(1, char(first)).toHex() + QByteArray(1, char('b' ^ first ^ 2)).toHex());
     EXPECT_EQ(LegacyScramble(QString()), QString());
 
     EXPECT_EQ(ClassifyPasswordRecord(std::nullopt), PasswordForm::None);
@@ -277,7 +375,7 @@ TEST(DataFile, PasswordDigestAndLegacyScramble)
 namespace {
 QByteArray lockedFile(const QString& record)
 {
-    return WriteDataFile(record, std::nullopt, {TAnniversary{18327, akBirthday, QStringLiteral("Jan"), false}});
+    return WriteDataFile(record, std::nullopt, { TAnniversary { 18327, akBirthday, QStringLiteral("Jan"), false } });
 }
 } // namespace
 
@@ -296,13 +394,13 @@ TEST(DataFile, Unlocking)
         QString error;
         bool loaded;
     } cases[] = {
-        {"digest, right", digest, QStringLiteral("tajne"), true, {}, true},
-        {"digest, wrong", digest, QStringLiteral("Tajne"), true, "Zadané heslo nesouhlasí", false},
-        {"legacy, right", legacy, QStringLiteral("tajne"), true, {}, true},
-        {"legacy, wrong", legacy, QStringLiteral("tajn"), true, "Zadané heslo nesouhlasí", false},
-        {"legacy of 32", legacy32, QStringLiteral("0123456789abcdef0123456789abcdef"), true, {}, true},
-        {"cancelled", digest, std::nullopt, true, {}, false},
-        {"locked for good", QString(""), std::nullopt, false, "Tento balíček nelze upravovat", false},
+        { "digest, right", digest, QStringLiteral("tajne"), true, {}, true },
+        { "digest, wrong", digest, QStringLiteral("Tajne"), true, "Zadané heslo nesouhlasí", false },
+        { "legacy, right", legacy, QStringLiteral("tajne"), true, {}, true },
+        { "legacy, wrong", legacy, QStringLiteral("tajn"), true, "Zadané heslo nesouhlasí", false },
+        { "legacy of 32", legacy32, QStringLiteral("0123456789abcdef0123456789abcdef"), true, {}, true },
+        { "cancelled", digest, std::nullopt, true, {}, false },
+        { "locked for good", QString(""), std::nullopt, false, "Tento balíček nelze upravovat", false },
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -335,7 +433,7 @@ TEST(DataFile, EmptyPasswordWarningAndLockForGood)
     f.doc.setPackageFile("/p/b.imp");
     f.doc.table().appendEntry(row("5.3.1950", "narozeniny", "Jan"));
     f.doc.setLocked(true);
-    f.prompter.expectMessage(warning, Answer::Cancel, QList<Answer>{Answer::Ok, Answer::Cancel});
+    f.prompter.expectMessage(warning, Answer::Cancel, QList<Answer> { Answer::Ok, Answer::Cancel });
     EXPECT_FALSE(f.doc.SaveChanges());
     EXPECT_FALSE(f.fs.files.contains("/p/b.imp"));
     f.prompter.expectMessage(warning, Answer::Ok);
@@ -399,15 +497,20 @@ TEST(DataFile, SaveChangesOverviewModeAndImportedLock)
 TEST(DataFile, PartlyReadFileIsNotOverwritten)
 {
     Fixture f;
-    f.fs.files["/d/public.dtx"] = hex("01" "039747" "0200" "060141" "0239");
+    f.fs.files["/d/public.dtx"] = hex("01"
+                                      "039747"
+                                      "0200"
+                                      "060141"
+                                      "0239");
     EXPECT_EQ(f.loadError("/d/public.dtx"), QStringLiteral("Stream read error"));
     EXPECT_EQ(f.doc.table().RecordCount(), 1);
-    EXPECT_EQ(f.doc.failedLoads(), QStringList{"/d/public.dtx"});
+    EXPECT_EQ(f.doc.failedLoads(), QStringList { "/d/public.dtx" });
     EXPECT_TRUE(f.doc.loadFailed("/d/../d/public.dtx"));
     const QByteArray before = f.fs.files.value("/d/public.dtx");
     const QString error = f.saveError("/d/public.dtx", false, true);
-    EXPECT_EQ(error, QStringLiteral("Soubor \"/d/public.dtx\" se nepodařilo celý načíst. Uložením by se ztratily "
-                                    "záznamy, které nebyly načteny, proto nebyl uložen."));
+    EXPECT_EQ(error,
+        QStringLiteral("Soubor \"/d/public.dtx\" se nepodařilo celý načíst. Uložením by se ztratily "
+                       "záznamy, které nebyly načteny, proto nebyl uložen."));
     EXPECT_EQ(f.fs.files.value("/d/public.dtx"), before);
     // Another file can still be written.
     EXPECT_EQ(f.saveError("/d/export.dtx", false, true), QString());
@@ -423,8 +526,9 @@ TEST(DataFile, PartlyReadFileIsNotOverwritten)
 
     // The temporary file cannot be created.
     Fixture h;
-    h.fs.failCalls = {1};
-    EXPECT_EQ(h.saveError("/d/y.dtx", true, true), QStringLiteral("Cannot create file \"/d/y.$$$\". Permission denied"));
+    h.fs.failCalls = { 1 };
+    EXPECT_EQ(
+        h.saveError("/d/y.dtx", true, true), QStringLiteral("Cannot create file \"/d/y.$$$\". Permission denied"));
 }
 
 TEST(DataFile, NestedLoadDoesNothing)
@@ -434,7 +538,10 @@ TEST(DataFile, NestedLoadDoesNothing)
     struct Reentrant final : Prompter {
         EntryDocument* doc = nullptr;
         int calls = 0;
-        Answer message(const QString&, const QString&, MessageKind, const QList<Answer>&) override { return Answer::Ok; }
+        Answer message(const QString&, const QString&, MessageKind, const QList<Answer>&) override
+        {
+            return Answer::Ok;
+        }
         std::optional<QString> password(const QString&, const QString&) override
         {
             ++calls;
@@ -448,7 +555,7 @@ TEST(DataFile, NestedLoadDoesNothing)
     MemoryFileAccess fs;
     EntryDocument doc(regional, clock, prompter, fs);
     prompter.doc = &doc;
-    fs.files["/d/plain.dtx"] = WriteDataFile(std::nullopt, std::nullopt, {TAnniversary{2, akEvent, "X", false}});
+    fs.files["/d/plain.dtx"] = WriteDataFile(std::nullopt, std::nullopt, { TAnniversary { 2, akEvent, "X", false } });
     fs.files["/d/locked.imp"] = lockedFile(PasswordDigest("pw"));
     doc.LoadEntries("/d/locked.imp", true, false);
     EXPECT_EQ(prompter.calls, 1);

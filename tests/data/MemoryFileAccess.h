@@ -10,7 +10,7 @@
 class MemoryFileAccess final : public FileAccess {
 public:
     QMap<QString, QByteArray> files;
-    QStringList trace;  // every mutating call, "create path", "rename a -> b", ...
+    QStringList trace; // every mutating call, "create path", "rename a -> b", ...
     QList<int> failCalls; // the calls that fail, counted from 1
     int calls = 0;
     QStringList readDenied; // paths that exist but cannot be read
@@ -33,7 +33,11 @@ public:
 
     class File final : public WritableFile {
     public:
-        File(MemoryFileAccess& fs, QString path) : FFs(fs), FPath(std::move(path)) {}
+        File(MemoryFileAccess& fs, QString path)
+            : FFs(fs)
+            , FPath(std::move(path))
+        {
+        }
         bool write(QByteArrayView data) override
         {
             if (FFs.step(QStringLiteral("write ") + FPath)) {

@@ -1,5 +1,5 @@
-#include "data/AnniversaryKind.h"
 #include "data/OccurrenceEngine.h"
+#include "data/AnniversaryKind.h"
 #include "data/ValueStream.h"
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
@@ -60,52 +60,52 @@ protected:
     void use(const QString& publicFile, const QString& privateFile)
     {
         engine.setDataFiles(publicFile.isEmpty() ? QString() : path(publicFile),
-                            privateFile.isEmpty() ? QString() : path(privateFile), packages());
+            privateFile.isEmpty() ? QString() : path(privateFile), packages());
     }
 
     QTemporaryDir dir;
-    FixedClock clock{QDate(2024, 8, 10)};
+    FixedClock clock { QDate(2024, 8, 10) };
     RegistryRoot user;
-    OccurrenceEngine engine{clock, &user};
+    OccurrenceEngine engine { clock, &user };
 };
 
 TEST_F(Engine, LinesOfEachKind)
 {
     // Window from 10 August 2024 to 15 April 2025 inclusive.
     writeFile(path(QStringLiteral("pub.dtx")),
-              fileBytes({
-                  {QDate(1990, 3, 3), akBirthday, QStringLiteral("Jan Novák")},
-                  {QDate(1990, 9, 20), akBirthday, QStringLiteral("Eva")},
-                  {QDate(2030, 9, 20), akBirthday, QStringLiteral("Budoucí")},
-                  {QDate(2000, 9, 20), akAnniversary, QStringLiteral("Svatba")},
-                  {QDate(2031, 9, 20), akAnniversary, QStringLiteral("Firma")},
-                  {QDate(1500, 9, 20), akEvent, QStringLiteral("Posvícení")},
-                  {QDate(2024, 9, 20), akReminder, QStringLiteral("Zubař")},
-                  {QDate(2025, 9, 20), akReminder, QStringLiteral("Za rok")},
-                  {QDate(2024, 8, 9), akReminder, QStringLiteral("Včera")},
-                  {QDate(1899, 12, 30), akNameDay, QStringLiteral("Kamila")},
-                  {QDate(1990, 9, 20), 7, QStringLiteral("Neznámý druh")},
-                  {QDate(1980, 9, 20), -1, QStringLiteral("Bez druhu")},
-              }));
+        fileBytes({
+            { QDate(1990, 3, 3), akBirthday, QStringLiteral("Jan Novák") },
+            { QDate(1990, 9, 20), akBirthday, QStringLiteral("Eva") },
+            { QDate(2030, 9, 20), akBirthday, QStringLiteral("Budoucí") },
+            { QDate(2000, 9, 20), akAnniversary, QStringLiteral("Svatba") },
+            { QDate(2031, 9, 20), akAnniversary, QStringLiteral("Firma") },
+            { QDate(1500, 9, 20), akEvent, QStringLiteral("Posvícení") },
+            { QDate(2024, 9, 20), akReminder, QStringLiteral("Zubař") },
+            { QDate(2025, 9, 20), akReminder, QStringLiteral("Za rok") },
+            { QDate(2024, 8, 9), akReminder, QStringLiteral("Včera") },
+            { QDate(1899, 12, 30), akNameDay, QStringLiteral("Kamila") },
+            { QDate(1990, 9, 20), 7, QStringLiteral("Neznámý druh") },
+            { QDate(1980, 9, 20), -1, QStringLiteral("Bez druhu") },
+        }));
     use(QStringLiteral("pub.dtx"), QString());
     engine.ReloadOccurrences(QDate(2024, 8, 10));
 
     const QList<Occurrence> expected = {
-        {QStringLiteral("Jan Novák [35.]"), 3 * 256 + 3},
-        {QStringLiteral("Eva [34.]"), 9 * 256 + 20},
-        {QStringLiteral("Budoucí [špatný rok narození]"), 9 * 256 + 20},
-        {QStringLiteral("Svatba [24.]"), 9 * 256 + 20},
-        {QStringLiteral("Firma [špatný rok výročí]"), 9 * 256 + 20},
-        {QStringLiteral("Posvícení"), 9 * 256 + 20},
-        {QStringLiteral("Zubař"), 9 * 256 + 20},
-        {QStringLiteral("Bez druhu [44.]"), 9 * 256 + 20},
+        { QStringLiteral("Jan Novák [35.]"), 3 * 256 + 3 },
+        { QStringLiteral("Eva [34.]"), 9 * 256 + 20 },
+        { QStringLiteral("Budoucí [špatný rok narození]"), 9 * 256 + 20 },
+        { QStringLiteral("Svatba [24.]"), 9 * 256 + 20 },
+        { QStringLiteral("Firma [špatný rok výročí]"), 9 * 256 + 20 },
+        { QStringLiteral("Posvícení"), 9 * 256 + 20 },
+        { QStringLiteral("Zubař"), 9 * 256 + 20 },
+        { QStringLiteral("Bez druhu [44.]"), 9 * 256 + 20 },
     };
     EXPECT_EQ(engine.occurrences(), expected);
     EXPECT_EQ(engine.watchedNames(),
-              (QStringList{QStringLiteral("Jan Novák"), QStringLiteral("Eva"), QStringLiteral("Budoucí"),
-                           QStringLiteral("Kamila"), QStringLiteral("Bez druhu")}));
+        (QStringList { QStringLiteral("Jan Novák"), QStringLiteral("Eva"), QStringLiteral("Budoucí"),
+            QStringLiteral("Kamila"), QStringLiteral("Bez druhu") }));
     EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 20)), keysOf(expected, 9 * 256 + 20));
-    EXPECT_EQ(engine.SelectDayEntries(QDate(2025, 3, 3)), QStringList{QStringLiteral("Jan Novák [35.]")});
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2025, 3, 3)), QStringList { QStringLiteral("Jan Novák [35.]") });
     EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 12, 30)), QStringList()); // the name day gives no line
 }
 
@@ -119,42 +119,45 @@ TEST_F(Engine, OrdinalsCountForTheFirstOccurrenceInTheWindow)
         QString text;
     };
     const Row rows[] = {
-        {QDate(2024, 8, 10), QDate(1990, 3, 3), QDate(2025, 3, 3), QStringLiteral("X [35.]")},
-        {QDate(2024, 8, 10), QDate(1990, 9, 20), QDate(2024, 9, 20), QStringLiteral("X [34.]")},
-        {QDate(2024, 5, 10), QDate(1990, 1, 5), QDate(2025, 1, 5), QStringLiteral("X [35.]")},
-        {QDate(2024, 7, 1), QDate(1990, 6, 30), QDate(2025, 6, 30), QStringLiteral("X [35.]")},
-        {QDate(2024, 7, 1), QDate(1990, 7, 1), QDate(2024, 7, 1), QStringLiteral("X [34.]")},
-        {QDate(2024, 12, 31), QDate(1990, 1, 1), QDate(2025, 1, 1), QStringLiteral("X [35.]")},
-        {QDate(2024, 12, 31), QDate(1990, 12, 31), QDate(2024, 12, 31), QStringLiteral("X [34.]")},
-        {QDate(2023, 12, 1), QDate(2000, 2, 29), QDate(2024, 2, 29), QStringLiteral("X [24.]")},
-        {QDate(2024, 2, 29), QDate(2000, 2, 29), QDate(2024, 2, 29), QStringLiteral("X [24.]")},
-        {QDate(2024, 5, 10), QDate(2024, 9, 20), QDate(2024, 9, 20), QStringLiteral("X [0.]")},
-        {QDate(2024, 5, 10), QDate(2025, 1, 5), QDate(2025, 1, 5), QStringLiteral("X [0.]")},
-        {QDate(2024, 5, 10), QDate(2026, 1, 5), QDate(2025, 1, 5), QStringLiteral("X [špatný rok narození]")},
+        { QDate(2024, 8, 10), QDate(1990, 3, 3), QDate(2025, 3, 3), QStringLiteral("X [35.]") },
+        { QDate(2024, 8, 10), QDate(1990, 9, 20), QDate(2024, 9, 20), QStringLiteral("X [34.]") },
+        { QDate(2024, 5, 10), QDate(1990, 1, 5), QDate(2025, 1, 5), QStringLiteral("X [35.]") },
+        { QDate(2024, 7, 1), QDate(1990, 6, 30), QDate(2025, 6, 30), QStringLiteral("X [35.]") },
+        { QDate(2024, 7, 1), QDate(1990, 7, 1), QDate(2024, 7, 1), QStringLiteral("X [34.]") },
+        { QDate(2024, 12, 31), QDate(1990, 1, 1), QDate(2025, 1, 1), QStringLiteral("X [35.]") },
+        { QDate(2024, 12, 31), QDate(1990, 12, 31), QDate(2024, 12, 31), QStringLiteral("X [34.]") },
+        { QDate(2023, 12, 1), QDate(2000, 2, 29), QDate(2024, 2, 29), QStringLiteral("X [24.]") },
+        { QDate(2024, 2, 29), QDate(2000, 2, 29), QDate(2024, 2, 29), QStringLiteral("X [24.]") },
+        { QDate(2024, 5, 10), QDate(2024, 9, 20), QDate(2024, 9, 20), QStringLiteral("X [0.]") },
+        { QDate(2024, 5, 10), QDate(2025, 1, 5), QDate(2025, 1, 5), QStringLiteral("X [0.]") },
+        { QDate(2024, 5, 10), QDate(2026, 1, 5), QDate(2025, 1, 5), QStringLiteral("X [špatný rok narození]") },
     };
     for (const Row& row : rows) {
-        writeFile(path(QStringLiteral("pub.dtx")), fileBytes({{row.entry, akBirthday, QStringLiteral("X")}}));
+        writeFile(path(QStringLiteral("pub.dtx")), fileBytes({ { row.entry, akBirthday, QStringLiteral("X") } }));
         use(QStringLiteral("pub.dtx"), QString());
         engine.ReloadOccurrences(row.windowStart);
-        const std::string what =
-            row.windowStart.toString(Qt::ISODate).toStdString() + " " + row.entry.toString(Qt::ISODate).toStdString();
-        EXPECT_EQ(engine.occurrences(), (QList<Occurrence>{{row.text, OccurrenceEngine::dateKey(row.entry)}})) << what;
+        const std::string what
+            = row.windowStart.toString(Qt::ISODate).toStdString() + " " + row.entry.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(engine.occurrences(), (QList<Occurrence> { { row.text, OccurrenceEngine::dateKey(row.entry) } }))
+            << what;
         if (row.shownOn < engine.windowEnd()) { // inside the window: the selected day shows the same line
-            EXPECT_EQ(engine.SelectDayEntries(row.shownOn), QStringList{row.text}) << what;
+            EXPECT_EQ(engine.SelectDayEntries(row.shownOn), QStringList { row.text }) << what;
             EXPECT_EQ(engine.windowStart(), row.windowStart);
         }
     }
     // A window without a 29 February counts for the next one.
-    writeFile(path(QStringLiteral("pub.dtx")), fileBytes({{QDate(2000, 2, 29), akAnniversary, QStringLiteral("X")}}));
+    writeFile(
+        path(QStringLiteral("pub.dtx")), fileBytes({ { QDate(2000, 2, 29), akAnniversary, QStringLiteral("X") } }));
     engine.ReloadOccurrences(QDate(2024, 3, 1));
-    EXPECT_EQ(engine.occurrences(), (QList<Occurrence>{{QStringLiteral("X [28.]"), 541}}));
+    EXPECT_EQ(engine.occurrences(), (QList<Occurrence> { { QStringLiteral("X [28.]"), 541 } }));
 }
 
 TEST_F(Engine, TwentyNinthOfFebruaryShowsOnlyInLeapYears)
 {
-    writeFile(path(QStringLiteral("pub.dtx")), fileBytes({{QDate(1996, 2, 29), akEvent, QStringLiteral("Přestupný")}}));
+    writeFile(
+        path(QStringLiteral("pub.dtx")), fileBytes({ { QDate(1996, 2, 29), akEvent, QStringLiteral("Přestupný") } }));
     use(QStringLiteral("pub.dtx"), QString());
-    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 2, 29)), QStringList{QStringLiteral("Přestupný")});
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 2, 29)), QStringList { QStringLiteral("Přestupný") });
     EXPECT_TRUE(engine.SelectDayEntries(QDate(2024, 2, 28)).isEmpty());
     EXPECT_TRUE(engine.SelectDayEntries(QDate(2024, 3, 1)).isEmpty());
     EXPECT_TRUE(engine.SelectDayEntries(QDate(2023, 2, 28)).isEmpty());
@@ -165,14 +168,14 @@ TEST_F(Engine, RemindersOnlyInsideTheWindow)
 {
     clock.setToday(QDate(2024, 8, 10));
     writeFile(path(QStringLiteral("pub.dtx")),
-              fileBytes({{QDate(2024, 8, 9), akReminder, QStringLiteral("Včera")},
-                         {QDate(2023, 8, 12), akReminder, QStringLiteral("Loni")}}));
+        fileBytes({ { QDate(2024, 8, 9), akReminder, QStringLiteral("Včera") },
+            { QDate(2023, 8, 12), akReminder, QStringLiteral("Loni") } }));
     use(QStringLiteral("pub.dtx"), QString());
     engine.ReloadOccurrences(QDate(2024, 8, 10));
     EXPECT_TRUE(engine.occurrences().isEmpty());
     EXPECT_TRUE(engine.SelectDayEntries(QDate(2024, 8, 12)).isEmpty()); // same day of another year
     // Yesterday lies before the window: a new window starts there.
-    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 8, 9)), QStringList{QStringLiteral("Včera")});
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 8, 9)), QStringList { QStringLiteral("Včera") });
     EXPECT_EQ(engine.windowStart(), QDate(2024, 8, 9));
     EXPECT_EQ(engine.windowEnd(), QDate(2024, 8, 9).addDays(250));
     EXPECT_TRUE(engine.SelectDayEntries(QDate(2025, 8, 9)).isEmpty());
@@ -181,28 +184,30 @@ TEST_F(Engine, RemindersOnlyInsideTheWindow)
 TEST_F(Engine, FilesAreReadPublicPrivateThenEnabledPackagesByName)
 {
     const QDate day(2024, 9, 1);
-    writeFile(path(QStringLiteral("pub.dtx")), fileBytes({{day, akEvent, QStringLiteral("veřejné")},
-                                                          {QDate(1999, 1, 1), akNameDay, QStringLiteral("Pavel")}}));
-    writeFile(path(QStringLiteral("priv.dtx")), fileBytes({{day, akEvent, QStringLiteral("osobní")},
-                                                           {QDate(1970, 5, 5), akBirthday, QStringLiteral("Petr")}}));
-    writeFile(packages() + QStringLiteral("b.imp"), fileBytes({{day, akEvent, QStringLiteral("b")}}));
-    writeFile(packages() + QStringLiteral("a.imp"), fileBytes({{day, akEvent, QStringLiteral("a")},
-                                                               {day, akNameDay, QStringLiteral("Ája")}}));
-    writeFile(packages() + QStringLiteral(".skryty.imp"), fileBytes({{day, akEvent, QStringLiteral("skrytý")}}));
-    writeFile(packages() + QStringLiteral("vypnuty.imp"), fileBytes({{day, akEvent, QStringLiteral("vypnutý")}}));
-    writeFile(packages() + QStringLiteral("text.imp"), fileBytes({{day, akEvent, QStringLiteral("text")}}));
-    writeFile(packages() + QStringLiteral("jiny.dtx"), fileBytes({{day, akEvent, QStringLiteral("jiný")}}));
+    writeFile(path(QStringLiteral("pub.dtx")),
+        fileBytes({ { day, akEvent, QStringLiteral("veřejné") },
+            { QDate(1999, 1, 1), akNameDay, QStringLiteral("Pavel") } }));
+    writeFile(path(QStringLiteral("priv.dtx")),
+        fileBytes(
+            { { day, akEvent, QStringLiteral("osobní") }, { QDate(1970, 5, 5), akBirthday, QStringLiteral("Petr") } }));
+    writeFile(packages() + QStringLiteral("b.imp"), fileBytes({ { day, akEvent, QStringLiteral("b") } }));
+    writeFile(packages() + QStringLiteral("a.imp"),
+        fileBytes({ { day, akEvent, QStringLiteral("a") }, { day, akNameDay, QStringLiteral("Ája") } }));
+    writeFile(packages() + QStringLiteral(".skryty.imp"), fileBytes({ { day, akEvent, QStringLiteral("skrytý") } }));
+    writeFile(packages() + QStringLiteral("vypnuty.imp"), fileBytes({ { day, akEvent, QStringLiteral("vypnutý") } }));
+    writeFile(packages() + QStringLiteral("text.imp"), fileBytes({ { day, akEvent, QStringLiteral("text") } }));
+    writeFile(packages() + QStringLiteral("jiny.dtx"), fileBytes({ { day, akEvent, QStringLiteral("jiný") } }));
     QDir().mkpath(packages() + QStringLiteral("slozka.imp"));
     setPackageEnabled(user, QStringLiteral("vypnuty"), false);
     user.writeString(RegistryKeys::join(RegistryKeys::kVendor, RegistryKeys::kPackagesSection), QStringLiteral("text"),
-                     QStringLiteral("ano"));
+        QStringLiteral("ano"));
     use(QStringLiteral("pub.dtx"), QStringLiteral("priv.dtx"));
     engine.ReloadOccurrences(QDate(2024, 8, 10));
     EXPECT_EQ(engine.SelectDayEntries(day),
-              (QStringList{QStringLiteral("veřejné"), QStringLiteral("osobní"), QStringLiteral("skrytý"),
-                           QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("text")}));
+        (QStringList { QStringLiteral("veřejné"), QStringLiteral("osobní"), QStringLiteral("skrytý"),
+            QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("text") }));
     EXPECT_EQ(engine.watchedNames(),
-              (QStringList{QStringLiteral("Pavel"), QStringLiteral("Petr"), QStringLiteral("Ája")}));
+        (QStringList { QStringLiteral("Pavel"), QStringLiteral("Petr"), QStringLiteral("Ája") }));
 }
 
 TEST_F(Engine, HeadersBeforeTheListArePassedOver)
@@ -218,23 +223,25 @@ TEST_F(Engine, HeadersBeforeTheListArePassedOver)
         w.writeExtended(38353.0);
     }
     const Row rows[] = {
-        {QByteArray(), "no header"},
-        {withStringAndFloat, "password record and header date"},
-        {QByteArray("\x00\x08\x09", 3), "end marker, false, true"},
-        {QByteArray("\x02\x05\x03\x01\x02\x04\x01\x02\x03\x04", 10), "integers"},
-        {QByteArray("\x0f\x01\x02\x03\x04", 5), "single"},
-        {QByteArray("\x10\x01\x02\x03\x04\x05\x06\x07\x08", 9), "currency"},
-        {QByteArray("\x11\x01\x02\x03\x04\x05\x06\x07\x08", 9), "date"},
-        {QByteArray("\x13\x01\x02\x03\x04\x05\x06\x07\x08", 9), "int64"},
-        {QByteArray("\x0c\x02\x00\x00\x00hi\x12\x01\x00\x00\x00h\x00\x14\x01\x00\x00\x00x", 20), "long, wide and UTF-8 strings"},
+        { QByteArray(), "no header" },
+        { withStringAndFloat, "password record and header date" },
+        { QByteArray("\x00\x08\x09", 3), "end marker, false, true" },
+        { QByteArray("\x02\x05\x03\x01\x02\x04\x01\x02\x03\x04", 10), "integers" },
+        { QByteArray("\x0f\x01\x02\x03\x04", 5), "single" },
+        { QByteArray("\x10\x01\x02\x03\x04\x05\x06\x07\x08", 9), "currency" },
+        { QByteArray("\x11\x01\x02\x03\x04\x05\x06\x07\x08", 9), "date" },
+        { QByteArray("\x13\x01\x02\x03\x04\x05\x06\x07\x08", 9), "int64" },
+        { QByteArray("\x0c\x02\x00\x00\x00hi\x12\x01\x00\x00\x00h\x00\x14\x01\x00\x00\x00x", 20),
+            "long, wide and UTF-8 strings" },
     };
     for (const Row& row : rows) {
-        writeFile(path(QStringLiteral("pub.dtx")), fileBytes({{QDate(1990, 9, 1), akEvent, QStringLiteral("Den")}}, row.header));
+        writeFile(path(QStringLiteral("pub.dtx")),
+            fileBytes({ { QDate(1990, 9, 1), akEvent, QStringLiteral("Den") } }, row.header));
         use(QStringLiteral("pub.dtx"), QString());
         engine.ReloadOccurrences(QDate(2024, 8, 10));
-        EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 1)), QStringList{QStringLiteral("Den")}) << row.what;
+        EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 1)), QStringList { QStringLiteral("Den") }) << row.what;
     }
-    for (const char tag : {'\x07', '\x0a', '\x0b', '\x0d', '\x0e', '\x15', '\xff'}) {
+    for (const char tag : { '\x07', '\x0a', '\x0b', '\x0d', '\x0e', '\x15', '\xff' }) {
         writeFile(path(QStringLiteral("pub.dtx")), fileBytes({}, QByteArray(1, tag)));
         try {
             engine.ReloadOccurrences(QDate(2024, 8, 10));
@@ -247,13 +254,15 @@ TEST_F(Engine, HeadersBeforeTheListArePassedOver)
 
 TEST_F(Engine, DataFileFailuresReachTheCallerAndKeepWhatWasRead)
 {
-    QByteArray broken = fileBytes({{QDate(1990, 9, 1), akEvent, QStringLiteral("Před chybou")},
-                                   {QDate(1990, 9, 1), akBirthday, QStringLiteral("Jana")}});
-    broken.chop(1);            // no list end
+    QByteArray broken = fileBytes({ { QDate(1990, 9, 1), akEvent, QStringLiteral("Před chybou") },
+        { QDate(1990, 9, 1), akBirthday, QStringLiteral("Jana") } });
+    broken.chop(1); // no list end
     broken.append("\x04\x01"); // a date cut short
     writeFile(path(QStringLiteral("pub.dtx")), broken);
-    writeFile(path(QStringLiteral("priv.dtx")), fileBytes({{QDate(1990, 9, 1), akEvent, QStringLiteral("Osobní")}}));
-    writeFile(packages() + QStringLiteral("a.imp"), fileBytes({{QDate(1990, 9, 1), akEvent, QStringLiteral("Balíček")}}));
+    writeFile(
+        path(QStringLiteral("priv.dtx")), fileBytes({ { QDate(1990, 9, 1), akEvent, QStringLiteral("Osobní") } }));
+    writeFile(
+        packages() + QStringLiteral("a.imp"), fileBytes({ { QDate(1990, 9, 1), akEvent, QStringLiteral("Balíček") } }));
     use(QStringLiteral("pub.dtx"), QStringLiteral("priv.dtx"));
     int trayCalls = 0;
     engine.setUpdateTrayIcon([&] { ++trayCalls; });
@@ -267,12 +276,14 @@ TEST_F(Engine, DataFileFailuresReachTheCallerAndKeepWhatWasRead)
     EXPECT_EQ(trayCalls, 0);
     EXPECT_EQ(engine.windowStart(), QDate(2024, 8, 10));
     EXPECT_EQ(engine.windowEnd(), QDate(2024, 8, 11));
-    EXPECT_EQ(engine.occurrences(), (QList<Occurrence>{{QStringLiteral("Před chybou"), 9 * 256 + 1},
-                                                       {QStringLiteral("Jana [34.]"), 9 * 256 + 1}}));
-    EXPECT_EQ(engine.watchedNames(), QStringList{QStringLiteral("Jana")});
+    EXPECT_EQ(engine.occurrences(),
+        (QList<Occurrence> {
+            { QStringLiteral("Před chybou"), 9 * 256 + 1 }, { QStringLiteral("Jana [34.]"), 9 * 256 + 1 } }));
+    EXPECT_EQ(engine.watchedNames(), QStringList { QStringLiteral("Jana") });
 
     // A private file with an unknown tag: the public lines read before it stay.
-    writeFile(path(QStringLiteral("pub.dtx")), fileBytes({{QDate(1990, 9, 1), akEvent, QStringLiteral("Veřejné")}}));
+    writeFile(
+        path(QStringLiteral("pub.dtx")), fileBytes({ { QDate(1990, 9, 1), akEvent, QStringLiteral("Veřejné") } }));
     writeFile(path(QStringLiteral("priv.dtx")), QByteArray("\x07", 1));
     clock.setToday(QDate(2024, 1, 1));
     use(QStringLiteral("pub.dtx"), QString());
@@ -280,23 +291,24 @@ TEST_F(Engine, DataFileFailuresReachTheCallerAndKeepWhatWasRead)
     engine.setDataFiles(path(QStringLiteral("pub.dtx")), path(QStringLiteral("priv.dtx")), packages());
     EXPECT_THROW(engine.ReloadOccurrences(QDate(2024, 8, 10)), DatorkaError);
     EXPECT_EQ(engine.windowStart(), QDate(2024, 1, 1));
-    EXPECT_EQ(engine.occurrences(), (QList<Occurrence>{{QStringLiteral("Veřejné"), 9 * 256 + 1}}));
+    EXPECT_EQ(engine.occurrences(), (QList<Occurrence> { { QStringLiteral("Veřejné"), 9 * 256 + 1 } }));
 }
 
 TEST_F(Engine, PackageFailuresAreSwallowed)
 {
     const QDate day(2024, 9, 1);
-    QByteArray broken = fileBytes({{day, akEvent, QStringLiteral("b před chybou")}, {day, akNameDay, QStringLiteral("Bára")}});
+    QByteArray broken
+        = fileBytes({ { day, akEvent, QStringLiteral("b před chybou") }, { day, akNameDay, QStringLiteral("Bára") } });
     broken.chop(1);
     broken.append("\x02\x01\x02\x00\x04", 5); // a name of the wrong type
     writeFile(packages() + QStringLiteral("a.imp"), QByteArray("\x07\x01\x00", 3));
     writeFile(packages() + QStringLiteral("b.imp"), broken);
     writeFile(packages() + QStringLiteral("c.imp"), QByteArray("\x01", 1)); // ends early
-    writeFile(packages() + QStringLiteral("d.imp"), fileBytes({{day, akEvent, QStringLiteral("d")}}));
+    writeFile(packages() + QStringLiteral("d.imp"), fileBytes({ { day, akEvent, QStringLiteral("d") } }));
     use(QString(), QString());
     engine.ReloadOccurrences(QDate(2024, 8, 10));
-    EXPECT_EQ(engine.SelectDayEntries(day), (QStringList{QStringLiteral("b před chybou"), QStringLiteral("d")}));
-    EXPECT_EQ(engine.watchedNames(), QStringList{QStringLiteral("Bára")});
+    EXPECT_EQ(engine.SelectDayEntries(day), (QStringList { QStringLiteral("b před chybou"), QStringLiteral("d") }));
+    EXPECT_EQ(engine.watchedNames(), QStringList { QStringLiteral("Bára") });
     EXPECT_TRUE(engine.dayEntriesDate() == day);
 }
 
@@ -316,10 +328,11 @@ TEST_F(Engine, TodayPassFeedsTheTrayAndTheWindowPassThePanel)
     // Displayed date 300 days ahead of today.
     clock.setToday(QDate(2024, 8, 10));
     writeFile(path(QStringLiteral("priv.dtx")),
-              fileBytes({{QDate(1990, 8, 10), akBirthday, QStringLiteral("Dnešní")},
-                         {QDate(2024, 8, 10), akReminder, QStringLiteral("Dnes")},
-                         {QDate(2024, 8, 11), akReminder, QStringLiteral("Zítra")}}));
-    writeFile(packages() + QStringLiteral("p.imp"), fileBytes({{QDate(1990, 8, 10), akBirthday, QStringLiteral("Z balíčku")}}));
+        fileBytes({ { QDate(1990, 8, 10), akBirthday, QStringLiteral("Dnešní") },
+            { QDate(2024, 8, 10), akReminder, QStringLiteral("Dnes") },
+            { QDate(2024, 8, 11), akReminder, QStringLiteral("Zítra") } }));
+    writeFile(packages() + QStringLiteral("p.imp"),
+        fileBytes({ { QDate(1990, 8, 10), akBirthday, QStringLiteral("Z balíčku") } }));
     use(QString(), QStringLiteral("priv.dtx"));
     QStringList trayLines;
     QStringList trayWatched;
@@ -331,21 +344,22 @@ TEST_F(Engine, TodayPassFeedsTheTrayAndTheWindowPassThePanel)
     });
     const QDate displayed = clock.today().addDays(300);
     engine.ReloadOccurrences(displayed);
-    EXPECT_EQ(trayLines, (QStringList{QStringLiteral("Dnešní [34.]"), QStringLiteral("Dnes")}));
-    EXPECT_EQ(trayWatched, QStringList{QStringLiteral("Dnešní")});
+    EXPECT_EQ(trayLines, (QStringList { QStringLiteral("Dnešní [34.]"), QStringLiteral("Dnes") }));
+    EXPECT_EQ(trayWatched, QStringList { QStringLiteral("Dnešní") });
     EXPECT_EQ(trayWindowEnd, QDate(2024, 8, 11));
     // The reload leaves no day selected.
     EXPECT_TRUE(engine.dayEntries().isEmpty());
     EXPECT_FALSE(engine.dayEntriesDate().isValid());
-    EXPECT_EQ(engine.watchedNames(), (QStringList{QStringLiteral("Dnešní"), QStringLiteral("Z balíčku")}));
+    EXPECT_EQ(engine.watchedNames(), (QStringList { QStringLiteral("Dnešní"), QStringLiteral("Z balíčku") }));
     EXPECT_EQ(engine.SelectDayEntries(QDate(2025, 8, 10)),
-              (QStringList{QStringLiteral("Dnešní [35.]"), QStringLiteral("Z balíčku [35.]")}));
+        (QStringList { QStringLiteral("Dnešní [35.]"), QStringLiteral("Z balíčku [35.]") }));
 }
 
 TEST_F(Engine, ReloadInsideASelectionEndsWithTheOuterDate)
 {
-    writeFile(path(QStringLiteral("pub.dtx")), fileBytes({{QDate(2000, 8, 10), akEvent, QStringLiteral("dnes")},
-                                                          {QDate(2000, 3, 1), akEvent, QStringLiteral("jaro")}}));
+    writeFile(path(QStringLiteral("pub.dtx")),
+        fileBytes({ { QDate(2000, 8, 10), akEvent, QStringLiteral("dnes") },
+            { QDate(2000, 3, 1), akEvent, QStringLiteral("jaro") } }));
     use(QStringLiteral("pub.dtx"), QString());
     QStringList seen;
     QDate seenDate;
@@ -355,9 +369,9 @@ TEST_F(Engine, ReloadInsideASelectionEndsWithTheOuterDate)
     });
     // Before the first reload the window is empty: any date reloads.
     const QStringList& lines = engine.SelectDayEntries(QDate(2030, 3, 1));
-    EXPECT_EQ(seen, QStringList{QStringLiteral("dnes")});
+    EXPECT_EQ(seen, QStringList { QStringLiteral("dnes") });
     EXPECT_EQ(seenDate, clock.today());
-    EXPECT_EQ(lines, QStringList{QStringLiteral("jaro")});
+    EXPECT_EQ(lines, QStringList { QStringLiteral("jaro") });
     EXPECT_EQ(engine.dayEntriesDate(), QDate(2030, 3, 1));
     EXPECT_EQ(engine.windowStart(), QDate(2030, 3, 1));
 }
@@ -365,22 +379,22 @@ TEST_F(Engine, ReloadInsideASelectionEndsWithTheOuterDate)
 TEST_F(Engine, SameDateTwiceIsFreeUntilTheNextReloadAndChangedFilesAreReadAgain)
 {
     const QString file = path(QStringLiteral("pub.dtx"));
-    writeFile(file, fileBytes({{QDate(2000, 9, 1), akEvent, QStringLiteral("AAAA")}}));
+    writeFile(file, fileBytes({ { QDate(2000, 9, 1), akEvent, QStringLiteral("AAAA") } }));
     use(QStringLiteral("pub.dtx"), QString());
     engine.ReloadOccurrences(QDate(2024, 8, 10));
-    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 1)), QStringList{QStringLiteral("AAAA")});
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 1)), QStringList { QStringLiteral("AAAA") });
     EXPECT_EQ(engine.profile().filesParsed, 1);
 
     // Same size, replaced the way the program saves (a new file renamed over it).
-    FileSystem::writeFileAtomically(file, fileBytes({{QDate(2000, 9, 1), akEvent, QStringLiteral("BBBB")}}));
-    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 1)), QStringList{QStringLiteral("AAAA")}); // no reload yet
+    FileSystem::writeFileAtomically(file, fileBytes({ { QDate(2000, 9, 1), akEvent, QStringLiteral("BBBB") } }));
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 1)), QStringList { QStringLiteral("AAAA") }); // no reload yet
     engine.ReloadOccurrences(QDate(2024, 8, 10));
-    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 1)), QStringList{QStringLiteral("BBBB")});
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 1)), QStringList { QStringLiteral("BBBB") });
 
     // Same size, rewritten in place.
-    writeFile(file, fileBytes({{QDate(2000, 9, 1), akEvent, QStringLiteral("CCCC")}}));
+    writeFile(file, fileBytes({ { QDate(2000, 9, 1), akEvent, QStringLiteral("CCCC") } }));
     engine.ReloadOccurrences(QDate(2024, 8, 10));
-    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 1)), QStringList{QStringLiteral("CCCC")});
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 1)), QStringList { QStringLiteral("CCCC") });
     const auto parsed = engine.profile().filesParsed;
 
     // Unchanged: the cache answers.
@@ -390,9 +404,11 @@ TEST_F(Engine, SameDateTwiceIsFreeUntilTheNextReloadAndChangedFilesAreReadAgain)
     EXPECT_GE(engine.profile().cacheHits, 4);
 
     // A package added to the folder is found at the next reload.
-    writeFile(packages() + QStringLiteral("novy.imp"), fileBytes({{QDate(2000, 9, 1), akEvent, QStringLiteral("nový")}}));
+    writeFile(
+        packages() + QStringLiteral("novy.imp"), fileBytes({ { QDate(2000, 9, 1), akEvent, QStringLiteral("nový") } }));
     engine.ReloadOccurrences(QDate(2024, 8, 10));
-    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 1)), (QStringList{QStringLiteral("CCCC"), QStringLiteral("nový")}));
+    EXPECT_EQ(
+        engine.SelectDayEntries(QDate(2024, 9, 1)), (QStringList { QStringLiteral("CCCC"), QStringLiteral("nový") }));
 }
 
 // Selecting a day by the index gives exactly the lines of FOccurrences with that key,
@@ -400,13 +416,13 @@ TEST_F(Engine, SameDateTwiceIsFreeUntilTheNextReloadAndChangedFilesAreReadAgain)
 TEST_F(Engine, IndexedSelectionMatchesTheFullList)
 {
     QList<Entry> pub, priv, pkg;
-    const QString names[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    const QString names[] = { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") };
     for (int i = 0; i < 1500; ++i) {
         const QDate d = QDate(1950, 1, 1).addDays((i * 7919) % 30000);
         const int kind = i % 6 == 5 ? -1 : i % 5;
-        (i % 3 == 0 ? pub : i % 3 == 1 ? priv : pkg).append({d, kind, names[i % 3] + QString::number(i)});
+        (i % 3 == 0 ? pub : i % 3 == 1 ? priv : pkg).append({ d, kind, names[i % 3] + QString::number(i) });
     }
-    pub.append({QDate(2025, 2, 14), akReminder, QStringLiteral("R")});
+    pub.append({ QDate(2025, 2, 14), akReminder, QStringLiteral("R") });
     writeFile(path(QStringLiteral("pub.dtx")), fileBytes(pub));
     writeFile(path(QStringLiteral("priv.dtx")), fileBytes(priv));
     writeFile(packages() + QStringLiteral("p.imp"), fileBytes(pkg));

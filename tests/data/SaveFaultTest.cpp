@@ -19,7 +19,7 @@ const QString kTemp = QStringLiteral("/d/Datorka.$$$");
 
 QByteArray oldContent()
 {
-    return WriteDataFile(std::nullopt, 30000.0, {TAnniversary{18327, akBirthday, QStringLiteral("Stará"), false}});
+    return WriteDataFile(std::nullopt, 30000.0, { TAnniversary { 18327, akBirthday, QStringLiteral("Stará"), false } });
 }
 
 struct Save {
@@ -27,7 +27,7 @@ struct Save {
     FixedClock clock;
     ScriptedPrompter prompter;
     MemoryFileAccess fs;
-    EntryDocument doc{regional, clock, prompter, fs};
+    EntryDocument doc { regional, clock, prompter, fs };
 
     explicit Save(bool withOldFile, bool withBackup)
     {
@@ -35,10 +35,9 @@ struct Save {
             fs.files[kFile] = oldContent();
         if (withBackup)
             fs.files[kBackup] = QByteArray("older backup");
-        doc.table().appendEntries({TEntryRow{QStringLiteral("1.1.2000"), QStringLiteral("událost"),
-                                             QStringLiteral("Nová"), QStringLiteral("PUBLIC")},
-                                   TEntryRow{QString(), QStringLiteral("svátek"), QStringLiteral("Jana"),
-                                             QStringLiteral("PUBLIC")}});
+        doc.table().appendEntries({ TEntryRow { QStringLiteral("1.1.2000"), QStringLiteral("událost"),
+                                        QStringLiteral("Nová"), QStringLiteral("PUBLIC") },
+            TEntryRow { QString(), QStringLiteral("svátek"), QStringLiteral("Jana"), QStringLiteral("PUBLIC") } });
     }
     // The error message, or an empty text on success.
     QString run()
@@ -64,18 +63,21 @@ struct Save {
 
 TEST(SaveFaults, EveryFailingStepLeavesTheOldFileAndIsReported)
 {
-    for (bool withOldFile : {true, false}) {
-        for (bool withBackup : {true, false}) {
+    for (bool withOldFile : { true, false }) {
+        for (bool withBackup : { true, false }) {
             Save clean(withOldFile, withBackup);
             ASSERT_EQ(clean.run(), QString());
-            ASSERT_EQ(clean.namesUnderTheFileName(), QStringList({"Nová", "Jana"}));
+            ASSERT_EQ(clean.namesUnderTheFileName(), QStringList({ "Nová", "Jana" }));
             const QStringList steps = clean.fs.trace;
             ASSERT_GE(steps.size(), 5);
             for (int k = 1; k <= steps.size(); ++k) {
                 SCOPED_TRACE(QStringLiteral("old file %1, backup %2, failing: %3")
-                                 .arg(withOldFile).arg(withBackup).arg(steps.at(k - 1)).toStdString());
+                                 .arg(withOldFile)
+                                 .arg(withBackup)
+                                 .arg(steps.at(k - 1))
+                                 .toStdString());
                 Save s(withOldFile, withBackup);
-                s.fs.failCalls = {k};
+                s.fs.failCalls = { k };
                 const QString error = s.run();
                 EXPECT_FALSE(error.isEmpty()) << "a failure reported as success";
                 // Nothing is lost: the old entries under the file's own name (or, for a
@@ -96,14 +98,14 @@ TEST(SaveFaults, MessagesNameTheFailingStep)
         const char* step;
         const char* message;
     } cases[] = {
-        {"create /d/Datorka.$$$", "Cannot create file \"/d/Datorka.$$$\". Permission denied"},
-        {"write /d/Datorka.$$$", "Cannot write file \"/d/Datorka.$$$\". No space left on device"},
-        {"flush /d/Datorka.$$$", "Cannot write file \"/d/Datorka.$$$\". No space left on device"},
-        {"remove /d/Datorka.bak", "Cannot delete file \"/d/Datorka.bak\". Permission denied"},
-        {"rename /d/Datorka.dtx -> /d/Datorka.bak",
-         "Cannot rename file \"/d/Datorka.dtx\" to \"/d/Datorka.bak\". Permission denied"},
-        {"rename /d/Datorka.$$$ -> /d/Datorka.dtx",
-         "Cannot rename file \"/d/Datorka.$$$\" to \"/d/Datorka.dtx\". Permission denied"},
+        { "create /d/Datorka.$$$", "Cannot create file \"/d/Datorka.$$$\". Permission denied" },
+        { "write /d/Datorka.$$$", "Cannot write file \"/d/Datorka.$$$\". No space left on device" },
+        { "flush /d/Datorka.$$$", "Cannot write file \"/d/Datorka.$$$\". No space left on device" },
+        { "remove /d/Datorka.bak", "Cannot delete file \"/d/Datorka.bak\". Permission denied" },
+        { "rename /d/Datorka.dtx -> /d/Datorka.bak",
+            "Cannot rename file \"/d/Datorka.dtx\" to \"/d/Datorka.bak\". Permission denied" },
+        { "rename /d/Datorka.$$$ -> /d/Datorka.dtx",
+            "Cannot rename file \"/d/Datorka.$$$\" to \"/d/Datorka.dtx\". Permission denied" },
     };
     Save clean(true, true);
     ASSERT_EQ(clean.run(), QString());
@@ -111,7 +113,7 @@ TEST(SaveFaults, MessagesNameTheFailingStep)
         const int k = static_cast<int>(clean.fs.trace.indexOf(QString::fromUtf8(c.step))) + 1;
         ASSERT_GT(k, 0) << c.step;
         Save s(true, true);
-        s.fs.failCalls = {k};
+        s.fs.failCalls = { k };
         EXPECT_EQ(s.run(), QString::fromUtf8(c.message)) << c.step;
     }
 }
@@ -124,8 +126,9 @@ TEST(SaveFaults, FailedRollbackSaysWhereTheOldFileIs)
     ASSERT_EQ(clean.run(), QString());
     const int last = static_cast<int>(clean.fs.trace.size());
     Save s(true, false);
-    s.fs.failCalls = {last, last + 1};
-    EXPECT_EQ(s.run(), QStringLiteral("Cannot rename file \"/d/Datorka.$$$\" to \"/d/Datorka.dtx\". Permission denied "
-                                      "The previous content is in \"/d/Datorka.bak\"."));
+    s.fs.failCalls = { last, last + 1 };
+    EXPECT_EQ(s.run(),
+        QStringLiteral("Cannot rename file \"/d/Datorka.$$$\" to \"/d/Datorka.dtx\". Permission denied "
+                       "The previous content is in \"/d/Datorka.bak\"."));
     EXPECT_EQ(s.fs.files.value(kBackup), oldContent());
 }

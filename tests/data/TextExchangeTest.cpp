@@ -12,15 +12,16 @@
 namespace {
 TEntryRow row(const char* date, const char* type, const char* name, const char* flag = "PUBLIC")
 {
-    return TEntryRow{QString::fromUtf8(date), QString::fromUtf8(type), QString::fromUtf8(name), QString::fromUtf8(flag)};
+    return TEntryRow { QString::fromUtf8(date), QString::fromUtf8(type), QString::fromUtf8(name),
+        QString::fromUtf8(flag) };
 }
 
 struct Fixture {
-    Regional regional{Regional::Czech};
-    FixedClock clock{QDate(2024, 6, 15)};
+    Regional regional { Regional::Czech };
+    FixedClock clock { QDate(2024, 6, 15) };
     ScriptedPrompter prompter;
     MemoryFileAccess fs;
-    EntryDocument doc{regional, clock, prompter, fs};
+    EntryDocument doc { regional, clock, prompter, fs };
 };
 
 QString parseError(const QString& line)
@@ -40,18 +41,18 @@ TEST(TextExchange, SplittingFields)
         const char* line;
         std::optional<QStringList> fields;
     } cases[] = {
-        {"N;Jan Novák;5.3.1950", QStringList{"N", "Jan Novák", "5.3.1950"}},
-        {"", QStringList{""}},
-        {"S;Jana;", QStringList{"S", "Jana", ""}},
-        {" N ; a ;", QStringList{" N ", " a ", ""}}, // nothing trimmed
-        {"N;\"Petr \"\"Makovec\"\"\";1.1.2000", QStringList{"N", "Petr \"Makovec\"", "1.1.2000"}},
-        {"N;\"a;b\";\"1.1.2000\"", QStringList{"N", "a;b", "1.1.2000"}}, // a quoted last field ends the line
-        {"N;\"\";1.1.2000", QStringList{"N", "", "1.1.2000"}},
-        {"N;Petr \"Makovec\";1.1.2000", std::nullopt},   // a quote inside an unquoted field
-        {"N;\"Petr\"x;1.1.2000", std::nullopt},          // something after the closing quote
-        {"N;\"Petr;1.1.2000", QStringList{"N", "Petr;1.1.2000"}}, // unclosed: the whole rest of the line
-        {"N;\"Petr\"\"", QStringList{"N", "Petr\""}},
-        {"\"", QStringList{""}},
+        { "N;Jan Novák;5.3.1950", QStringList { "N", "Jan Novák", "5.3.1950" } },
+        { "", QStringList { "" } },
+        { "S;Jana;", QStringList { "S", "Jana", "" } },
+        { " N ; a ;", QStringList { " N ", " a ", "" } }, // nothing trimmed
+        { "N;\"Petr \"\"Makovec\"\"\";1.1.2000", QStringList { "N", "Petr \"Makovec\"", "1.1.2000" } },
+        { "N;\"a;b\";\"1.1.2000\"", QStringList { "N", "a;b", "1.1.2000" } }, // a quoted last field ends the line
+        { "N;\"\";1.1.2000", QStringList { "N", "", "1.1.2000" } },
+        { "N;Petr \"Makovec\";1.1.2000", std::nullopt }, // a quote inside an unquoted field
+        { "N;\"Petr\"x;1.1.2000", std::nullopt }, // something after the closing quote
+        { "N;\"Petr;1.1.2000", QStringList { "N", "Petr;1.1.2000" } }, // unclosed: the whole rest of the line
+        { "N;\"Petr\"\"", QStringList { "N", "Petr\"" } },
+        { "\"", QStringList { "" } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitImportLine(QString::fromUtf8(c.line)), c.fields) << c.line;
@@ -64,23 +65,23 @@ TEST(TextExchange, ImportLineRules)
         const char* error; // empty: accepted
         TEntryRow expected;
     } cases[] = {
-        {"N;Jan Novák;5.3.1950", "", row("5.3.1950", "narozeniny", "Jan Novák")},
-        {"narozeniny;Jan Novák;05.03.1950", "", row("5.3.1950", "narozeniny", "Jan Novák")},
-        {"n;Jan Novák;5. 3. 1950", "", row("5.3.1950", "narozeniny", "Jan Novák")},
-        {"VÝROČÍ;Svatba;1.6.1990", "", row("1.6.1990", "výročí", "Svatba")},
-        {"p;Zubař;3.7.2024", "", row("3.7.2024", "připomenutí", "Zubař")},
-        {"S;Jana;", "", row("", "svátek", "Jana")},
-        {"S;Jana;31.2.2000", "", row("", "svátek", "Jana")},
-        {"N;\"Petr \"\"Makovec\"\"\";1.1.2000", "", row("1.1.2000", "narozeniny", "Petr \"Makovec\"")},
-        {"N;\"Jan\";\"5.3.1950\"", "", row("5.3.1950", "narozeniny", "Jan")},
-        {"S;Jana", "Řádek 7 obsahuje neplatný počet položek.", {}},
-        {"", "Řádek 7 obsahuje neplatný počet položek.", {}},
-        {"N;a;b;c", "Řádek 7 obsahuje neplatný počet položek.", {}},
-        {"svatek;Jana;", "Neplatný typ záznamu na řádku 7.", {}},
-        {"X;Jana;", "Neplatný typ záznamu na řádku 7.", {}},
-        {"N;Jan;", "Neplatný formát data na řádku 7. '' is not a valid date", {}},
-        {"N;Jan;31.2.2005", "Neplatný formát data na řádku 7. '31.2.2005' is not a valid date", {}},
-        {"N;Petr \"Makovec\";1.1.2000", "Řádek 7 neodpovídá pravidlům formátu pro import.", {}},
+        { "N;Jan Novák;5.3.1950", "", row("5.3.1950", "narozeniny", "Jan Novák") },
+        { "narozeniny;Jan Novák;05.03.1950", "", row("5.3.1950", "narozeniny", "Jan Novák") },
+        { "n;Jan Novák;5. 3. 1950", "", row("5.3.1950", "narozeniny", "Jan Novák") },
+        { "VÝROČÍ;Svatba;1.6.1990", "", row("1.6.1990", "výročí", "Svatba") },
+        { "p;Zubař;3.7.2024", "", row("3.7.2024", "připomenutí", "Zubař") },
+        { "S;Jana;", "", row("", "svátek", "Jana") },
+        { "S;Jana;31.2.2000", "", row("", "svátek", "Jana") },
+        { "N;\"Petr \"\"Makovec\"\"\";1.1.2000", "", row("1.1.2000", "narozeniny", "Petr \"Makovec\"") },
+        { "N;\"Jan\";\"5.3.1950\"", "", row("5.3.1950", "narozeniny", "Jan") },
+        { "S;Jana", "Řádek 7 obsahuje neplatný počet položek.", {} },
+        { "", "Řádek 7 obsahuje neplatný počet položek.", {} },
+        { "N;a;b;c", "Řádek 7 obsahuje neplatný počet položek.", {} },
+        { "svatek;Jana;", "Neplatný typ záznamu na řádku 7.", {} },
+        { "X;Jana;", "Neplatný typ záznamu na řádku 7.", {} },
+        { "N;Jan;", "Neplatný formát data na řádku 7. '' is not a valid date", {} },
+        { "N;Jan;31.2.2005", "Neplatný formát data na řádku 7. '31.2.2005' is not a valid date", {} },
+        { "N;Petr \"Makovec\";1.1.2000", "Řádek 7 neodpovídá pravidlům formátu pro import.", {} },
     };
     for (const Case& c : cases) {
         const QString line = QString::fromUtf8(c.line);
@@ -102,11 +103,11 @@ TEST(TextExchange, DecodingAndLines)
     EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF"), QString());
     EXPECT_EQ(DecodeTextFile("plain"), QStringLiteral("plain"));
 
-    EXPECT_EQ(SplitTextLines("a\r\nb\nc\rd"), QStringList({"a", "b", "c", "d"}));
-    EXPECT_EQ(SplitTextLines("a\r\n\r\nb\r\n"), QStringList({"a", "", "b"}));
-    EXPECT_EQ(SplitTextLines("a\n\n"), QStringList({"a", ""}));
+    EXPECT_EQ(SplitTextLines("a\r\nb\nc\rd"), QStringList({ "a", "b", "c", "d" }));
+    EXPECT_EQ(SplitTextLines("a\r\n\r\nb\r\n"), QStringList({ "a", "", "b" }));
+    EXPECT_EQ(SplitTextLines("a\n\n"), QStringList({ "a", "" }));
     EXPECT_EQ(SplitTextLines(""), QStringList());
-    EXPECT_EQ(SplitTextLines("\r\n"), QStringList({""}));
+    EXPECT_EQ(SplitTextLines("\r\n"), QStringList({ "" }));
 }
 
 TEST(TextExchange, ImportThroughLoadEntries)
@@ -114,7 +115,7 @@ TEST(TextExchange, ImportThroughLoadEntries)
     Fixture f;
     f.fs.files["/t/in.CSV"] = QByteArray("N;Jan Nov\xE1k;5.3.1950\r\n\r\nS;Jana;\r\nX;bad;\r\nU;V\xFDlet;1.1.2000\r\n");
     const QString box2 = RejectedLineText(QStringLiteral("Řádek 2 obsahuje neplatný počet položek."), QString());
-    f.prompter.expectMessage(box2, Answer::Ignore, QList<Answer>{Answer::Abort, Answer::Ignore});
+    f.prompter.expectMessage(box2, Answer::Ignore, QList<Answer> { Answer::Abort, Answer::Ignore });
     f.prompter.expectMessage(QString(), Answer::Abort);
     f.doc.setHeaderDate(1234);
     f.doc.LoadEntries("/t/in.CSV", false, true);
@@ -124,7 +125,7 @@ TEST(TextExchange, ImportThroughLoadEntries)
     EXPECT_EQ(f.doc.table().row(1), row("", "svátek", "Jana", "PRIVATE"));
     EXPECT_EQ(f.doc.headerDate(), 1234.0); // a text file leaves the header date
     EXPECT_EQ(f.prompter.shown().at(1).text,
-              QStringLiteral("Neplatný typ záznamu na řádku 4.\r\nX;bad;\r\n\r\n") + ImportFormatDescription());
+        QStringLiteral("Neplatný typ záznamu na řádku 4.\r\nX;bad;\r\n\r\n") + ImportFormatDescription());
     EXPECT_EQ(f.prompter.shown().at(1).messageKind, MessageKind::Error);
     // Stopped part-way: the file counts as not fully read.
     EXPECT_TRUE(f.doc.loadFailed("/t/in.CSV"));
@@ -148,8 +149,8 @@ TEST(TextExchange, ImportThroughLoadEntries)
         return true;
     });
     h.doc.LoadEntries("/t/in.txt", true, false);
-    EXPECT_EQ(seen, QStringList({"2|Řádek 2 obsahuje neplatný počet položek.|",
-                                 "4|Neplatný typ záznamu na řádku 4.|X;bad;"}));
+    EXPECT_EQ(seen,
+        QStringList({ "2|Řádek 2 obsahuje neplatný počet položek.|", "4|Neplatný typ záznamu na řádku 4.|X;bad;" }));
 
     // A missing text file adds nothing; an unreadable one gives the platform's message.
     Fixture m;
@@ -171,8 +172,8 @@ TEST(TextExchange, ExportWritesCodePage1250AndQuotesWhatNeedsIt)
     });
     f.doc.ExportEntries("/t/all.txt", true, true);
     EXPECT_EQ(f.fs.files.value("/t/all.txt"),
-              QByteArray("narozeniny;Jan Nov\xE1k;5.3.1950\r\nsv\xE1tek;Jana;\r\n"
-                         "v\xFDro\xE8\xED;\"Petr \"\"Makovec\"\"; ml.\";1.1.2000\r\n"));
+        QByteArray("narozeniny;Jan Nov\xE1k;5.3.1950\r\nsv\xE1tek;Jana;\r\n"
+                   "v\xFDro\xE8\xED;\"Petr \"\"Makovec\"\"; ml.\";1.1.2000\r\n"));
     f.doc.ExportEntries("/t/private.txt", true, false);
     EXPECT_EQ(f.fs.files.value("/t/private.txt"), QByteArray("narozeniny;Jan Nov\xE1k;5.3.1950\r\n"));
     f.doc.ExportEntries("/t/none.txt", false, false);
@@ -187,7 +188,7 @@ TEST(TextExchange, ExportWritesCodePage1250AndQuotesWhatNeedsIt)
     EXPECT_EQ(g.doc.table().row(2), row("1.1.2000", "výročí", "Petr \"Makovec\"; ml.", "PUBLIC"));
 
     // A file that cannot be created.
-    f.fs.failCalls = {f.fs.calls + 1};
+    f.fs.failCalls = { f.fs.calls + 1 };
     try {
         f.doc.ExportEntries("/t/x.txt", true, true);
         ADD_FAILURE() << "no error";

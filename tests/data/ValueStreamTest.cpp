@@ -7,7 +7,10 @@
 #include <cmath>
 
 namespace {
-QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+QByteArray hex(const char* h)
+{
+    return QByteArray::fromHex(h);
+}
 
 QString readErrorOf(const QByteArray& bytes, void (*op)(ValueReader&))
 {
@@ -28,10 +31,19 @@ TEST(ValueStream, IntegersUseTheSmallestTag)
         std::int32_t value;
         const char* bytes;
     } cases[] = {
-        {0, "0200"},          {-1, "02ff"},         {127, "027f"},       {-128, "0280"},
-        {128, "038000"},      {-129, "037fff"},     {18327, "039747"},   {32767, "03ff7f"},
-        {-32768, "030080"},   {32768, "0400800000"}, {-32769, "04ff7fffff"},
-        {2958465, "0481242d00"}, {INT32_MIN, "0400000080"},
+        { 0, "0200" },
+        { -1, "02ff" },
+        { 127, "027f" },
+        { -128, "0280" },
+        { 128, "038000" },
+        { -129, "037fff" },
+        { 18327, "039747" },
+        { 32767, "03ff7f" },
+        { -32768, "030080" },
+        { 32768, "0400800000" },
+        { -32769, "04ff7fffff" },
+        { 2958465, "0481242d00" },
+        { INT32_MIN, "0400000080" },
     };
     for (const Case& c : cases) {
         QByteArray out;
@@ -42,7 +54,8 @@ TEST(ValueStream, IntegersUseTheSmallestTag)
         EXPECT_TRUE(r.atEnd());
     }
     // A wider tag than needed reads the same.
-    const QByteArray wideBytes = hex("0405000000" "03fbff");
+    const QByteArray wideBytes = hex("0405000000"
+                                     "03fbff");
     ValueReader wide(wideBytes);
     EXPECT_EQ(wide.readInteger(), 5);
     EXPECT_EQ(wide.readInteger(), -5);
@@ -83,16 +96,16 @@ TEST(ValueStream, ReaderAcceptsEveryStringTag)
         const char* bytes;
         QString text;
     } cases[] = {
-        {"0600", QString()},
-        {"06034a616e", QStringLiteral("Jan")},
+        { "0600", QString() },
+        { "06034a616e", QStringLiteral("Jan") },
         // Code page 1250 bytes: "Žluť"
-        {"06048e6c759d", QStringLiteral("Žluť")},
-        {"0c040000008e6c759d", QStringLiteral("Žluť")},
+        { "06048e6c759d", QStringLiteral("Žluť") },
+        { "0c040000008e6c759d", QStringLiteral("Žluť") },
         // UTF-16LE: "Čí"
-        {"12020000000c01ed00", QStringLiteral("Čí")},
+        { "12020000000c01ed00", QStringLiteral("Čí") },
         // A surrogate pair stays one character.
-        {"12020000003dd800de", QString::fromUtf16(u"\U0001F600")},
-        {"1402000000c48c", QStringLiteral("Č")},
+        { "12020000003dd800de", QString::fromUtf16(u"\U0001F600") },
+        { "1402000000c48c", QStringLiteral("Č") },
     };
     for (const Case& c : cases) {
         const QByteArray bytes = hex(c.bytes);
@@ -115,11 +128,11 @@ TEST(ValueStream, ExtendedFloatIsPortable)
         double value;
         const char* bytes;
     } cases[] = {
-        {0.0, "00000000000000000000"},
-        {1.0, "0000000000000080ff3f"},
-        {-2.0, "000000000000008000c0"},
-        {0.5, "0000000000000080fe3f"},
-        {38353.5, "000000000080d1950e40"},
+        { 0.0, "00000000000000000000" },
+        { 1.0, "0000000000000080ff3f" },
+        { -2.0, "000000000000008000c0" },
+        { 0.5, "0000000000000080fe3f" },
+        { 38353.5, "000000000080d1950e40" },
     };
     for (const Case& c : cases) {
         unsigned char b[10];
@@ -128,7 +141,7 @@ TEST(ValueStream, ExtendedFloatIsPortable)
         EXPECT_EQ(decodeExtended(b), c.value);
     }
     // Round trip over day numbers with a time of day, and the extremes.
-    for (double v : {-693593.0, 2958465.0, 1.25, 45000.123456789, 1e-300, 1e300, -0.0}) {
+    for (double v : { -693593.0, 2958465.0, 1.25, 45000.123456789, 1e-300, 1e300, -0.0 }) {
         unsigned char b[10];
         encodeExtended(v, b);
         EXPECT_EQ(decodeExtended(b), v);
@@ -149,20 +162,20 @@ TEST(ValueStream, DamagedDataEndsInTheReadersMessages)
         const char* bytes;
         QString message;
     } cases[] = {
-        {"", readError},                   // nothing at all
-        {"0605616263", readError},         // 5 bytes promised, 3 there
-        {"0cffffffff41", readError},       // length -1 / 4 GB
-        {"0c0000008041", readError},       // length far past the end
-        {"14ffffff7f41", readError},       // UTF-8 length past the end
-        {"12ffffffff4100", readError},     // UTF-16 count past the end
-        {"12010000004100", QString()},     // fine: "A"
-        {"1402000000c328", invalid},       // invalid UTF-8
-        {"1401000000ff", invalid},         // invalid UTF-8 byte
-        {"1403000000eda080", invalid},     // UTF-8 encoded surrogate
-        {"120100000000d8", invalid},       // lone high surrogate
-        {"120100000000dc", invalid},       // lone low surrogate
-        {"0200", invalid},                 // an integer where a string must be
-        {"07", invalid},                   // unknown tag
+        { "", readError }, // nothing at all
+        { "0605616263", readError }, // 5 bytes promised, 3 there
+        { "0cffffffff41", readError }, // length -1 / 4 GB
+        { "0c0000008041", readError }, // length far past the end
+        { "14ffffff7f41", readError }, // UTF-8 length past the end
+        { "12ffffffff4100", readError }, // UTF-16 count past the end
+        { "12010000004100", QString() }, // fine: "A"
+        { "1402000000c328", invalid }, // invalid UTF-8
+        { "1401000000ff", invalid }, // invalid UTF-8 byte
+        { "1403000000eda080", invalid }, // UTF-8 encoded surrogate
+        { "120100000000d8", invalid }, // lone high surrogate
+        { "120100000000dc", invalid }, // lone low surrogate
+        { "0200", invalid }, // an integer where a string must be
+        { "07", invalid }, // unknown tag
     };
     for (const Case& c : cases) {
         const QString got = readErrorOf(hex(c.bytes), [](ValueReader& r) { r.readString(); });
@@ -187,7 +200,15 @@ TEST(ValueStream, SkipValueHandlesDeepNesting)
     r.skipValue();
     EXPECT_TRUE(r.atEnd());
 
-    const QByteArray mixedBytes = hex("01" "0200" "06024142" "01" "0400000000" "00" "050000000000000080ff3f" "00" "0207");
+    const QByteArray mixedBytes = hex("01"
+                                      "0200"
+                                      "06024142"
+                                      "01"
+                                      "0400000000"
+                                      "00"
+                                      "050000000000000080ff3f"
+                                      "00"
+                                      "0207");
     ValueReader mixed(mixedBytes);
     mixed.skipValue();
     EXPECT_EQ(mixed.readInteger(), 7);
@@ -211,7 +232,8 @@ TEST(ValueStream, CodePage1250)
 // A leading U+FEFF is a character of the stored name, not a byte-order mark to drop.
 TEST(ValueStream, LeadingFeffSurvivesTheRoundTrip)
 {
-    for (const QString& name : {QStringLiteral("\uFEFFJan"), QStringLiteral("\uFEFF\uFEFF"), QStringLiteral("a\uFEFF")}) {
+    for (const QString& name :
+        { QStringLiteral("\uFEFFJan"), QStringLiteral("\uFEFF\uFEFF"), QStringLiteral("a\uFEFF") }) {
         QByteArray out;
         ValueWriter(out).writeString(name);
         ValueReader r(out);
@@ -237,13 +259,13 @@ TEST(ValueStream, Cp1250EncoderMatchesTheCodec)
 
 TEST(ValueStream, RecordIsTheThreeValuesInARow)
 {
-    const std::int32_t dates[] = {0, -128, 127, 128, -129, 32767, 32768, -32768, -32769, 2958465, -693593};
-    const QString names[] = {QString(), QStringLiteral("Jan"), QString(255, u'x'), QString(256, u'y'),
-                             QStringLiteral("Jan Novák"), QString(300, u'ž'), QStringLiteral("Ema 😀"),
-                             QString(QChar(0xD800)) + QStringLiteral("x")};
+    const std::int32_t dates[] = { 0, -128, 127, 128, -129, 32767, 32768, -32768, -32769, 2958465, -693593 };
+    const QString names[]
+        = { QString(), QStringLiteral("Jan"), QString(255, u'x'), QString(256, u'y'), QStringLiteral("Jan Novák"),
+              QString(300, u'ž'), QStringLiteral("Ema 😀"), QString(QChar(0xD800)) + QStringLiteral("x") };
     for (std::int32_t date : dates) {
         for (const QString& name : names) {
-            for (std::int8_t kind : {std::int8_t(0), std::int8_t(4)}) {
+            for (std::int8_t kind : { std::int8_t(0), std::int8_t(4) }) {
                 QByteArray expected("prefix");
                 ValueWriter a(expected);
                 a.writeInteger(date);
@@ -252,8 +274,7 @@ TEST(ValueStream, RecordIsTheThreeValuesInARow)
                 QByteArray actual("prefix");
                 ValueWriter b(actual);
                 b.writeRecord(date, kind, name);
-                EXPECT_EQ(actual.toHex().toStdString(), expected.toHex().toStdString())
-                    << date << " " << name.size();
+                EXPECT_EQ(actual.toHex().toStdString(), expected.toHex().toStdString()) << date << " " << name.size();
             }
         }
     }

@@ -79,7 +79,7 @@ TEST_F(Locations, FirstRunOfANewUserAsksForBothFilesInOrder)
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[0].caption, kUpdateCaption);
     EXPECT_EQ(shown[0].messageKind, MessageKind::Information);
-    EXPECT_EQ(shown[0].buttons, QList<Answer>{Answer::Ok});
+    EXPECT_EQ(shown[0].buttons, QList<Answer> { Answer::Ok });
     EXPECT_EQ(shown[1].request.caption, kPrivateStartTitle);
     EXPECT_EQ(shown[1].request.directory, system.documentsFolder);
     EXPECT_EQ(shown[1].request.fileName, kDefaultFileName);
@@ -110,7 +110,8 @@ TEST_F(Locations, FirstRunOfANewUserAsksForBothFilesInOrder)
 
 TEST_F(Locations, SecondUserIsAskedOnlyForThePrivateFile)
 {
-    registry->localMachine().writeString(kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/srv/spolecne.dtx"));
+    registry->localMachine().writeString(
+        kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/srv/spolecne.dtx"));
     ScriptedPrompter prompter;
     prompter.expectMessage(kUpdateText).expectFile(file(QStringLiteral("home/Dokumenty/Moje.dtx")));
     DataLocations loc = run(prompter);
@@ -185,9 +186,9 @@ TEST_F(Locations, LegacyFilesAreCopiedAfterYesAndLeftAfterNo)
     ScriptedPrompter prompter;
     prompter.expectMessage(kUpdateText)
         .expectFile(privateFile)
-        .expectMessage(kImportPrivate, Answer::Yes, QList<Answer>{Answer::Yes, Answer::No})
+        .expectMessage(kImportPrivate, Answer::Yes, QList<Answer> { Answer::Yes, Answer::No })
         .expectFile(publicFile)
-        .expectMessage(kImportPublic, Answer::No, QList<Answer>{Answer::Yes, Answer::No});
+        .expectMessage(kImportPublic, Answer::No, QList<Answer> { Answer::Yes, Answer::No });
     run(prompter);
     EXPECT_EQ(prompter.shown()[2].caption, kImportCaption);
     EXPECT_EQ(prompter.shown()[2].messageKind, MessageKind::Confirmation);
@@ -240,12 +241,12 @@ TEST_F(Locations, PackagesFolderFallsBackToTheProgramFolder)
     };
     QDir().mkpath(file(QStringLiteral("balicky")));
     const Row rows[] = {
-        {std::nullopt, system.programFolder},
-        {RegistryValue(file(QStringLiteral("missing"))), system.programFolder},
-        {RegistryValue(QString()), system.programFolder},
-        {RegistryValue(file(QStringLiteral("balicky"))), file(QStringLiteral("balicky/"))},
-        {RegistryValue(file(QStringLiteral("balicky/"))), file(QStringLiteral("balicky/"))},
-        {RegistryValue(std::int32_t(5)), system.programFolder},
+        { std::nullopt, system.programFolder },
+        { RegistryValue(file(QStringLiteral("missing"))), system.programFolder },
+        { RegistryValue(QString()), system.programFolder },
+        { RegistryValue(file(QStringLiteral("balicky"))), file(QStringLiteral("balicky/")) },
+        { RegistryValue(file(QStringLiteral("balicky/"))), file(QStringLiteral("balicky/")) },
+        { RegistryValue(std::int32_t(5)), system.programFolder },
     };
     registry->localMachine().writeString(kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/x.dtx"));
     registry->currentUser().writeString(kProgram, QStringLiteral("PrivateDataFile"), QStringLiteral("/y.dtx"));
@@ -269,8 +270,11 @@ TEST_F(Locations, ValuesOfTheWrongTypeCountAsMissing)
     registry->localMachine().writeInteger(kProgram, QStringLiteral("PublicDataFile"), 7);
     registry->localMachine().writeInteger(kShellFolders, QStringLiteral("Common Documents"), 7);
     ScriptedPrompter prompter;
-    prompter.expectMessage(kUpdateText).expectFile(std::nullopt).expectMessage(kPrivateDeclined)
-        .expectFile(std::nullopt).expectMessage(kPublicDeclined);
+    prompter.expectMessage(kUpdateText)
+        .expectFile(std::nullopt)
+        .expectMessage(kPrivateDeclined)
+        .expectFile(std::nullopt)
+        .expectMessage(kPublicDeclined);
     run(prompter);
     EXPECT_EQ(firstStarts, 1);
     EXPECT_EQ(prompter.shown()[3].request.directory, QString()); // no shared documents folder
@@ -367,8 +371,8 @@ TEST_F(Locations, CancelledSaveQuestionsFailWithTheProgramsText)
         QString text;
     };
     const Row rows[] = {
-        {true, kPublicTitle, shared(), kPublicCancelled},
-        {false, kPrivateTitle, system.documentsFolder, kPrivateCancelled},
+        { true, kPublicTitle, shared(), kPublicCancelled },
+        { false, kPrivateTitle, system.documentsFolder, kPrivateCancelled },
     };
     for (const Row& row : rows) {
         ScriptedPrompter prompter;
@@ -416,7 +420,10 @@ TEST_F(Locations, DamagedSettingsAreReportedBeforeTheSteps)
     registry = std::make_unique<Registry>(RegistryRoot::fromFile(userFile), std::make_unique<RegistryRoot>());
     registry->localMachine().writeString(kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/srv/v.dtx"));
     ScriptedPrompter prompter;
-    prompter.expectMessage(QString()).expectMessage(kUpdateText).expectFile(std::nullopt).expectMessage(kPrivateDeclined);
+    prompter.expectMessage(QString())
+        .expectMessage(kUpdateText)
+        .expectFile(std::nullopt)
+        .expectMessage(kPrivateDeclined);
     DataLocations loc(*registry, prompter, system);
     loc.DetermineLocations([&] { EXPECT_EQ(prompter.shown().size(), 1); });
     EXPECT_TRUE(prompter.done());

@@ -1,6 +1,6 @@
+#include "platform/Regional.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
-#include "platform/Regional.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +45,18 @@ TEST(Regional, ShortDatesKeepFourDigitYears)
         QDate expected; // invalid: rejected
     };
     const Case cases[] = {
-        {"5.3.1950", QDate(1950, 3, 5)},   {"05.03.1950", QDate(1950, 3, 5)},
-        {"5. 3. 1950", QDate(1950, 3, 5)}, {" 31.12.9999 ", QDate(9999, 12, 31)},
-        {"1.1.0001", QDate(1, 1, 1)},      {"5.3.50", QDate()},
-        {"30.2.2024", QDate()},            {"5/3/1950", QDate()},
-        {"5.3.1950x", QDate()},            {"", QDate()},
-        {"1950-03-05", QDate()},           {"5.3.", QDate()},
+        { "5.3.1950", QDate(1950, 3, 5) },
+        { "05.03.1950", QDate(1950, 3, 5) },
+        { "5. 3. 1950", QDate(1950, 3, 5) },
+        { " 31.12.9999 ", QDate(9999, 12, 31) },
+        { "1.1.0001", QDate(1, 1, 1) },
+        { "5.3.50", QDate() },
+        { "30.2.2024", QDate() },
+        { "5/3/1950", QDate() },
+        { "5.3.1950x", QDate() },
+        { "", QDate() },
+        { "1950-03-05", QDate() },
+        { "5.3.", QDate() },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cz.parseShortDate(QString::fromUtf8(c.text)), c.expected) << c.text;
@@ -61,11 +67,11 @@ TEST(Regional, ShortDatesKeepFourDigitYears)
 TEST(Error, MessagesFillPlaceholdersInOrder)
 {
     EXPECT_EQ(formatMessage(QStringLiteral("Nebyl nalezen svátek k datu %d.%d.%d"),
-                            {QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("2026")})
+                  { QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("2026") })
                   .toStdString(),
-              "Nebyl nalezen svátek k datu 5.3.2026");
-    EXPECT_EQ(formatMessage(QStringLiteral("'%s' není platné datum"), {QStringLiteral("%d")}).toStdString(),
-              "'%d' není platné datum");
+        "Nebyl nalezen svátek k datu 5.3.2026");
+    EXPECT_EQ(formatMessage(QStringLiteral("'%s' není platné datum"), { QStringLiteral("%d") }).toStdString(),
+        "'%d' není platné datum");
     EXPECT_EQ(formatMessage(QStringLiteral("100%% %s"), {}).toStdString(), "100% %s");
     const DatorkaError e(QStringLiteral("Zadané heslo nesouhlasí"));
     EXPECT_STREQ(e.what(), "Zadané heslo nesouhlasí");

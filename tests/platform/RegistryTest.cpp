@@ -1,6 +1,6 @@
+#include "platform/Registry.h"
 #include "platform/DataLocations.h"
 #include "platform/Error.h"
-#include "platform/Registry.h"
 #include "platform/SystemPaths.h"
 
 #include <QDir>
@@ -31,9 +31,9 @@ TEST(Registry, KeysAreBackslashPathsIgnoringCaseAndTheLeadingBackslash)
     EXPECT_EQ(join(kVendor, kPackagesSection), QStringLiteral("SOFTWARE\\Velmora\\Datorka\\Balíčky"));
     EXPECT_TRUE(root.keyExists(QStringLiteral("\\software\\velmora\\datorka\\BALÍČKY")));
     EXPECT_EQ(root.readString(QStringLiteral("SOFTWARE\\Velmora\\Datorka\\Balíčky\\"), QStringLiteral("NAROZENINY")),
-              QStringLiteral("0"));
+        QStringLiteral("0"));
     EXPECT_FALSE(root.keyExists(kProgram + QStringLiteral("\\Jiný")));
-    EXPECT_EQ(root.valueNames(join(kVendor, kPackagesSection)), QStringList{QStringLiteral("Narozeniny")});
+    EXPECT_EQ(root.valueNames(join(kVendor, kPackagesSection)), QStringList { QStringLiteral("Narozeniny") });
 }
 
 TEST(Registry, ValuesKeepTheirTypeAndCountOnlyWithTheTypeAsked)
@@ -56,20 +56,20 @@ TEST(Registry, LenientAndTextOnlyReaders)
 {
     struct Row {
         std::optional<RegistryValue> stored;
-        bool lenient;   // StartMinimized, default false
-        bool enabled;   // a package flag, default enabled
+        bool lenient; // StartMinimized, default false
+        bool enabled; // a package flag, default enabled
     };
     const Row rows[] = {
-        {std::nullopt, false, true},
-        {RegistryValue(QStringLiteral("1")), true, true},
-        {RegistryValue(QStringLiteral("0")), false, false},
-        {RegistryValue(QStringLiteral("2")), true, true},
-        {RegistryValue(QStringLiteral("-0")), false, false},
-        {RegistryValue(QStringLiteral("ano")), false, true},     // not a number: default / enabled
-        {RegistryValue(QStringLiteral("")), false, true},
-        {RegistryValue(std::int32_t(1)), true, true},
-        {RegistryValue(std::int32_t(0)), false, true},           // flags are read as text only
-        {RegistryValue(QByteArray("0")), false, true},
+        { std::nullopt, false, true },
+        { RegistryValue(QStringLiteral("1")), true, true },
+        { RegistryValue(QStringLiteral("0")), false, false },
+        { RegistryValue(QStringLiteral("2")), true, true },
+        { RegistryValue(QStringLiteral("-0")), false, false },
+        { RegistryValue(QStringLiteral("ano")), false, true }, // not a number: default / enabled
+        { RegistryValue(QStringLiteral("")), false, true },
+        { RegistryValue(std::int32_t(1)), true, true },
+        { RegistryValue(std::int32_t(0)), false, true }, // flags are read as text only
+        { RegistryValue(QByteArray("0")), false, true },
     };
     for (const Row& row : rows) {
         RegistryRoot root;
@@ -78,8 +78,9 @@ TEST(Registry, LenientAndTextOnlyReaders)
             root.setValue(join(kVendor, kPackagesSection), QStringLiteral("Rodina"), *row.stored);
         }
         const QString what = row.stored && std::holds_alternative<QString>(*row.stored) ? std::get<QString>(*row.stored)
-                                                                                          : QStringLiteral("(other)");
-        EXPECT_EQ(readLenientBool(root, kProgram, QStringLiteral("StartMinimized"), false), row.lenient) << what.toStdString();
+                                                                                        : QStringLiteral("(other)");
+        EXPECT_EQ(readLenientBool(root, kProgram, QStringLiteral("StartMinimized"), false), row.lenient)
+            << what.toStdString();
         EXPECT_EQ(isPackageEnabled(root, QStringLiteral("Rodina")), row.enabled) << what.toStdString();
     }
     RegistryRoot root;
@@ -96,19 +97,21 @@ TEST(RegistryFile, ValuesSurviveTheFileWithTheirTypes)
         auto root = RegistryRoot::fromFile(path);
         EXPECT_FALSE(root->isDamaged());
         root->writeInteger(kProgram, QStringLiteral("XPos"), 2147483647);
-        root->writeString(kProgram, QStringLiteral("PrivateDataFile"), QStringLiteral("/home/jana/Dokumenty/Výročí.dtx"));
+        root->writeString(
+            kProgram, QStringLiteral("PrivateDataFile"), QStringLiteral("/home/jana/Dokumenty/Výročí.dtx"));
         root->writeBinary(kProgram, QStringLiteral("DialogPos"), QByteArray(20, '\x7f'));
         setPackageEnabled(*root, QStringLiteral("Svátky"), false);
     }
     auto again = RegistryRoot::fromFile(path);
     EXPECT_FALSE(again->isDamaged());
     EXPECT_EQ(again->readInteger(kProgram, QStringLiteral("xpos")), 2147483647);
-    EXPECT_EQ(again->readString(kProgram, QStringLiteral("PrivateDataFile")), QStringLiteral("/home/jana/Dokumenty/Výročí.dtx"));
+    EXPECT_EQ(again->readString(kProgram, QStringLiteral("PrivateDataFile")),
+        QStringLiteral("/home/jana/Dokumenty/Výročí.dtx"));
     EXPECT_EQ(again->readBinary(kProgram, QStringLiteral("DialogPos")), QByteArray(20, '\x7f'));
     EXPECT_FALSE(isPackageEnabled(*again, QStringLiteral("Svátky")));
     // Only the file itself is left: the temporary one was renamed over it.
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("sub/folder"))).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("settings.json")});
+        QStringList { QStringLiteral("settings.json") });
 }
 
 TEST(RegistryFile, DamagedFileGivesDefaultsAndStaysUntilASettingChanges)

@@ -1,7 +1,7 @@
 #pragma once
 #include "panel/Skin.h"
-#include "platform/Error.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 #include "shell/MainForm.h"
 #include "shell/ShellPorts.h"
 #include "support/ScriptedPrompter.h"

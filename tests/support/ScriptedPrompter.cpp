@@ -2,22 +2,22 @@
 
 #include <gtest/gtest.h>
 
-ScriptedPrompter& ScriptedPrompter::expectMessage(const QString& text, Answer answer,
-                                                  std::optional<QList<Answer>> buttons)
+ScriptedPrompter& ScriptedPrompter::expectMessage(
+    const QString& text, Answer answer, std::optional<QList<Answer>> buttons)
 {
-    FScript.append({Shown::Message, text, std::move(buttons), answer, std::nullopt});
+    FScript.append({ Shown::Message, text, std::move(buttons), answer, std::nullopt });
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::expectPassword(std::optional<QString> typed)
 {
-    FScript.append({Shown::Password, QString(), std::nullopt, Answer::Ok, std::move(typed)});
+    FScript.append({ Shown::Password, QString(), std::nullopt, Answer::Ok, std::move(typed) });
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::expectFile(std::optional<QString> path)
 {
-    FScript.append({Shown::File, QString(), std::nullopt, Answer::Ok, std::move(path)});
+    FScript.append({ Shown::File, QString(), std::nullopt, Answer::Ok, std::move(path) });
     return *this;
 }
 
@@ -35,10 +35,10 @@ const ScriptedPrompter::Step* ScriptedPrompter::next(Shown::Kind kind, const QSt
     return &step;
 }
 
-Answer ScriptedPrompter::message(const QString& caption, const QString& text, MessageKind kind,
-                                 const QList<Answer>& buttons)
+Answer ScriptedPrompter::message(
+    const QString& caption, const QString& text, MessageKind kind, const QList<Answer>& buttons)
 {
-    FShown.append({Shown::Message, caption, text, kind, buttons, {}});
+    FShown.append({ Shown::Message, caption, text, kind, buttons, {} });
     const Step* step = next(Shown::Message, text);
     if (!step)
         return buttons.isEmpty() ? Answer::None : buttons.first();
@@ -50,14 +50,14 @@ Answer ScriptedPrompter::message(const QString& caption, const QString& text, Me
 
 std::optional<QString> ScriptedPrompter::password(const QString& caption, const QString& prompt)
 {
-    FShown.append({Shown::Password, caption, prompt, MessageKind::Information, {}, {}});
+    FShown.append({ Shown::Password, caption, prompt, MessageKind::Information, {}, {} });
     const Step* step = next(Shown::Password, prompt);
     return step ? step->value : std::nullopt;
 }
 
 std::optional<QString> ScriptedPrompter::chooseFile(const FileDialogRequest& request)
 {
-    FShown.append({Shown::File, request.caption, request.caption, MessageKind::Information, {}, request});
+    FShown.append({ Shown::File, request.caption, request.caption, MessageKind::Information, {}, request });
     const Step* step = next(Shown::File, QString());
     return step ? step->value : std::nullopt;
 }

@@ -20,13 +20,13 @@ public:
     };
 
     // Expect a message whose text is `text` (empty: any text), answered with `answer`.
-    ScriptedPrompter& expectMessage(const QString& text, Answer answer = Answer::Ok,
-                                    std::optional<QList<Answer>> buttons = std::nullopt);
+    ScriptedPrompter& expectMessage(
+        const QString& text, Answer answer = Answer::Ok, std::optional<QList<Answer>> buttons = std::nullopt);
     ScriptedPrompter& expectPassword(std::optional<QString> typed);
     ScriptedPrompter& expectFile(std::optional<QString> path);
 
-    Answer message(const QString& caption, const QString& text, MessageKind kind,
-                   const QList<Answer>& buttons) override;
+    Answer message(
+        const QString& caption, const QString& text, MessageKind kind, const QList<Answer>& buttons) override;
     std::optional<QString> password(const QString& caption, const QString& prompt) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
 
