@@ -281,7 +281,12 @@ TEST(LoadCalendar, MoreThan366RowsLoadsTheFirst366)
     w.writeListEnd();
     NameDayCalendar cal;
     cal.LoadCalendarFrom(bytes);
-    EXPECT_EQ(s(cal.rows()[365].Jmeno), "R365");
+    // Every row, not only the last: a loader that wrapped back would overwrite the
+    // first rows with the extra ones.
+    for (int i = 0; i < kCalendarRows; ++i) {
+        EXPECT_EQ(cal.rows()[i].Datum, 257 + i) << i;
+        EXPECT_EQ(s(cal.rows()[i].Jmeno), "R" + std::to_string(i)) << i;
+    }
 }
 
 TEST(LoadCalendar, SwitchingTwiceGivesIdenticalContent)

@@ -71,7 +71,7 @@ protected:
 
 TEST_F(Engine, LinesOfEachKind)
 {
-    // Window from 10 August 2024 to 15 April 2025 inclusive.
+    // Window from 10 August 2024 to 16 April 2025 inclusive.
     writeFile(path(QStringLiteral("pub.dtx")),
         fileBytes({
             { QDate(1990, 3, 3), akBirthday, QStringLiteral("Jan Novák") },
@@ -411,9 +411,11 @@ TEST_F(Engine, SameDateTwiceIsFreeUntilTheNextReloadAndChangedFilesAreReadAgain)
         engine.SelectDayEntries(QDate(2024, 9, 1)), (QStringList { QStringLiteral("CCCC"), QStringLiteral("nový") }));
 }
 
-// Selecting a day by the index gives exactly the lines of FOccurrences with that key,
-// in their order.
-TEST_F(Engine, IndexedSelectionMatchesTheFullList)
+// Selecting a day gives the lines of a plain list built here from the entries
+// themselves, by the rules as the user sees them: every file in reading order, each
+// entry in file order; an entry shows on the days with its month and day (a reminder
+// only on its own date), aged for the year of that day.
+TEST_F(Engine, IndexedSelectionMatchesAPlainList)
 {
     QList<Entry> pub, priv, pkg;
     const QString names[] = { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") };
@@ -423,20 +425,44 @@ TEST_F(Engine, IndexedSelectionMatchesTheFullList)
         (i % 3 == 0 ? pub : i % 3 == 1 ? priv : pkg).append({ d, kind, names[i % 3] + QString::number(i) });
     }
     pub.append({ QDate(2025, 2, 14), akReminder, QStringLiteral("R") });
+    pub.append({ QDate(2026, 2, 14), akReminder, QStringLiteral("R next year") });
+    priv.append({ QDate(2023, 9, 1), akReminder, QStringLiteral("R last year") });
     writeFile(path(QStringLiteral("pub.dtx")), fileBytes(pub));
     writeFile(path(QStringLiteral("priv.dtx")), fileBytes(priv));
     writeFile(packages() + QStringLiteral("p.imp"), fileBytes(pkg));
     use(QStringLiteral("pub.dtx"), QStringLiteral("priv.dtx"));
     const QDate start(2024, 8, 10);
     engine.ReloadOccurrences(start);
-    const QList<Occurrence> all = engine.occurrences();
+
+    auto expectedOn = [&](QDate day) {
+        QStringList out;
+        for (const QList<Entry>* file : { &pub, &priv, &pkg }) {
+            for (const Entry& e : *file) {
+                const int kind = e.kind < 0 ? akBirthday : e.kind;
+                if (kind > akReminder || e.date.month() != day.month() || e.date.day() != day.day())
+                    continue;
+                const int age = day.year() - e.date.year();
+                if (kind == akBirthday)
+                    out.append(age >= 0 ? QStringLiteral("%1 [%2.]").arg(e.name).arg(age)
+                                        : e.name + QStringLiteral(" [špatný rok narození]"));
+                else if (kind == akAnniversary)
+                    out.append(age >= 0 ? QStringLiteral("%1 [%2.]").arg(e.name).arg(age)
+                                        : e.name + QStringLiteral(" [špatný rok výročí]"));
+                else if (kind == akEvent || e.date == day)
+                    out.append(e.name);
+            }
+        }
+        return out;
+    };
     int lines = 0;
     for (QDate d = start; d < start.addDays(250); d = d.addDays(1)) {
-        const QStringList expected = keysOf(all, OccurrenceEngine::dateKey(d));
+        const QStringList expected = expectedOn(d);
         EXPECT_EQ(engine.SelectDayEntries(d), expected) << d.toString(Qt::ISODate).toStdString();
         lines += int(expected.size());
     }
     EXPECT_EQ(engine.windowStart(), start);
     EXPECT_GT(lines, 500);
+    EXPECT_TRUE(engine.SelectDayEntries(QDate(2025, 2, 14)).contains(QStringLiteral("R")));
+    EXPECT_FALSE(engine.SelectDayEntries(QDate(2025, 2, 14)).contains(QStringLiteral("R next year")));
 }
 } // namespace
