@@ -1,6 +1,7 @@
 // A whole data-file load into the entry table, as the overview does it (the password
-// prompt answered), then the property that a save of what was read reads back to the
-// same rows.
+// prompt answered), then the properties that a save of what was read reads back to the
+// same rows and the same records kept unread, byte for byte, and that saving that again
+// gives the very same bytes.
 #include "FuzzSupport.h"
 #include "data/DataFile.h"
 #include "data/EntryDocument.h"
@@ -46,5 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         FUZZ_CHECK(again.table().row(r) == stored.at(r));
     FUZZ_CHECK(again.headerDate() == header || (header != header && again.headerDate() != again.headerDate()));
     FUZZ_CHECK(again.locked() == doc.locked());
+
+    // Every record the reader could not read is kept as it was in the input.
+    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    FUZZ_CHECK(again.unreadRecords().size() == doc.unreadRecords().size());
+    for (qsizetype i = 0; i < doc.unreadRecords().size(); ++i) {
+        FUZZ_CHECK(input.contains(doc.unreadRecords().at(i).bytes));
+        FUZZ_CHECK(again.unreadRecords().at(i).bytes == doc.unreadRecords().at(i).bytes);
+    }
+    again.SaveEntries(QStringLiteral("/f/again.dtx"), false, true);
+    FUZZ_CHECK(files.files.value(QStringLiteral("/f/again.dtx")) == files.files.value(QStringLiteral("/f/out.dtx")));
     return 0;
 }

@@ -33,7 +33,9 @@ bool isDataFileName(const QString& file)
 struct Input {
     QList<TAnniversary> entries;
     std::optional<QString> passwordRecord;
+    QByteArray passwordRecordValue; // as stored
     std::optional<double> headerDate;
+    QList<QByteArray> unreadRecords; // records this version cannot read, as stored
     bool rejected = false; // a text line was rejected and reading stopped
 };
 
@@ -53,11 +55,13 @@ Input readInput(CliContext& ctx, const QString& file, bool skipBadLines)
         if (!files.readAll(file, bytes, error))
             throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), { file, error }));
         DataFileContents c = ReadDataFile(bytes);
-        if (c.skippedRecords > 0)
-            printError(QStringLiteral("%1: %2 damaged record(s) skipped").arg(file).arg(c.skippedRecords));
+        if (!c.unreadRecords.isEmpty())
+            printError(QStringLiteral("%1: kept unread: %2 record(s)").arg(file).arg(c.unreadRecords.size()));
         in.entries = std::move(c.entries);
         in.passwordRecord = std::move(c.passwordRecord);
+        in.passwordRecordValue = std::move(c.passwordRecordValue);
         in.headerDate = c.headerDate;
+        in.unreadRecords = std::move(c.unreadRecords);
         return in;
     }
     NonInteractivePrompter prompter;
@@ -168,7 +172,7 @@ int runConvert(CliContext& ctx)
         return 1;
     FileAccess& files = LocalFileAccess::instance();
     if (dataOut) {
-        SaveFileWithBackup(files, outFile, WriteDataFile(record, in.headerDate, in.entries));
+        SaveFileWithBackup(files, outFile, WriteDataFile(record, in.headerDate, in.entries, in.unreadRecords));
         return 0;
     }
     QStringList lines;
@@ -181,6 +185,10 @@ int runConvert(CliContext& ctx)
         throw DatorkaError(formatMessage(QString::fromUtf16(kCannotCreateFile), { outFile, error }));
     if (!out->write(bytes) || !out->close())
         throw DatorkaError(formatMessage(QString::fromUtf16(kCannotWriteFile), { outFile, out->errorString() }));
+    if (!in.unreadRecords.isEmpty())
+        printError(QStringLiteral("%1: a text file cannot hold the %2 record(s) kept unread; they were not written")
+                       .arg(outFile)
+                       .arg(in.unreadRecords.size()));
     return 0;
 }
 } // namespace

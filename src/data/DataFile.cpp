@@ -39,7 +39,10 @@ std::optional<QString> DataFileReader::readPasswordRecord()
 {
     if (!isStringTag(FReader.peekTag()))
         return std::nullopt;
-    return FReader.readString();
+    const qsizetype start = FReader.position();
+    QString record = FReader.readString();
+    FRecordValue = FBytes.sliced(start, FReader.position() - start);
+    return record;
 }
 
 std::optional<double> DataFileReader::readHeaderDate()
@@ -56,18 +59,19 @@ bool DataFileReader::nextEntry(TAnniversary& entry)
             FReader.readListEnd();
             return false;
         }
+        const qsizetype start = FReader.position();
         const std::int32_t date = FReader.readInteger();
         int kind = akBirthday;
         if (FReader.peekTag() == ValueTag::Int8)
             kind = FReader.readInteger();
-        QString name = FReader.readString();
-        if (!isValidKind(kind) || (kind != akNameDay && !DayNumber::toDate(date).isValid())) {
-            ++FSkipped;
+        std::optional<QString> name = FReader.readStringIfText();
+        if (!name || !isValidKind(kind) || (kind != akNameDay && !DayNumber::toDate(date).isValid())) {
+            FUnread.append(FBytes.sliced(start, FReader.position() - start).toByteArray());
             continue;
         }
         entry.Date = kind == akNameDay ? 0 : date;
         entry.Kind = static_cast<TAnniversaryKind>(kind);
-        entry.Name = std::move(name);
+        entry.Name = std::move(*name);
         return true;
     }
 }
@@ -77,17 +81,19 @@ DataFileContents ReadDataFile(QByteArrayView bytes)
     DataFileContents c;
     DataFileReader reader(bytes);
     c.passwordRecord = reader.readPasswordRecord();
+    if (c.passwordRecord)
+        c.passwordRecordValue = reader.passwordRecordValue();
     c.headerDate = reader.readHeaderDate();
     reader.beginEntries();
     TAnniversary e;
     while (reader.nextEntry(e))
         c.entries.append(e);
-    c.skippedRecords = reader.skippedRecords();
+    c.unreadRecords = reader.unreadRecords();
     return c;
 }
 
-QByteArray WriteDataFile(
-    const std::optional<QString>& passwordRecord, std::optional<double> headerDate, const QList<TAnniversary>& entries)
+QByteArray WriteDataFile(const std::optional<QString>& passwordRecord, std::optional<double> headerDate,
+    const QList<TAnniversary>& entries, const QList<QByteArray>& unreadRecords)
 {
     QByteArray out;
     out.reserve(16 + entries.size() * 24);
@@ -102,6 +108,8 @@ QByteArray WriteDataFile(
         w.writeInt8(static_cast<std::int8_t>(e.Kind));
         w.writeString(e.Name);
     }
+    for (const QByteArray& record : unreadRecords)
+        out.append(record);
     w.writeListEnd();
     return out;
 }

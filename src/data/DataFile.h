@@ -13,7 +13,8 @@ class FileAccess;
 class DataFileReader {
 public:
     explicit DataFileReader(QByteArrayView bytes)
-        : FReader(bytes)
+        : FBytes(bytes)
+        , FReader(bytes)
     {
     }
 
@@ -23,31 +24,38 @@ public:
     std::optional<double> readHeaderDate();
     // The begin of the entry list.
     void beginEntries() { FReader.readListBegin(); }
-    // The next record into `entry`; false after the end of the list was read. Records
-    // with a kind outside 0..4 or a date outside 0001..9999 are damaged: they are
-    // skipped and counted. A record whose second value is no 8-bit integer is a
-    // birthday without a kind value.
+    // The next record into `entry`; false after the end of the list was read. A record
+    // whose second value is no 8-bit integer is a birthday without a kind value.
+    // Records this version cannot read — a kind outside 0..4 (a newer program's), a
+    // date outside 0001..9999, a name that is no valid text — are passed over and kept
+    // as their bytes in unreadRecords(), so that a save can write them back unchanged.
     bool nextEntry(TAnniversary& entry);
-    int skippedRecords() const { return FSkipped; }
+    const QList<QByteArray>& unreadRecords() const { return FUnread; }
+    // The password record's value as stored (tag included), after readPasswordRecord().
+    QByteArray passwordRecordValue() const { return FRecordValue.toByteArray(); }
 
 private:
+    QByteArrayView FBytes;
     ValueReader FReader;
-    int FSkipped = 0;
+    QByteArrayView FRecordValue;
+    QList<QByteArray> FUnread;
 };
 
 // A whole data file read without unlocking it.
 struct DataFileContents {
     std::optional<QString> passwordRecord;
+    QByteArray passwordRecordValue; // the record's value as stored, tag included
     std::optional<double> headerDate;
     QList<TAnniversary> entries;
-    int skippedRecords = 0;
+    QList<QByteArray> unreadRecords; // in file order
 };
 DataFileContents ReadDataFile(QByteArrayView bytes);
 
 // The bytes of a data file: the password record when given, the header date when
-// given, then the list of records (date, kind as an 8-bit integer, name).
-QByteArray WriteDataFile(
-    const std::optional<QString>& passwordRecord, std::optional<double> headerDate, const QList<TAnniversary>& entries);
+// given, then the list of records (date, kind as an 8-bit integer, name) followed by
+// the unread records of the files they came from, byte for byte.
+QByteArray WriteDataFile(const std::optional<QString>& passwordRecord, std::optional<double> headerDate,
+    const QList<TAnniversary>& entries, const QList<QByteArray>& unreadRecords = {});
 
 // "data.dtx" -> "data.$$$" and "data.bak"; appended when the name has no extension,
 // and also when replacing it would give the file's own name ("x.bak", "x.$$$").

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 QString msg(const char16_t* pattern, std::initializer_list<QString> args)
@@ -48,12 +49,34 @@ void EntryDocument::ClearRows()
     FLoading = true;
     FTable.ClearRows();
     FFailedLoads.clear();
+    FUnread.clear();
     FLoading = false;
 }
 
 bool EntryDocument::loadFailed(const QString& file) const
 {
     return FFailedLoads.contains(normalPath(file));
+}
+
+int EntryDocument::unreadCount(const QString& file) const
+{
+    const QString path = normalPath(file);
+    return static_cast<int>(
+        std::count_if(FUnread.begin(), FUnread.end(), [&](const UnreadRecord& r) { return r.file == path; }));
+}
+
+QString EntryDocument::KeptUnreadText() const
+{
+    QStringList files;
+    for (const UnreadRecord& r : FUnread)
+        if (!files.contains(r.file))
+            files.append(r.file);
+    if (files.isEmpty())
+        return {};
+    QStringList parts;
+    for (const QString& file : std::as_const(files))
+        parts.append(QStringLiteral("%1 (%2)").arg(QFileInfo(file).fileName()).arg(unreadCount(file)));
+    return msg(kKeptUnread, { parts.join(QStringLiteral(", ")) });
 }
 
 void EntryDocument::markFailed(const QString& file)
@@ -130,8 +153,16 @@ void EntryDocument::loadDataFile(const QString& file, bool isPublic, bool takeHe
     const QString& flag = isPublic ? PublicFlag() : PrivateFlag();
     QList<TEntryRow> rows;
     rows.reserve(bytes.size() / 16); // a record takes at least 6 bytes, mostly about 20
+    DataFileReader reader(bytes);
+    // What was read stays, also when a failure ends the load: the rows, and the unread
+    // records with them.
+    auto keep = [&] {
+        FTable.appendEntries(std::move(rows));
+        const QString path = normalPath(file);
+        for (const QByteArray& record : reader.unreadRecords())
+            FUnread.append({ record, flag, path });
+    };
     try {
-        DataFileReader reader(bytes);
         if (const auto record = reader.readPasswordRecord()) {
             if (!unlock(*record)) {
                 markFailed(file);
@@ -150,12 +181,11 @@ void EntryDocument::loadDataFile(const QString& file, bool isPublic, bool takeHe
             rows.append(std::move(row));
         }
     } catch (...) {
-        // The rows read before the failure stay in the list.
-        FTable.appendEntries(std::move(rows));
+        keep();
         markFailed(file);
         throw;
     }
-    FTable.appendEntries(std::move(rows));
+    keep();
 }
 
 void EntryDocument::loadTextFile(const QString& file, bool isPublic)
@@ -201,10 +231,10 @@ bool EntryDocument::unlock(const QString& record)
     return true;
 }
 
-bool EntryDocument::rowChosen(const TEntryRow& row, bool withPrivate, bool withPublic) const
+bool EntryDocument::flagChosen(const QString& flag, bool withPrivate, bool withPublic)
 {
-    return (withPrivate && withPublic) || (withPrivate && row.Flag == PrivateFlag())
-        || (withPublic && row.Flag == PublicFlag());
+    return (withPrivate && withPublic) || (withPrivate && flag == PrivateFlag())
+        || (withPublic && flag == PublicFlag());
 }
 
 void EntryDocument::SaveEntries(const QString& file, bool withPrivate, bool withPublic)
@@ -225,11 +255,14 @@ void EntryDocument::SaveEntries(const QString& file, bool withPrivate, bool with
         // The rules of RowIsStored and RowToEntry, with the kind looked up once.
         const TAnniversaryKind kind = KindOfTypeCell(row.Type).value_or(akBirthday);
         const bool stored = !row.Date.isEmpty() || (kind == akNameDay && !row.Name.isEmpty());
-        if (!stored || !rowChosen(row, withPrivate, withPublic))
+        if (!stored || !flagChosen(row.Flag, withPrivate, withPublic))
             continue;
         // A bad date cell fails the save here, before any file is touched.
         w.writeRecord(kind == akNameDay ? 0 : DateCellDay(row, FRegional), static_cast<std::int8_t>(kind), row.Name);
     }
+    for (const UnreadRecord& record : std::as_const(FUnread))
+        if (flagChosen(record.flag, withPrivate, withPublic))
+            bytes.append(record.bytes);
     w.writeListEnd();
     SaveFileWithBackup(FFiles, file, bytes);
 }
@@ -259,7 +292,7 @@ void EntryDocument::ExportEntries(const QString& file, bool withPrivate, bool wi
     const QList<TEntryRow>& rows = FTable.allRows();
     for (qsizetype r = 0; r + 1 < rows.size(); ++r) {
         const TEntryRow& row = rows.at(r);
-        if (RowIsStored(row) && rowChosen(row, withPrivate, withPublic))
+        if (RowIsStored(row) && flagChosen(row.Flag, withPrivate, withPublic))
             lines.append(ExportLine(row));
     }
     const QByteArray bytes = EncodeExportText(lines);

@@ -11,6 +11,16 @@ class FileAccess;
 class Prompter;
 class Regional;
 
+// A record of a loaded data file that this version cannot read (a newer program's
+// kind, a date outside 0001..9999, a name that is no valid text). It is never shown or
+// edited: every save that writes the rows of its flag writes it back byte for byte,
+// after the entries, so nothing the file held is lost.
+struct UnreadRecord {
+    QByteArray bytes;
+    QString flag; // "PUBLIC" or "PRIVATE", as the rows of the same load
+    QString file; // the file it was read from, as a clean absolute path
+};
+
 // What the overview window edits, without the window: the rows, the lock, the header
 // date, and the loading and saving of data and text files. The window binds its grid
 // to table(), its lock check box and password edit to the lock, and calls the
@@ -23,7 +33,8 @@ public:
     EntryTable& table() { return FTable; }
     const EntryTable& table() const { return FTable; }
 
-    // Empties the list (nothing happens while a load runs) and forgets failed loads.
+    // Empties the list and the unread records (nothing happens while a load runs) and
+    // forgets failed loads.
     void ClearRows();
 
     // Appends the entries of a data file or, for ".txt"/".csv", a text file as rows
@@ -40,6 +51,14 @@ public:
     bool SaveChanges();
     // Writes the chosen rows as text lines, replacing the file.
     void ExportEntries(const QString& file, bool withPrivate, bool withPublic);
+
+    // The records kept unread by the loads since the last ClearRows, in loading order.
+    // A window shows KeptUnreadText() in its status line; saving needs nothing more.
+    const QList<UnreadRecord>& unreadRecords() const { return FUnread; }
+    int unreadCount(const QString& file) const;
+    // "Záznamy, kterým tato verze nerozumí, zůstanou beze změny: Datorka.dtx (2)";
+    // empty when there are none.
+    QString KeptUnreadText() const;
 
     // Files whose entries were not all read (a failure or a declined password part-way
     // through their load). Saving over such a file would drop the entries that were not
@@ -77,7 +96,7 @@ private:
     bool unlock(const QString& record);
     QByteArray readFile(const QString& file);
     void markFailed(const QString& file);
-    bool rowChosen(const TEntryRow& row, bool withPrivate, bool withPublic) const;
+    static bool flagChosen(const QString& flag, bool withPrivate, bool withPublic);
 
     const Regional& FRegional;
     const Clock& FClock;
@@ -93,6 +112,7 @@ private:
     bool FLoading = false;
     bool FModified = false;
     QStringList FFailedLoads;
+    QList<UnreadRecord> FUnread;
     RejectedLineHandler FOnRejectedLine;
 };
 
@@ -105,6 +125,7 @@ inline constexpr const char16_t* kEmptyPasswordWarning
     = u"Bylo zadáno nulové heslo. Pokud budete pokračovat, bude balíček uzamčen bez možnosti pozdější editace. "
       u"Tento typ zámku je vhodný pouze pokud plánujete balíček šířit a přejete si zabránit jeho úpravám ze "
       u"strany ostatních uživatelů. Přejete si pokračovat?";
+inline constexpr const char16_t* kKeptUnread = u"Záznamy, kterým tato verze nerozumí, zůstanou beze změny: %s";
 inline constexpr const char16_t* kNotAllRead
     = u"Soubor \"%s\" se nepodařilo celý načíst. Uložením by se ztratily záznamy, které nebyly načteny, "
       u"proto nebyl uložen.";

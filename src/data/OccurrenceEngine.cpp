@@ -194,7 +194,11 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
             int kind = akBirthday;
             if (reader.peekTag() == ValueTag::Int8)
                 kind = reader.readInteger();
-            const QString name = reader.readString();
+            // A name that is no valid text hides its own record only.
+            const std::optional<QString> text = reader.readStringIfText();
+            if (!text)
+                continue;
+            const QString& name = *text;
             if (kind == akBirthday || kind == akNameDay)
                 data->watched.append(name);
             if (kind < akBirthday || kind > akReminder)

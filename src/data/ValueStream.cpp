@@ -224,8 +224,14 @@ double ValueReader::readExtended()
     return decodeExtended(reinterpret_cast<const unsigned char*>(bytes.data()));
 }
 
-QString ValueReader::readStringPayload(std::uint8_t tag)
+QString ValueReader::readStringPayload(std::uint8_t tag, bool* notText)
 {
+    auto noText = [&]() -> QString {
+        if (!notText)
+            invalidValue();
+        *notText = true;
+        return {};
+    };
     switch (tag) {
     case ValueTag::String: {
         return decodeCp1250(take(readByte()));
@@ -251,7 +257,7 @@ QString ValueReader::readStringPayload(std::uint8_t tag)
             if (out[i].isHighSurrogate() && i + 1 < s.size() && out[i + 1].isLowSurrogate())
                 ++i;
             else if (out[i].isSurrogate())
-                invalidValue();
+                return noText();
         }
         return s;
     }
@@ -261,7 +267,7 @@ QString ValueReader::readStringPayload(std::uint8_t tag)
             readError();
         const QByteArrayView bytes = take(static_cast<qsizetype>(n));
         if (!bytes.isValidUtf8())
-            invalidValue();
+            return noText();
         return decodeUtf8(bytes);
     }
     default:
@@ -272,6 +278,15 @@ QString ValueReader::readStringPayload(std::uint8_t tag)
 QString ValueReader::readString()
 {
     return readStringPayload(readTag());
+}
+
+std::optional<QString> ValueReader::readStringIfText()
+{
+    bool notText = false;
+    QString s = readStringPayload(readTag(), &notText);
+    if (notText)
+        return std::nullopt;
+    return s;
 }
 
 void ValueReader::skipValue()

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // The tagged value encoding of the name-day resources and the data files: one tag
 // byte, then the payload; numbers little-endian.
@@ -57,6 +58,9 @@ public:
     std::int32_t readInteger(); // tags 2, 3, 4
     double readExtended(); // tag 5
     QString readString(); // tags 6, 12, 18, 20
+    // A string value whose bytes are no text (invalid UTF-8, a lone UTF-16 surrogate)
+    // is passed over and gives nothing; a value that is no string still raises.
+    std::optional<QString> readStringIfText();
     // Skips one value of any tag listed above (a list as a whole).
     void skipValue();
 
@@ -67,7 +71,8 @@ private:
     void need(qsizetype n) const;
     std::uint32_t readU32();
     QByteArrayView take(qsizetype n);
-    QString readStringPayload(std::uint8_t tag);
+    // notText: where to report a payload that is no text instead of raising.
+    QString readStringPayload(std::uint8_t tag, bool* notText = nullptr);
 
     QByteArrayView FData;
     qsizetype FPos = 0;

@@ -132,6 +132,39 @@ TEST_F(CliData, ConvertBothWays)
     EXPECT_EQ(read("again.bak"), read("out.dtx"));
 }
 
+// The fixture holds two entries and, between them, five records this version cannot
+// read (a newer kind, a date past 9999, names that are no valid text).
+TEST_F(CliData, RecordsKeptUnreadAreReportedAndCarriedIntoADataFile)
+{
+    QFile fixture(QStringLiteral(DATORKA_SOURCE_DIR "/tests/data/fixtures/kept-unread.dtx"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fixture.readAll();
+    write("public.dtx", bytes);
+
+    CliRun r = runCli({ "entries", path("public.dtx") });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.lines(), QStringList({ "narozeniny;Jan Novák;1950-03-05", "událost;Pout;1950-03-06" }));
+    EXPECT_EQ(r.err.trimmed(), QStringLiteral("datorka-cli: %1: kept unread: 5 record(s)").arg(path("public.dtx")));
+
+    // Into a data file: every record, the unread ones after the entries, byte for byte.
+    r = runCli({ "convert", path("public.dtx"), path("out.dtx") });
+    EXPECT_EQ(r.exitCode, 0);
+    const QByteArray out = read("out.dtx");
+    const DataFileContents original = ReadDataFile(bytes);
+    EXPECT_EQ(out, WriteDataFile(std::nullopt, original.headerDate, original.entries, original.unreadRecords));
+    EXPECT_EQ(ReadDataFile(out).unreadRecords, original.unreadRecords);
+    EXPECT_EQ(out.size(), bytes.size());
+
+    // A text file cannot hold them: said on stderr, the entries are written.
+    r = runCli({ "convert", path("public.dtx"), path("out.txt") });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(
+        r.err.contains(QStringLiteral("%1: a text file cannot hold the 5 record(s) kept unread; they were not written")
+                           .arg(path("out.txt"))))
+        << r.err.toStdString();
+    EXPECT_EQ(read("out.txt"), QByteArray("narozeniny;Jan Nov\xE1k;5.3.1950\r\nud\xE1lost;Pout;6.3.1950\r\n"));
+}
+
 TEST_F(CliData, ConvertLocksWithAPasswordFromStdin)
 {
     write("public.dtx", kExample);

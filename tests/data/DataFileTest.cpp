@@ -122,6 +122,7 @@ TEST(DataFile, LoadOutcomes)
         const char* bytes;
         QString error;
         QStringList names; // rows there afterwards
+        int unread = 0; // records kept unread
     } cases[] = {
         { "empty list", "0100", {}, {} },
         { "zero length", "", readError, {} },
@@ -165,21 +166,24 @@ TEST(DataFile, LoadOutcomes)
             "14ffffffff41"
             "00",
             readError, {} },
-        { "invalid UTF-8",
+        { "a name that is no UTF-8 is kept unread",
             "01"
             "0200"
             "0200"
             "1402000000c328"
+            "0200"
+            "0200"
+            "060141"
             "00",
-            invalid, {} },
-        { "lone surrogate",
+            {}, { "A" }, 1 },
+        { "a lone surrogate is kept unread",
             "01"
             "0200"
             "0200"
             "120100000000d8"
             "00",
-            invalid, {} },
-        { "kinds above 4 are skipped",
+            {}, {}, 1 },
+        { "kinds above 4 are kept unread",
             "01"
             "0200"
             "0205"
@@ -191,8 +195,8 @@ TEST(DataFile, LoadOutcomes)
             "0204"
             "060143"
             "00",
-            {}, { "C" } },
-        { "date out of range skipped",
+            {}, { "C" }, 2 },
+        { "a date out of range is kept unread",
             "01"
             "04ffffff7f"
             "0200"
@@ -201,7 +205,7 @@ TEST(DataFile, LoadOutcomes)
             "0204"
             "060142"
             "00",
-            {}, { "B" } },
+            {}, { "B" }, 1 },
         { "rows before a failure stay",
             "01"
             "039747"
@@ -219,7 +223,92 @@ TEST(DataFile, LoadOutcomes)
         EXPECT_EQ(f.names(), c.names) << c.name;
         EXPECT_FALSE(f.doc.isLoading()) << c.name;
         EXPECT_EQ(f.doc.loadFailed("/d/x.dtx"), !c.error.isEmpty()) << c.name;
+        EXPECT_EQ(f.doc.unreadCount("/d/x.dtx"), c.unread) << c.name;
     }
+}
+
+// A file with records this version cannot read between its entries (the fixture's
+// comments in the test below): they survive a load, an edit and a save byte for byte.
+TEST(DataFile, RecordsKeptUnreadAreWrittenBackByEverySaveOfTheirFile)
+{
+    QFile fixture(QStringLiteral(DATORKA_TEST_DATA "/fixtures/kept-unread.dtx"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fixture.readAll();
+    const QByteArray unread = hex("039747"
+                                  "0205"
+                                  "06054b696e6435" // kind 5 of a newer program
+                                  "04ffffff7f"
+                                  "0202"
+                                  "060444617461" // a date past 9999
+                                  "039747"
+                                  "0200"
+                                  "1402000000c328" // a name that is no UTF-8
+                                  "039747"
+                                  "0201"
+                                  "120100000000d8" // a lone UTF-16 surrogate
+                                  "039747"
+                                  "1401000000ff"); // no kind, a name that is no UTF-8
+    const QByteArray header = hex("05000000000000d1950e40");
+
+    Fixture f;
+    f.fs.files["/d/public.dtx"] = bytes;
+    f.fs.files["/d/private.dtx"] = hex("01"
+                                       "039747"
+                                       "0207"
+                                       "060150" // kind 7
+                                       "0200"
+                                       "0202"
+                                       "060151"
+                                       "00");
+    f.doc.LoadEntries("/d/public.dtx", true, true);
+    f.doc.LoadEntries("/d/private.dtx", false, false);
+    EXPECT_EQ(f.names(), QStringList({ "Jan Novák", "Pout", "Q" }));
+    EXPECT_EQ(f.doc.unreadCount("/d/public.dtx"), 5);
+    EXPECT_EQ(f.doc.unreadCount("/d/private.dtx"), 1);
+    EXPECT_FALSE(f.doc.loadFailed("/d/public.dtx"));
+    EXPECT_EQ(f.doc.KeptUnreadText().toStdString(),
+        "Záznamy, kterým tato verze nerozumí, zůstanou beze změny: public.dtx (5), private.dtx (1)");
+
+    // Saved unchanged: the same bytes, except that the unread records follow the entries.
+    f.doc.SaveEntries("/d/public.dtx", false, true);
+    const QByteArray known = hex("039747"
+                                 "0200"
+                                 "140a0000004a616e204e6f76c3a16b"
+                                 "039847"
+                                 "0202"
+                                 "0604506f7574");
+    EXPECT_EQ(f.fs.files.value("/d/public.dtx").toHex(), (header + hex("01") + known + unread + hex("00")).toHex());
+
+    // An edit and a save of both files: each file keeps its own unread records.
+    f.doc.table().setCell(1, EntryTable::ColName, QStringLiteral("Pouť"));
+    f.doc.table().deleteRow(0);
+    f.doc.SaveEntries("/d/public.dtx", false, true);
+    f.doc.SaveEntries("/d/private.dtx", true, false);
+    EXPECT_EQ(f.fs.files.value("/d/public.dtx").toHex(),
+        (header + hex("0103984702021405000000506f75c5a5") + unread + hex("00")).toHex());
+    EXPECT_EQ(f.fs.files.value("/d/private.dtx").toHex(),
+        hex("01"
+            "0200"
+            "0202"
+            "060151"
+            "039747"
+            "0207"
+            "060150"
+            "00")
+            .toHex());
+
+    // Reading the saved file again finds the same records unread, and a package saved
+    // from both (package mode writes every row) carries all six.
+    EntryDocument again { f.regional, f.clock, f.prompter, f.fs };
+    again.LoadEntries("/d/public.dtx", true, true);
+    EXPECT_EQ(again.unreadCount("/d/public.dtx"), 5);
+    f.doc.SaveEntries("/d/all.imp", true, true);
+    EXPECT_EQ(ReadDataFile(f.fs.files.value("/d/all.imp")).unreadRecords.size(), 6);
+
+    // ClearRows forgets them, as it forgets the rows.
+    f.doc.ClearRows();
+    EXPECT_TRUE(f.doc.unreadRecords().isEmpty());
+    EXPECT_TRUE(f.doc.KeptUnreadText().isEmpty());
 }
 
 TEST(DataFile, RecordsWithoutKindsAreBirthdaysAndGetKindsWhenSaved)

@@ -252,6 +252,20 @@ TEST_F(Engine, HeadersBeforeTheListArePassedOver)
     }
 }
 
+// Records this version cannot read (a newer kind, a date past 9999, names that are no
+// valid text) hide only themselves: the file's other entries are shown.
+TEST_F(Engine, RecordsThisVersionCannotReadHideOnlyThemselves)
+{
+    QFile fixture(QStringLiteral(DATORKA_TEST_DATA "/fixtures/kept-unread.dtx"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    writeFile(path(QStringLiteral("pub.dtx")), fixture.readAll());
+    use(QStringLiteral("pub.dtx"), QString());
+    engine.ReloadOccurrences(QDate(2024, 8, 10));
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2025, 3, 5)), QStringList { QStringLiteral("Jan Novák [75.]") });
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2025, 3, 6)), QStringList { QStringLiteral("Pout") });
+    EXPECT_EQ(engine.watchedNames(), QStringList { QStringLiteral("Jan Novák") });
+}
+
 TEST_F(Engine, DataFileFailuresReachTheCallerAndKeepWhatWasRead)
 {
     QByteArray broken = fileBytes({ { QDate(1990, 9, 1), akEvent, QStringLiteral("Před chybou") },
