@@ -16,3 +16,10 @@ qt_add_resources(datorka_core "skin"
   PREFIX "/skin"
   BASE ${SKIN_OUT}
   FILES ${SKIN_OUT}/skin.png)
+
+# Holidays whose text or day off depends on the year, compiled in as the resources
+# ":/holidays/cz.tsv" and ":/holidays/sk.tsv" (read as they are, on first use).
+qt_add_resources(datorka_core "holidays"
+  PREFIX "/holidays"
+  BASE ${PROJECT_SOURCE_DIR}/resources/holidays
+  FILES ${PROJECT_SOURCE_DIR}/resources/holidays/cz.tsv ${PROJECT_SOURCE_DIR}/resources/holidays/sk.tsv)

@@ -1,7 +1,12 @@
 #include "calendar/Holidays.h"
 
+#include "calendar/HolidayYears.h"
 #include "calendar/NameDayCalendar.h"
 #include "platform/Error.h"
+
+#include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -54,23 +59,58 @@ constexpr LetterText kSlovakLetters[] = {
     { u'2', u"2. sviatok vianočný" },
 };
 
-template <size_t N> QString letterText(const LetterText (&table)[N], QChar letter)
-{
-    for (const LetterText& row : table)
-        if (row.letter == letter.unicode())
-            return QString::fromUtf16(row.text);
-    return {};
-}
-
+// The texts of one calendar, made once: a look-up then copies shared strings only.
 struct CalendarTexts {
-    const char16_t* mothersDay;
-    const char16_t* sundayLine;
-    const char16_t* saturdayLine;
-    const char16_t* notWorkingLetters; // letters that are not a day off (besides space)
+    std::vector<std::pair<char16_t, QString>> letters;
+    QString notWorkingLetters; // letters that are not a day off (besides space)
+    QString mothersDay;
+    QString sundayLine;
+    QString saturdayLine;
+    std::array<QString, 4> easterDays; // Easter Sunday -2 .. +1 days; empty where none
+
+    QString letterText(QChar letter) const
+    {
+        for (const auto& [l, text] : letters)
+            if (l == letter.unicode())
+                return text;
+        return {};
+    }
 };
 
-constexpr CalendarTexts kCzechTexts { u"Den matek", u"den pracovního klidu", u"den pracovního volna", u"DMTV" };
-constexpr CalendarTexts kSlovakTexts { u"Deň matiek", u"deň pracovného pokoja", u"deň pracovného voľna", u"DM" };
+template <size_t N>
+CalendarTexts makeTexts(const LetterText (&table)[N], const char16_t* notWorking, const char16_t* mothersDay,
+    const char16_t* sunday, const char16_t* saturday, std::array<const char16_t*, 4> easter)
+{
+    CalendarTexts t;
+    for (const LetterText& row : table)
+        t.letters.emplace_back(row.letter, QString::fromUtf16(row.text));
+    t.notWorkingLetters = QString::fromUtf16(notWorking);
+    t.mothersDay = QString::fromUtf16(mothersDay);
+    t.sundayLine = QString::fromUtf16(sunday);
+    t.saturdayLine = QString::fromUtf16(saturday);
+    for (size_t i = 0; i < easter.size(); ++i)
+        if (easter[i])
+            t.easterDays[i] = QString::fromUtf16(easter[i]);
+    return t;
+}
+
+const CalendarTexts& textsOf(bool slovak)
+{
+    if (slovak) {
+        static const CalendarTexts sk = makeTexts(kSlovakLetters, u"DM", u"Deň matiek", u"deň pracovného pokoja",
+            u"deň pracovného voľna", { u"Veľký piatok", nullptr, u"Veľkonočná nedeľa", u"Veľkonočný pondelok" });
+        return sk;
+    }
+    static const CalendarTexts cz = makeTexts(kCzechLetters, u"DMTV", u"Den matek", u"den pracovního klidu",
+        u"den pracovního volna", { nullptr, nullptr, u"Boží hod", u"Velikonoční pondělí" });
+    return cz;
+}
+
+// The second Sunday of May.
+bool isMothersDay(int month, int day, int dayOfWeek)
+{
+    return month == 5 && day >= 8 && day <= 14 && dayOfWeek == 7;
+}
 } // namespace
 
 QDate EasterSunday(int year)
@@ -98,57 +138,67 @@ bool IsEasterSunday(QDate date)
 
 bool IsMothersDay(QDate date)
 {
-    return date.isValid() && date.month() == 5 && date.day() >= 8 && date.day() <= 14 && date.dayOfWeek() == 7;
+    return date.isValid() && isMothersDay(date.month(), date.day(), date.dayOfWeek());
 }
 
 DayType GetDayType(const NameDayCalendar& calendar, QDate date, bool shortForm)
+{
+    // The law of the date's year: rows that rename a day or change whether it is a day off.
+    return GetDayType(calendar, date, shortForm, HolidayYears::of(calendar.calendar()));
+}
+
+DayType GetDayType(const NameDayCalendar& calendar, QDate date, bool shortForm, const HolidayYears& law)
 {
     const TSvatek* row = calendar.FindRow(date);
     if (!row)
         throw DatorkaError(formatMessage(QStringLiteral("Nebyl nalezen typ dne %d.%d.%d"),
             { QString::number(date.day()), QString::number(date.month()), QString::number(date.year()) }));
     const bool slovak = calendar.calendar() == NameDayCalendar::Slovak;
-    const CalendarTexts& texts = slovak ? kSlovakTexts : kCzechTexts;
-    const QString sundayLine = QString::fromUtf16(texts.sundayLine);
+    const CalendarTexts& texts = textsOf(slovak);
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
 
     DayType result;
-    const QChar letter = row->Typ;
-    result.dayOff = letter != u' ' && !QStringView(texts.notWorkingLetters).contains(letter);
-    result.text = slovak ? letterText(kSlovakLetters, letter) : letterText(kCzechLetters, letter);
-
-    if (IsMothersDay(date))
-        appendLine(result.text, QString::fromUtf16(texts.mothersDay));
-
-    auto easterLine = [&](const char16_t* line) {
-        appendLine(result.text, QString::fromUtf16(line));
-        result.dayOff = true;
-        if (!shortForm)
-            appendLine(result.text, sundayLine);
-        return result;
-    };
-    if (slovak) {
-        if (IsEasterSunday(date.addDays(2)))
-            return easterLine(u"Veľký piatok");
-        if (IsEasterSunday(date))
-            return easterLine(u"Veľkonočná nedeľa");
-        if (IsEasterSunday(date.addDays(-1)))
-            return easterLine(u"Veľkonočný pondelok");
+    if (const HolidayYearRow* fixed = law.fixedRow(year, month, day)) {
+        result.text = fixed->text;
+        result.dayOff = fixed->dayOff;
     } else {
-        if (IsEasterSunday(date))
-            return easterLine(u"Boží hod");
-        if (IsEasterSunday(date.addDays(-1)))
-            return easterLine(u"Velikonoční pondělí");
+        const QChar letter = row->Typ;
+        result.dayOff = letter != u' ' && !texts.notWorkingLetters.contains(letter);
+        result.text = texts.letterText(letter);
+    }
+
+    if (isMothersDay(month, day, date.dayOfWeek()))
+        appendLine(result.text, texts.mothersDay);
+
+    // Good Friday, Easter Sunday and Easter Monday fall in March or April.
+    if (year > 0 && (month == 3 || month == 4)) {
+        const qint64 fromEaster = EasterSunday(year).daysTo(date);
+        if (fromEaster >= -2 && fromEaster <= 1) {
+            const int offset = static_cast<int>(fromEaster);
+            const HolidayYearRow* movable = law.easterRow(year, offset);
+            const QString& line = movable ? movable->text : texts.easterDays[static_cast<size_t>(offset + 2)];
+            if (!line.isEmpty()) {
+                appendLine(result.text, line);
+                result.dayOff = movable ? movable->dayOff : true;
+                if (result.dayOff) {
+                    if (!shortForm)
+                        appendLine(result.text, texts.sundayLine);
+                    return result;
+                }
+            }
+        }
     }
 
     if (result.dayOff)
         return result;
     if (date.dayOfWeek() == 7) {
         if (!shortForm)
-            appendLine(result.text, sundayLine);
+            appendLine(result.text, texts.sundayLine);
         result.dayOff = true;
     } else if (date.dayOfWeek() == 6) {
         if (!shortForm)
-            appendLine(result.text, QString::fromUtf16(texts.saturdayLine));
+            appendLine(result.text, texts.saturdayLine);
     }
     return result;
 }
