@@ -1,6 +1,20 @@
 #include "calendar/Holidays.h"
 #include "cli/Cli.h"
 
+#include <algorithm>
+
+namespace {
+// A year of the calendar, 1..9999, as digits only.
+int parseYear(const QString& text)
+{
+    bool ok = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const int year = ok ? text.toInt(&ok) : 0;
+    if (!ok || year < 1 || year > 9999)
+        throw UsageError { QStringLiteral("'%1' is not a year between 1 and 9999").arg(text) };
+    return year;
+}
+} // namespace
+
 void addCalendarCommands(QList<CliCommand>& commands)
 {
     commands.append(
@@ -31,6 +45,23 @@ void addCalendarCommands(QList<CliCommand>& commands)
                 for (const QString& line : type.text.split(QStringLiteral("\r\n")))
                     ctx.out(line);
             ctx.out(type.dayOff ? QStringLiteral("day off: yes") : QStringLiteral("day off: no"));
+            return 0;
+        } });
+    commands.append({ "holidays",
+        "holidays YEAR                    every day of the year with a holiday text: YYYY-MM-DD;yes|no;TEXT",
+        [](CliContext& ctx) {
+            const int year = parseYear(ctx.single("holidays YEAR"));
+            for (QDate date(year, 1, 1); date.year() == year; date = date.addDays(1)) {
+                const DayType type = GetDayType(ctx.calendar, date, true);
+                if (type.text.isEmpty())
+                    continue;
+                ctx.out(QStringLiteral("%1-%2-%3;%4;%5")
+                            .arg(year, 4, 10, QLatin1Char('0'))
+                            .arg(date.month(), 2, 10, QLatin1Char('0'))
+                            .arg(date.day(), 2, 10, QLatin1Char('0'))
+                            .arg(type.dayOff ? QStringLiteral("yes") : QStringLiteral("no"),
+                                type.text.split(QStringLiteral("\r\n")).join(QStringLiteral(" | "))));
+            }
             return 0;
         } });
     commands.append(
