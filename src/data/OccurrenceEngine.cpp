@@ -39,16 +39,12 @@ private:
     std::int64_t FStart;
 };
 
-// The year of the first date on or after `from` that has the month and day; 29
-// February waits for the next leap year.
+// The year of the first day on or after `from` on which a yearly entry of the month
+// and day is shown.
 int firstYearOnOrAfter(QDate from, int month, int day)
 {
-    for (int year = from.year(), tries = 0; tries < 12; ++year, ++tries) {
-        const QDate d(year, month, day);
-        if (d.isValid() && d >= from)
-            return year;
-    }
-    return from.year();
+    const int year = from.year();
+    return OccurrenceEngine::yearlyDay(month, day, year) >= from ? year : year + 1;
 }
 
 void skipBytes(ValueReader& reader, int n)
@@ -130,6 +126,13 @@ struct OccurrenceEngine::FileData {
             bySlot[fill[static_cast<size_t>(daySlot(records[i].date.month(), records[i].date.day()))]++] = i;
     }
 };
+
+QDate OccurrenceEngine::yearlyDay(int month, int day, int year)
+{
+    if (month == 2 && day == 29 && !QDate::isLeapYear(year))
+        return QDate(year, 2, 28);
+    return QDate(year, month, day);
+}
 
 int OccurrenceEngine::daySlot(int month, int day)
 {
@@ -338,21 +341,25 @@ const QStringList& OccurrenceEngine::SelectDayEntries(QDate date)
         return FDayEntries;
     Timer timer(FProfile.selectNs);
     const auto slot = static_cast<size_t>(daySlot(date.month(), date.day()));
-    QDate lastReference;
-    int year = 0;
+    // On 28 February of a common year the yearly entries of 29 February are shown too.
+    const bool withLeapDay = date.month() == 2 && date.day() == 28 && !QDate::isLeapYear(date.year());
+    const auto leapSlot = static_cast<size_t>(daySlot(2, 29));
     for (const Source& source : FSources) {
         const FileData& data = *source.data;
+        const int year = firstYearOnOrAfter(source.reference, date.month(), date.day());
+        const int leapDayYear = withLeapDay ? firstYearOnOrAfter(source.reference, 2, 29) : 0;
+        std::uint32_t i = data.slotStart[slot];
         const std::uint32_t end = data.slotStart[slot + 1];
-        for (std::uint32_t i = data.slotStart[slot]; i < end; ++i) {
-            if (source.reference != lastReference) {
-                lastReference = source.reference;
-                year = firstYearOnOrAfter(source.reference, date.month(), date.day());
-            }
-            const auto record = static_cast<int>(data.bySlot[i]);
+        std::uint32_t j = withLeapDay ? data.slotStart[leapSlot] : 0;
+        const std::uint32_t leapEnd = withLeapDay ? data.slotStart[leapSlot + 1] : 0;
+        // Both runs are in file order: merged, the lines keep it.
+        while (i < end || j < leapEnd) {
+            const bool own = j >= leapEnd || (i < end && data.bySlot[i] < data.bySlot[j]);
+            const auto record = static_cast<int>(own ? data.bySlot[i++] : data.bySlot[j++]);
             const auto& r = data.records[static_cast<size_t>(record)];
-            if (r.kind == akReminder && !(r.date >= source.windowStart && r.date < source.windowEnd))
+            if (r.kind == akReminder && (!own || !(r.date >= source.windowStart && r.date < source.windowEnd)))
                 continue;
-            FDayEntries.append(lineText(source, record, year));
+            FDayEntries.append(lineText(source, record, own ? year : leapDayYear));
         }
     }
     return FDayEntries;
@@ -378,7 +385,8 @@ QList<Occurrence> OccurrenceEngine::occurrences() const
             if (r.kind == akReminder && !(r.date >= source.windowStart && r.date < source.windowEnd))
                 continue;
             const int year = firstYearOnOrAfter(source.reference, r.date.month(), r.date.day());
-            out.append({ lineText(source, static_cast<int>(i), year), dateKey(r.date) });
+            const QDate shown = r.kind == akReminder ? r.date : yearlyDay(r.date.month(), r.date.day(), year);
+            out.append({ lineText(source, static_cast<int>(i), year), dateKey(shown) });
         }
     }
     return out;

@@ -80,6 +80,14 @@ public:
     void resetProfile() { FProfile = {}; }
     void clearFileCache();
 
+    // The day of `year` on which a yearly entry (birthday, anniversary, event) of the
+    // month and day is shown: its own day, and for 29 February in a common year 28
+    // February, the last day of the month, as Czech and Slovak law count periods. The
+    // age or ordinal is that year's. A reminder keeps its exact date.
+    static QDate yearlyDay(int month, int day, int year);
+    // Whether a yearly entry of the month and day is shown on the date.
+    static bool showsYearlyOn(int month, int day, QDate date) { return yearlyDay(month, day, date.year()) == date; }
+
     // Date key and the index slot of a day of the year (0..365, leap-year layout).
     static std::int32_t dateKey(QDate d) { return d.month() * 256 + d.day(); }
     static int daySlot(int month, int day);

@@ -118,6 +118,29 @@ TEST_F(CliEngine, TodayPrintsTheBalloonWithoutPackages)
         }));
 }
 
+// A birthday of 29 February in a common year: the tray (today), the day lines and the
+// panel's following days all show it on 28 February with that year's age.
+TEST_F(CliEngine, TheTwentyNinthOfFebruaryShowsOnTheTwentyEighthInACommonYear)
+{
+    writeDataFile(priv(), { { QDate(1996, 2, 29), akBirthday, QStringLiteral("Horymír Malý") } });
+    const QStringList env { QStringLiteral("--today"), QStringLiteral("2025-02-28") };
+    CliRun r = run(env + QStringList { QStringLiteral("today") });
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.lines().last(), QStringLiteral("Horymír Malý [29.]"));
+
+    r = run(env + QStringList { QStringLiteral("day"), QStringLiteral("2025-02-28") });
+    EXPECT_TRUE(r.lines().contains(QStringLiteral("entry: Horymír Malý [29.]"))) << r.out.toStdString();
+    r = run(env + QStringList { QStringLiteral("day"), QStringLiteral("2028-02-28") });
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Horymír"))) << r.out.toStdString();
+    r = run(env + QStringList { QStringLiteral("day"), QStringLiteral("2028-02-29") });
+    EXPECT_TRUE(r.lines().contains(QStringLiteral("entry: Horymír Malý [32.]"))) << r.out.toStdString();
+
+    r = run({ QStringLiteral("--today"), QStringLiteral("2025-02-27"), QStringLiteral("panel"),
+        QStringLiteral("2025-02-27") });
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Horymír Malý [29.]"))) << r.out.toStdString();
+}
+
 TEST_F(CliEngine, OptionsOverrideTheStoredLocations)
 {
     const QString other = dir.filePath(QStringLiteral("jiny.dtx"));

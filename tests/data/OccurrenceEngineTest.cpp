@@ -145,23 +145,72 @@ TEST_F(Engine, OrdinalsCountForTheFirstOccurrenceInTheWindow)
             EXPECT_EQ(engine.windowStart(), row.windowStart);
         }
     }
-    // A window without a 29 February counts for the next one.
+    // A window without a 29 February counts for its 28 February.
     writeFile(
         path(QStringLiteral("pub.dtx")), fileBytes({ { QDate(2000, 2, 29), akAnniversary, QStringLiteral("X") } }));
     engine.ReloadOccurrences(QDate(2024, 3, 1));
-    EXPECT_EQ(engine.occurrences(), (QList<Occurrence> { { QStringLiteral("X [28.]"), 541 } }));
+    EXPECT_EQ(engine.occurrences(), (QList<Occurrence> { { QStringLiteral("X [25.]"), 540 } }));
 }
 
-TEST_F(Engine, TwentyNinthOfFebruaryShowsOnlyInLeapYears)
+// An entry of 29 February shows on 28 February in a common year, with that year's age
+// or ordinal, among the entries of 28 February in file order; a reminder keeps its date.
+TEST_F(Engine, TwentyNinthOfFebruaryShowsOnTheTwentyEighthInCommonYears)
 {
-    writeFile(
-        path(QStringLiteral("pub.dtx")), fileBytes({ { QDate(1996, 2, 29), akEvent, QStringLiteral("Přestupný") } }));
-    use(QStringLiteral("pub.dtx"), QString());
-    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 2, 29)), QStringList { QStringLiteral("Přestupný") });
-    EXPECT_TRUE(engine.SelectDayEntries(QDate(2024, 2, 28)).isEmpty());
-    EXPECT_TRUE(engine.SelectDayEntries(QDate(2024, 3, 1)).isEmpty());
-    EXPECT_TRUE(engine.SelectDayEntries(QDate(2023, 2, 28)).isEmpty());
-    EXPECT_EQ(engine.occurrences().first().key, 541);
+    writeFile(path(QStringLiteral("pub.dtx")),
+        fileBytes({
+            { QDate(1996, 2, 29), akBirthday, QStringLiteral("Horymír") },
+            { QDate(1990, 2, 28), akEvent, QStringLiteral("Osmadvacátý") },
+            { QDate(2000, 2, 29), akAnniversary, QStringLiteral("Svatba") },
+            { QDate(1996, 2, 29), akEvent, QStringLiteral("Přestupný") },
+            { QDate(2024, 2, 29), akReminder, QStringLiteral("Připomínka") },
+            { QDate(2025, 2, 28), akReminder, QStringLiteral("Zítra") },
+            { QDate(1996, 3, 1), akEvent, QStringLiteral("Březen") },
+            { QDate(1996, 2, 29), akNameDay, QStringLiteral("Horymír Nový") },
+        }));
+    writeFile(path(QStringLiteral("priv.dtx")),
+        fileBytes({ { QDate(1992, 2, 29), akBirthday, QStringLiteral("Soukromý") } }));
+    use(QStringLiteral("pub.dtx"), QStringLiteral("priv.dtx"));
+    struct Row {
+        QDate day;
+        QStringList lines;
+    };
+    const Row rows[] = {
+        { QDate(2024, 2, 29), { "Horymír [28.]", "Svatba [24.]", "Přestupný", "Připomínka", "Soukromý [32.]" } },
+        { QDate(2024, 2, 28), { "Osmadvacátý" } },
+        { QDate(2025, 2, 28),
+            { "Horymír [29.]", "Osmadvacátý", "Svatba [25.]", "Přestupný", "Zítra", "Soukromý [33.]" } },
+        { QDate(2025, 3, 1), { "Březen" } },
+        { QDate(2100, 2, 28), { "Horymír [104.]", "Osmadvacátý", "Svatba [100.]", "Přestupný", "Soukromý [108.]" } },
+        { QDate(2000, 2, 28), { "Osmadvacátý" } },
+        { QDate(1995, 2, 28),
+            { "Horymír [špatný rok narození]", "Osmadvacátý", "Svatba [špatný rok výročí]", "Přestupný",
+                "Soukromý [3.]" } },
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(engine.SelectDayEntries(row.day), row.lines) << row.day.toString(Qt::ISODate).toStdString();
+        // The same whether the window starts on the day or months before it.
+        engine.ReloadOccurrences(row.day.addDays(-200));
+        EXPECT_EQ(engine.SelectDayEntries(row.day), row.lines) << row.day.toString(Qt::ISODate).toStdString();
+    }
+
+    // FOccurrences carries the key of the day the line is shown on.
+    engine.ReloadOccurrences(QDate(2025, 1, 1));
+    EXPECT_EQ(keysOf(engine.occurrences(), 2 * 256 + 28),
+        (QStringList { "Horymír [29.]", "Osmadvacátý", "Svatba [25.]", "Přestupný", "Zítra", "Soukromý [33.]" }));
+    EXPECT_TRUE(keysOf(engine.occurrences(), 2 * 256 + 29).isEmpty());
+}
+
+TEST(YearlyDay, TheLastDayOfFebruaryStandsForTheTwentyNinthInCommonYears)
+{
+    EXPECT_EQ(OccurrenceEngine::yearlyDay(2, 29, 2024), QDate(2024, 2, 29));
+    EXPECT_EQ(OccurrenceEngine::yearlyDay(2, 29, 2025), QDate(2025, 2, 28));
+    EXPECT_EQ(OccurrenceEngine::yearlyDay(2, 29, 1900), QDate(1900, 2, 28));
+    EXPECT_EQ(OccurrenceEngine::yearlyDay(2, 29, 2000), QDate(2000, 2, 29));
+    EXPECT_EQ(OccurrenceEngine::yearlyDay(2, 28, 2024), QDate(2024, 2, 28));
+    EXPECT_EQ(OccurrenceEngine::yearlyDay(12, 31, 2025), QDate(2025, 12, 31));
+    EXPECT_TRUE(OccurrenceEngine::showsYearlyOn(2, 29, QDate(2023, 2, 28)));
+    EXPECT_FALSE(OccurrenceEngine::showsYearlyOn(2, 29, QDate(2024, 2, 28)));
+    EXPECT_FALSE(OccurrenceEngine::showsYearlyOn(2, 29, QDate(2023, 3, 1)));
 }
 
 TEST_F(Engine, RemindersOnlyInsideTheWindow)
@@ -441,6 +490,9 @@ TEST_F(Engine, IndexedSelectionMatchesAPlainList)
     pub.append({ QDate(2025, 2, 14), akReminder, QStringLiteral("R") });
     pub.append({ QDate(2026, 2, 14), akReminder, QStringLiteral("R next year") });
     priv.append({ QDate(2023, 9, 1), akReminder, QStringLiteral("R last year") });
+    pub.append({ QDate(1996, 2, 29), akBirthday, QStringLiteral("Leap") });
+    pkg.append({ QDate(2000, 2, 29), akEvent, QStringLiteral("Leap event") });
+    priv.append({ QDate(2024, 2, 29), akReminder, QStringLiteral("Leap reminder") });
     writeFile(path(QStringLiteral("pub.dtx")), fileBytes(pub));
     writeFile(path(QStringLiteral("priv.dtx")), fileBytes(priv));
     writeFile(packages() + QStringLiteral("p.imp"), fileBytes(pkg));
@@ -453,7 +505,14 @@ TEST_F(Engine, IndexedSelectionMatchesAPlainList)
         for (const QList<Entry>* file : { &pub, &priv, &pkg }) {
             for (const Entry& e : *file) {
                 const int kind = e.kind < 0 ? akBirthday : e.kind;
-                if (kind > akReminder || e.date.month() != day.month() || e.date.day() != day.day())
+                // 29 February's yearly entries show on 28 February in a common year.
+                const bool leapDayOnTheTwentyEighth = e.date.month() == 2 && e.date.day() == 29
+                    && !QDate::isLeapYear(day.year()) && day.month() == 2 && day.day() == 28;
+                if (kind > akReminder)
+                    continue;
+                if (kind == akReminder
+                        ? e.date != day
+                        : !leapDayOnTheTwentyEighth && (e.date.month() != day.month() || e.date.day() != day.day()))
                     continue;
                 const int age = day.year() - e.date.year();
                 if (kind == akBirthday)
@@ -462,7 +521,7 @@ TEST_F(Engine, IndexedSelectionMatchesAPlainList)
                 else if (kind == akAnniversary)
                     out.append(age >= 0 ? QStringLiteral("%1 [%2.]").arg(e.name).arg(age)
                                         : e.name + QStringLiteral(" [špatný rok výročí]"));
-                else if (kind == akEvent || e.date == day)
+                else
                     out.append(e.name);
             }
         }
@@ -478,5 +537,6 @@ TEST_F(Engine, IndexedSelectionMatchesAPlainList)
     EXPECT_GT(lines, 500);
     EXPECT_TRUE(engine.SelectDayEntries(QDate(2025, 2, 14)).contains(QStringLiteral("R")));
     EXPECT_FALSE(engine.SelectDayEntries(QDate(2025, 2, 14)).contains(QStringLiteral("R next year")));
+    EXPECT_TRUE(engine.SelectDayEntries(QDate(2025, 2, 28)).contains(QStringLiteral("Leap [29.]")));
 }
 } // namespace
