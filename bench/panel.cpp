@@ -6,7 +6,6 @@
 #include "panel/DayPanel.h"
 #include "panel/RotateBlend.h"
 #include "panel/Skin.h"
-#include "platform/Clock.h"
 #include "platform/Regional.h"
 
 #include <QGuiApplication>
@@ -31,7 +30,7 @@ public:
         FLines[QDate(2026, 12, 28)] = { QStringLiteral("Koupit kalendář na příští rok") };
         FWatched = { QStringLiteral("Eva Nováková"), QStringLiteral("Adam Dvořák"), QStringLiteral("Štěpán Černý") };
     }
-    const QStringList& dayEntries(QDate date) override
+    const QStringList& SelectDayEntries(QDate date) override
     {
         FCurrent = FLines.value(date);
         return FCurrent;
@@ -131,13 +130,12 @@ BENCHMARK(BM_RotateBlendVsQt)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Re
 void BM_RenderDayPanelBusyDay(benchmark::State& state)
 {
     Inputs& in = inputs();
-    FixedClock clock(in.day);
-    DayPanel panel(in.calendar, in.source, in.regional, clock);
+    DayPanel panel(in.regional);
     panel.setFont(in.font);
     panel.setSkin(in.skin);
     for (auto _ : state) {
-        panel.RenderDayPanel(true);
-        benchmark::DoNotOptimize(panel.picture().constBits());
+        const QImage picture = panel.Render(in.day, 0, in.calendar, in.source);
+        benchmark::DoNotOptimize(picture.constBits());
     }
 }
 BENCHMARK(BM_RenderDayPanelBusyDay)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     EngineOccurrences occurrences(engine);
     DataLocations locations(*registry, prompter, SystemPaths::fromSystem());
     const Regional regional = Regional::fromSystem();
-    ComposedDayPanel panel(engine, regional, clock);
+    ComposedDayPanel panel(regional);
 
     TMainForm::Services services;
     services.prompter = &prompter;
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     services.panel = &panel;
     services.programFolder = folder;
     services.executablePath = QApplication::applicationFilePath();
-    services.locationSteps = LocationSteps(locations, engine, prompter);
+    services.locationSteps = LocationSteps(locations, engine);
     services.regional = regional;
     services.quitApplication = [] { QCoreApplication::quit(); };
 
@@ -68,7 +68,6 @@ int main(int argc, char** argv)
     QObject::connect(&guard, &SingleInstance::activationRequested, &MainForm, &TMainForm::OnlyOneActivate);
     // Logout and shutdown end the program as "Konec" does: the window settings are kept.
     TerminationSignal termination([&MainForm] { MainForm.close(); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &MainForm, &TMainForm::FormDestroy);
 
     // For the start-up measurement: report the time to the first painted panel and end.
     if (qEnvironmentVariableIsSet("DATORKA_EXIT_AFTER_FIRST_PAINT")) {

@@ -45,13 +45,12 @@ Rendered renderDay(CliContext& ctx, CliLocations& s, QDate date, bool finish)
     const qint64 tag = ctx.clock.today().daysTo(date);
     if (tag < std::numeric_limits<int>::min() || tag > std::numeric_limits<int>::max())
         throw UsageError { QStringLiteral("'%1' is too far from today").arg(date.toString(Qt::ISODate)) };
-    DayPanel panel(ctx.calendar, source, ctx.regional, ctx.clock);
+    DayPanel panel(ctx.regional);
     panel.setFont(windowFont());
-    panel.setTag(int(tag));
     if (finish)
         panel.setSkin(LoadSkin());
-    panel.RenderDayPanel(true);
-    return { panel.items(), panel.picture() };
+    QImage picture = panel.Render(date, int(tag), ctx.calendar, source);
+    return { panel.items(), std::move(picture) };
 }
 
 QString itemLine(const DrawItem& item)

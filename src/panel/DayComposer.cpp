@@ -123,7 +123,7 @@ std::vector<DrawItem> ComposeDayPanel(QDate date, int tag, const NameDayCalendar
     Composer c(measurer);
 
     // The engine may reload for a later day: keep this day's lines.
-    const QStringList entries = source.dayEntries(date);
+    const QStringList entries = source.SelectDayEntries(date);
 
     QString heading = HeadingPhrase(tag, slovak);
     if (tag < 0)
@@ -197,7 +197,7 @@ std::vector<DrawItem> ComposeDayPanel(QDate date, int tag, const NameDayCalendar
         c.DrawLeft(50, text, true);
 
         c.colour = PanelColours::Maroon;
-        const QStringList& following = source.dayEntries(d);
+        const QStringList& following = source.SelectDayEntries(d);
         for (qsizetype i = 0; i < following.size() && c.y < kPanelBottom; ++i)
             c.DrawRight(following.at(i));
     }

@@ -14,14 +14,14 @@ class DaySource {
 public:
     virtual ~DaySource() = default;
     // The display lines of the date, in the engine's order (may reload the engine).
-    virtual const QStringList& dayEntries(QDate date) = 0;
+    virtual const QStringList& SelectDayEntries(QDate date) = 0;
     virtual const QStringList& watchedNames() = 0;
 };
 
 // No anniversaries at all.
 class NoDayEntries final : public DaySource {
 public:
-    const QStringList& dayEntries(QDate) override { return FEmpty; }
+    const QStringList& SelectDayEntries(QDate) override { return FEmpty; }
     const QStringList& watchedNames() override { return FEmpty; }
 
 private:

@@ -3,22 +3,8 @@
 #include "data/OccurrenceEngine.h"
 #include "panel/DayPainter.h"
 #include "panel/SkinLayout.h"
-#include "platform/Clock.h"
 
-namespace {
-// Set while a panel is being rendered, process-wide: the message pump inside a render
-// may deliver a timer or a menu command that asks for another render.
-bool gRendering = false;
-
-struct BusyGuard {
-    BusyGuard() { gRendering = true; }
-    ~BusyGuard() { gRendering = false; }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-};
-} // namespace
-
-const QStringList& EngineDaySource::dayEntries(QDate date)
+const QStringList& EngineDaySource::SelectDayEntries(QDate date)
 {
     return FEngine.SelectDayEntries(date);
 }
@@ -28,11 +14,8 @@ const QStringList& EngineDaySource::watchedNames()
     return FEngine.watchedNames();
 }
 
-DayPanel::DayPanel(const NameDayCalendar& calendar, DaySource& source, const Regional& regional, const Clock& clock)
-    : FCalendar(calendar)
-    , FSource(source)
-    , FRegional(regional)
-    , FClock(clock)
+DayPanel::DayPanel(const Regional& regional)
+    : FRegional(regional)
     , FFont(DayPanelFont(false))
     , FMeasurer(std::make_unique<QtTextMeasurer>(FFont))
 {
@@ -59,31 +42,12 @@ void DayPanel::setMeasurer(std::unique_ptr<TextMeasurer> measurer)
     FMeasurer = measurer ? std::move(measurer) : std::make_unique<QtTextMeasurer>(FFont);
 }
 
-QDate DayPanel::DisplayedDate() const
+QImage DayPanel::Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source)
 {
-    return FClock.today().addDays(FTag);
-}
-
-bool DayPanel::RenderDayPanel(bool force)
-{
-    if (gRendering)
-        return false;
-    BusyGuard busy;
-    if (FProcessMessages)
-        FProcessMessages();
-    const QDate displayed = DisplayedDate();
-    if (displayed == FShownDate && !force)
-        return false;
-    // Set before the work: a failing lookup does not make the next unforced call retry.
-    FShownDate = displayed;
-    ++FRenderCount;
-    std::vector<DrawItem> items = ComposeDayPanel(displayed, FTag, FCalendar, FSource, FRegional, *FMeasurer);
+    std::vector<DrawItem> items = ComposeDayPanel(date, tag, calendar, source, FRegional, *FMeasurer);
     QImage picture = PaintDayPanel(items, FFont, FSkin.isNull() ? QSize(kSkinWidth, kSkinHeight) : FSkin.size());
     if (!FWorkingSkin.isNull())
         FinishDayPanel(picture, FWorkingSkin);
     FItems = std::move(items);
-    FPicture = picture;
-    if (FShowPicture)
-        FShowPicture(FPicture);
-    return true;
+    return picture;
 }

@@ -3,10 +3,8 @@
 
 #include <QFont>
 #include <QImage>
-#include <functional>
 #include <memory>
 
-class Clock;
 class NameDayCalendar;
 class OccurrenceEngine;
 class Regional;
@@ -18,18 +16,19 @@ public:
         : FEngine(engine)
     {
     }
-    const QStringList& dayEntries(QDate date) override;
+    const QStringList& SelectDayEntries(QDate date) override;
     const QStringList& watchedNames() override;
 
 private:
     OccurrenceEngine& FEngine;
 };
 
-// RenderDayPanel of the main window: composes the displayed day (today + Tag), paints
-// it, rotates and blends it onto the skin, and hands the picture to the window.
+// The drawing of RenderDayPanel: composes one day, paints it, rotates and blends it
+// onto the skin. Which day is displayed, which was drawn last and whether a drawing is
+// running belong to the main window; this object only turns a day into a picture.
 class DayPanel {
 public:
-    DayPanel(const NameDayCalendar& calendar, DaySource& source, const Regional& regional, const Clock& clock);
+    explicit DayPanel(const Regional& regional);
     ~DayPanel();
 
     // FSkin: the unchanged base of every render.
@@ -38,42 +37,21 @@ public:
     // The window's font; measuring follows it unless a measurer is set.
     void setFont(const QFont& font);
     void setMeasurer(std::unique_ptr<TextMeasurer> measurer);
-    // Lets the platform process pending window messages once (step before the work).
-    void setProcessMessages(std::function<void()> pump) { FProcessMessages = std::move(pump); }
-    // Receives each finished picture (the skin component's picture).
-    void setShowPicture(std::function<void(const QImage&)> show) { FShowPicture = std::move(show); }
 
-    int Tag() const { return FTag; }
-    void setTag(int tag) { FTag = tag; }
-    QDate DisplayedDate() const;
+    // The finished picture of `date`, which lies `tag` days from today (the heading
+    // says "Dnes je", "Zítra bude", ...). Errors of the lookups reach the caller and
+    // leave the previous items in place.
+    QImage Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source);
 
-    // Redraws when the displayed day differs from the one shown, or always with force.
-    // A call while a render is running (from the message pump) is dropped. Errors of the
-    // lookups reach the caller; the previous picture stays and FShownDate keeps the new
-    // day. Returns whether a picture was composed.
-    bool RenderDayPanel(bool force);
-
-    QDate ShownDate() const { return FShownDate; }
-    const QImage& picture() const { return FPicture; }
+    // The draw list of the last render.
     const std::vector<DrawItem>& items() const { return FItems; }
-    // How many times the panel was composed (a render that got as far as composing).
-    int renderCount() const { return FRenderCount; }
 
 private:
-    const NameDayCalendar& FCalendar;
-    DaySource& FSource;
     const Regional& FRegional;
-    const Clock& FClock;
     QImage FSkin;
     QImage FWorkingSkin; // FSkin in 24-bit colour, made once: every render blends onto it
     QFont FFont;
     std::unique_ptr<TextMeasurer> FMeasurer;
     bool FOwnMeasurer = true;
-    std::function<void()> FProcessMessages;
-    std::function<void(const QImage&)> FShowPicture;
-    int FTag = 0;
-    QDate FShownDate;
-    QImage FPicture;
     std::vector<DrawItem> FItems;
-    int FRenderCount = 0;
 };

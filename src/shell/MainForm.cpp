@@ -1,4 +1,5 @@
 #include "shell/MainForm.h"
+#include "panel/Skin.h"
 #include "panel/TraySummary.h"
 #include "platform/Error.h"
 #include "shell/InfoLibrary.h"
@@ -9,7 +10,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QBitmap>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -24,7 +24,11 @@
 
 namespace {
 
-const QRgb kFuchsia = qRgb(255, 0, 255);
+constexpr int kWidth = 246;
+constexpr int kHeight = 276;
+constexpr QPoint kDesignedPos { 308, 193 };
+// Where Shift+F10 opens the context menu, from the window's top left corner.
+constexpr QPoint kMenuOffset { 152, 31 };
 
 // One row of a menu table: the item's name, caption, shortcut (menu-table number) and
 // whether it is shown. A caption "-" is a separator.
@@ -95,24 +99,29 @@ TMainForm::TMainForm(Services services, QWidget* parent)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    Timer.setObjectName(QStringLiteral("Timer"));
-    Timer.setInterval(60000);
-    connect(&Timer, &QTimer::timeout, this, [this] { Command([this] { TimerTimer(); }); });
-    HideBalloonHintTimer.setObjectName(QStringLiteral("HideBalloonHintTimer"));
-    HideBalloonHintTimer.setInterval(10000);
-    connect(&HideBalloonHintTimer, &QTimer::timeout, this, &TMainForm::HideBalloonHintTimerTimer);
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(60000);
+    connect(Timer, &QTimer::timeout, this, [this] { Command([this] { TimerTimer(); }); });
+    HideBalloonHintTimer = new QTimer(this);
+    HideBalloonHintTimer->setObjectName(QStringLiteral("HideBalloonHintTimer"));
+    HideBalloonHintTimer->setInterval(10000);
+    connect(HideBalloonHintTimer, &QTimer::timeout, this, &TMainForm::HideBalloonHintTimerTimer);
 
     CreateMenus();
+    // Leaving the session or a termination signal ends the program without a close:
+    // the window settings are kept all the same.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TMainForm::FormDestroy);
     FormCreate();
-    Timer.start();
+    Timer->start();
 }
 
 TMainForm::~TMainForm()
 {
     if (!FDestroyed) {
         FDestroyed = true;
-        Timer.stop();
-        HideBalloonHintTimer.stop();
+        Timer->stop();
+        HideBalloonHintTimer->stop();
     }
 }
 
@@ -133,19 +142,19 @@ void TMainForm::CreateMenus()
     StartMinimizedItem->setCheckable(true);
 
     CalendarMenu = addSubmenu(this, m, "CalendarMenu", "K&alendář");
-    CalendarGroup = new QActionGroup(this);
-    CalendarGroup->setExclusive(true);
+    auto* calendarGroup = new QActionGroup(this);
+    calendarGroup->setExclusive(true);
     CalendarCzechItem = addRow(this, CalendarMenu, { "CalendarCzechItem", "&český" });
     CalendarCzechItem->setData(0);
     CalendarSlovakItem = addRow(this, CalendarMenu, { "CalendarSlovakItem", "&slovenský" });
     CalendarSlovakItem->setData(1);
     for (QAction* a : { CalendarCzechItem, CalendarSlovakItem }) {
         a->setCheckable(true);
-        CalendarGroup->addAction(a);
+        calendarGroup->addAction(a);
     }
     CalendarCzechItem->setChecked(true);
 
-    Datovsoubory1 = addSubmenu(this, m, "Datovsoubory1", "&Datové soubory");
+    QMenu* Datovsoubory1 = addSubmenu(this, m, "Datovsoubory1", "&Datové soubory");
     const MenuRow dataRows[] = {
         { "BrowseForPrivateDataFile", "Osobní svátky a výročí..." },
         { "BrowseForPublicDataFile", "Veřejné svátky a výročí..." },
@@ -169,12 +178,12 @@ void TMainForm::CreateMenus()
     }
 
     addRow(this, m, { "N3", "-" });
-    MinimalizeItem = addRow(this, m, { "MinimalizeItem", "&Minimalizovat", 27 });
+    QAction* MinimalizeItem = addRow(this, m, { "MinimalizeItem", "&Minimalizovat", 27 });
     disable(addRow(this, m, { "KalendoItem", "&Přehled výročí", 13 }));
     disable(addRow(this, m, { "PackagesItem", "&Balíčky", 32834 }));
     addRow(this, m, { "N5", "-" });
 
-    GoToMenu = addSubmenu(this, m, "GoToMenu", "&Změnit datum");
+    QMenu* GoToMenu = addSubmenu(this, m, "GoToMenu", "&Změnit datum");
     const MenuRow goRows[] = {
         { "GoToPrevWeekItem", "&předchozí týden", 33 },
         { "GoToYesterdayItem", "&včera", 38 },
@@ -192,11 +201,11 @@ void TMainForm::CreateMenus()
     }
 
     addRow(this, m, { "N2", "-" });
-    AboutItem = addRow(this, m, { "AboutItem", "&O aplikaci..." });
+    QAction* AboutItem = addRow(this, m, { "AboutItem", "&O aplikaci..." });
     disable(addRow(this, m, { "HelpItem", "&Nápověda", 112 }));
     addRow(this, m, { "N1", "-" });
-    KonecItem = addRow(this, m, { "KonecItem", "&Konec", 32883 });
-    DisplayMenuIetm = addRow(this, m, { "DisplayMenuIetm", "display menu", 8313, false });
+    QAction* KonecItem = addRow(this, m, { "KonecItem", "&Konec", 32883 });
+    QAction* DisplayMenuIetm = addRow(this, m, { "DisplayMenuIetm", "display menu", 8313, false });
 
     connect(StayOnTopItem, &QAction::triggered, this, [this] { Command([this] { StayOnTopItemClick(); }); });
     connect(AutoStartItem, &QAction::triggered, this, [this] { Command([this] { AutoStartItemClick(); }); });
@@ -215,12 +224,12 @@ void TMainForm::CreateMenus()
     WindowRestoreAction->setObjectName(QStringLiteral("WindowRestoreAction"));
     PopupMenu2->addAction(WindowRestoreAction);
     PopupMenu2->setDefaultAction(WindowRestoreAction);
-    Oaplikaci1 = new QAction(QString::fromUtf8("&O aplikaci..."), this);
+    auto* Oaplikaci1 = new QAction(QString::fromUtf8("&O aplikaci..."), this);
     Oaplikaci1->setObjectName(QStringLiteral("Oaplikaci1"));
     PopupMenu2->addAction(Oaplikaci1);
     QAction* n4 = PopupMenu2->addSeparator();
     n4->setObjectName(QStringLiteral("N4"));
-    Konec1 = new QAction(QString::fromUtf8("&Konec"), this);
+    auto* Konec1 = new QAction(QString::fromUtf8("&Konec"), this);
     Konec1->setObjectName(QStringLiteral("Konec1"));
     PopupMenu2->addAction(Konec1);
     connect(PopupMenu2, &QMenu::aboutToShow, this, &TMainForm::ActionList1Update);
@@ -283,7 +292,12 @@ void TMainForm::FormCreate()
         RenderDayPanel(true);
         // 12. First start and the data-file locations.
         if (FServices.locationSteps)
-            FServices.locationSteps(*this);
+            FServices.locationSteps([this] {
+                show();
+                // The info window only informs: when it cannot be shown, the user hears
+                // why and the locations are still asked for.
+                Command([this] { AboutItemClick(); });
+            });
         // 13. Again with the data.
         ReloadOccurrences(DisplayedDate());
         RenderDayPanel(true);
@@ -333,32 +347,25 @@ void TMainForm::ReloadOccurrences(QDate date)
 
 void TMainForm::RenderDayPanel(bool force)
 {
-    // A nested call while a render pumps messages is dropped.
+    // A nested call from the messages let through below is dropped, not queued.
     if (FRendering)
         return;
+    FRendering = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear { FRendering };
+    // Pending timers and paints run once before the work; what the user types waits.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const QDate displayed = DisplayedDate();
     if (!force && displayed == FShownDate)
         return;
-    FRendering = true;
     // Taken before the work: a day whose composition fails is not tried again by every
     // unforced redraw and minute tick, only by a forced call or another day.
     FShownDate = displayed;
-    try {
-        DayPanelSource::Request request;
-        request.displayed = displayed;
-        request.today = FServices.clock->today();
-        request.tag = FTag;
-        request.calendar = &FSvatky;
-        request.occurrences = FServices.occurrences;
-        request.font = font();
-        QImage composed = FServices.panel->Render(request);
-        if (!composed.isNull())
-            FPicture = composed;
-    } catch (...) {
-        FRendering = false;
-        throw;
-    }
-    FRendering = false;
+    const QImage composed = FServices.panel->Render(displayed, FTag, FSvatky, *FServices.occurrences);
+    if (!composed.isNull())
+        FPicture = composed;
     update();
     Q_EMIT panelRendered(displayed);
 }
@@ -368,7 +375,7 @@ void TMainForm::UpdateTrayIcon()
     const QDate today = FServices.clock->today();
     FDayEntries = FServices.occurrences->SelectDayEntries(today);
     const TraySummary s
-        = BuildTraySummary(today, FRegional, FSvatky, FServices.occurrences->WatchedNames(), FDayEntries);
+        = BuildTraySummary(today, FRegional, FSvatky, FServices.occurrences->watchedNames(), FDayEntries);
     if (!FCoolTrayIcon)
         return;
     FCoolTrayIcon->setVisible(true);
@@ -381,8 +388,8 @@ void TMainForm::UpdateTrayIcon()
     if (balloon != FLastBalloonText) {
         FLastBalloonText = balloon;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        FCoolTrayIcon->showBalloonHint(s.header, s.balloonBody, HideBalloonHintTimer.interval() / 1000);
-        HideBalloonHintTimer.start();
+        FCoolTrayIcon->showBalloonHint(s.header, s.balloonBody, HideBalloonHintTimer->interval() / 1000);
+        HideBalloonHintTimer->start();
     }
 }
 
@@ -390,7 +397,7 @@ void TMainForm::HideBalloonHintTimerTimer()
 {
     if (FCoolTrayIcon)
         FCoolTrayIcon->hideBalloonHint();
-    HideBalloonHintTimer.stop();
+    HideBalloonHintTimer->stop();
 }
 
 void TMainForm::TimerTimer()
@@ -506,7 +513,7 @@ void TMainForm::PopupContextMenu(QPoint at)
 
 void TMainForm::DisplayMenuIetmClick()
 {
-    PopupContextMenu(menuPoint());
+    PopupContextMenu(pos() + kMenuOffset);
 }
 
 void TMainForm::KonecItemClick()
@@ -546,18 +553,9 @@ void TMainForm::OnlyOneActivate()
     activateWindow();
 }
 
-QRegion TMainForm::ShapeOf(const QImage& picture)
-{
-    if (picture.isNull())
-        return {};
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    // The mask marks the magenta pixels; as a bitmap region it keeps all the others.
-    return QRegion(QBitmap::fromImage(rgb.createMaskFromColor(kFuchsia, Qt::MaskInColor)));
-}
-
 void TMainForm::ApplyShape()
 {
-    const QRegion shape = ShapeOf(FSkin);
+    const QRegion shape = SkinShape(FSkin);
     if (!shape.isEmpty())
         setMask(shape);
 }
@@ -573,8 +571,8 @@ void TMainForm::FormDestroy()
     } catch (...) {
         // Settings that cannot be stored are not worth a message at exit.
     }
-    Timer.stop();
-    HideBalloonHintTimer.stop();
+    Timer->stop();
+    HideBalloonHintTimer->stop();
     if (FCoolTrayIcon) {
         FCoolTrayIcon->setCycleIcons(false);
         FCoolTrayIcon->setVisible(false);
@@ -659,7 +657,7 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
 {
     // FormKeyDown: Shift+F10, whatever other modifiers are down.
     if (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier)) {
-        PopupContextMenu(menuPoint());
+        PopupContextMenu(pos() + kMenuOffset);
         return;
     }
     QWidget::keyPressEvent(event);

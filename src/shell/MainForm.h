@@ -19,7 +19,11 @@ class QMenu;
 class TrayIcon;
 
 // The widget: a frameless window shaped like its skin, the hub that owns the calendar,
-// the occurrence lines, the tray icon and the menus from creation to destruction.
+// the displayed day, the tray icon and the menus from creation to destruction.
+//
+// Its public side is what other parts of the program ask of the hub: the displayed day
+// and the two operations every command that changes data ends with. Controls, handlers
+// and fields are its own; tests reach the controls by their object names.
 class TMainForm final : public QWidget {
     Q_OBJECT
 public:
@@ -27,12 +31,14 @@ public:
         Prompter* prompter = nullptr;
         Clock* clock = nullptr;
         ShellSettings* settings = nullptr;
+        // The one way to the occurrence engine; the day panel reads through it too.
         OccurrenceSource* occurrences = nullptr;
         DayPanelSource* panel = nullptr;
         QString programFolder; // holds Infopak
         QString executablePath; // written for the start with the system
-        // The data-location steps of the start (first start and file locations).
-        std::function<void(TMainForm&)> locationSteps;
+        // The data-location steps of the start; they call firstStart (the window and
+        // the info window) before their first question on a user's first start.
+        std::function<void(const std::function<void()>& firstStart)> locationSteps;
         // Slovak user language; unset: asked of the system.
         std::optional<bool> slovakUser;
         std::optional<Regional> regional;
@@ -41,83 +47,27 @@ public:
         std::function<void()> quitApplication;
     };
 
-    static constexpr int kWidth = 246;
-    static constexpr int kHeight = 276;
-    static constexpr QPoint kDesignedPos { 308, 193 };
-    static constexpr QPoint kMenuOffset { 152, 31 };
-
     explicit TMainForm(Services services, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Start-up state.
+    // Starting hidden in the tray: the program does not show the window.
     bool startsHidden() const { return FStartHidden; }
 
-    // The displayed day.
+    // The displayed day: today + Tag. Changing Tag does not redraw; RenderDayPanel does.
     int Tag() const { return FTag; }
     void setTag(int tag) { FTag = tag; }
     QDate DisplayedDate() const;
-    QDate ShownDate() const { return FShownDate; }
 
-    // The hub's operations.
+    // Rebuilds the occurrence lines for a span starting at `date`, refreshing the tray
+    // on the way.
     void ReloadOccurrences(QDate date);
+    // Draws the displayed day when it is not the one drawn last, or always with force.
+    // A call while a drawing runs (from the messages it lets through) is dropped.
     void RenderDayPanel(bool force);
-    void UpdateTrayIcon();
-    void SelectCalendar(int index);
-    int FCalendar() const { return FSvatky.calendar(); }
-    const NameDayCalendar& Svatky() const { return FSvatky; }
-    QStringList FDayEntries;
-    QString FLastBalloonText;
 
-    // Event handlers, named after their controls.
-    void TimerTimer();
-    void FormDestroy();
-    void HideBalloonHintTimerTimer();
-    void CoolTrayIconClick();
-    void CoolTrayIconDblClick();
-    void WindowRestoreActionExecute();
-    void ActionList1Update();
-    void MinimalizeItemClick();
-    void PopupMenu1Popup();
-    void StayOnTopItemClick();
-    void AutoStartItemClick();
-    void StartMinimizedItemClick();
-    void DisplayMenuIetmClick();
-    void KonecItemClick();
-    // Raises DatorkaError when the library cannot be loaded or lacks its export.
-    void AboutItemClick();
-    void CalendarSelectLanguageClick(QAction* sender);
+public Q_SLOTS:
     // A second copy asked this one to come forward.
     void OnlyOneActivate();
-
-    // Shape of the window: everything of the picture that is not magenta.
-    void ApplyShape();
-    static QRegion ShapeOf(const QImage& picture);
-    bool stayOnTop() const;
-    QImage picture() const { return FPicture; }
-    QPoint menuPoint() const { return pos() + kMenuOffset; }
-
-    // Controls.
-    QMenu* PopupMenu1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QMenu* CalendarMenu = nullptr;
-    QMenu* Datovsoubory1 = nullptr;
-    QMenu* GoToMenu = nullptr;
-    QActionGroup* CalendarGroup = nullptr;
-    QAction* StayOnTopItem = nullptr;
-    QAction* AutoStartItem = nullptr;
-    QAction* StartMinimizedItem = nullptr;
-    QAction* CalendarCzechItem = nullptr;
-    QAction* CalendarSlovakItem = nullptr;
-    QAction* MinimalizeItem = nullptr;
-    QAction* AboutItem = nullptr;
-    QAction* KonecItem = nullptr;
-    QAction* DisplayMenuIetm = nullptr;
-    QAction* WindowRestoreAction = nullptr;
-    QAction* Oaplikaci1 = nullptr;
-    QAction* Konec1 = nullptr;
-    TrayIcon* FCoolTrayIcon = nullptr;
-    QTimer Timer;
-    QTimer HideBalloonHintTimer;
 
 Q_SIGNALS:
     void panelRendered(QDate date);
@@ -139,11 +89,48 @@ protected:
 private:
     void CreateMenus();
     void FormCreate();
+    void FormDestroy();
     void RestorePosition();
+    void UpdateTrayIcon();
+    void SelectCalendar(int index);
+    void ApplyShape();
+    bool stayOnTop() const;
     void PopupContextMenu(QPoint at);
     // Runs a menu command; an error ends it with the error box.
     void Command(const std::function<void()>& body);
     void showError(const QString& text);
+
+    // Event handlers, named after their controls.
+    void TimerTimer();
+    void HideBalloonHintTimerTimer();
+    void CoolTrayIconClick();
+    void CoolTrayIconDblClick();
+    void WindowRestoreActionExecute();
+    void ActionList1Update();
+    void MinimalizeItemClick();
+    void PopupMenu1Popup();
+    void StayOnTopItemClick();
+    void AutoStartItemClick();
+    void StartMinimizedItemClick();
+    void DisplayMenuIetmClick();
+    void KonecItemClick();
+    // Raises DatorkaError when the library cannot be loaded or lacks its export.
+    void AboutItemClick();
+    void CalendarSelectLanguageClick(QAction* sender);
+
+    // Controls.
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QMenu* CalendarMenu = nullptr;
+    QAction* StayOnTopItem = nullptr;
+    QAction* AutoStartItem = nullptr;
+    QAction* StartMinimizedItem = nullptr;
+    QAction* CalendarCzechItem = nullptr;
+    QAction* CalendarSlovakItem = nullptr;
+    QAction* WindowRestoreAction = nullptr;
+    TrayIcon* FCoolTrayIcon = nullptr;
+    QTimer* Timer = nullptr;
+    QTimer* HideBalloonHintTimer = nullptr;
 
     Services FServices;
     Regional FRegional;
@@ -151,11 +138,15 @@ private:
     QIcon FTaskbarIconHandle;
     QImage FSkin;
     QImage FPicture;
-    QDate FShownDate;
+    QStringList FDayEntries;
+    QString FLastBalloonText;
+    // The displayed day (today + FTag), the day drawn last, and the guard of a drawing
+    // that lets messages through: this window is their only keeper.
     int FTag = 0;
+    QDate FShownDate;
+    bool FRendering = false;
     bool FStartHidden = false;
     bool FDestroyed = false;
-    bool FRendering = false;
     bool FPainted = false;
     // Dragging with a tolerance before the window starts to move.
     std::optional<QPoint> FPressGlobal;

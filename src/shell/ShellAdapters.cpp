@@ -2,11 +2,7 @@
 #include "data/OccurrenceEngine.h"
 #include "panel/DayPainter.h"
 #include "panel/Skin.h"
-#include "platform/Error.h"
 #include "shell/IsTahomaInstalled.h"
-#include "shell/MainForm.h"
-
-#include <QCoreApplication>
 
 RegistryShellSettings::RegistryShellSettings(Registry& registry, Autostart autostart)
     : FRegistry(registry)
@@ -61,61 +57,44 @@ void EngineOccurrences::ReloadOccurrences(QDate date, const std::function<void()
     FEngine.ReloadOccurrences(date);
 }
 
-QStringList EngineOccurrences::SelectDayEntries(QDate date)
+const QStringList& EngineOccurrences::SelectDayEntries(QDate date)
 {
     return FEngine.SelectDayEntries(date);
 }
 
-QStringList EngineOccurrences::WatchedNames() const
+const QStringList& EngineOccurrences::watchedNames()
 {
     return FEngine.watchedNames();
 }
 
-std::function<void(TMainForm&)> LocationSteps(DataLocations& locations, OccurrenceEngine& engine, Prompter& prompter)
+std::function<void(const std::function<void()>&)> LocationSteps(DataLocations& locations, OccurrenceEngine& engine)
 {
-    return [&locations, &engine, &prompter](TMainForm& form) {
-        locations.DetermineLocations([&form, &prompter] {
-            form.show();
-            // The info window only informs: when it cannot be shown, the user hears why
-            // and the locations are still asked for.
-            try {
-                form.AboutItemClick();
-            } catch (const DatorkaError& e) {
-                prompter.message(QStringLiteral("Datorka"), e.message(), MessageKind::Error, { Answer::Ok });
-            }
-        });
+    return [&locations, &engine](const std::function<void()>& firstStart) {
+        locations.DetermineLocations(firstStart);
         const auto path = [](const QString& p) { return p == LocationTexts::kNotDefined ? QString() : p; };
         engine.setDataFiles(path(locations.FPublicDataFile), path(locations.FPrivateDataFile), locations.FPackagesPath);
     };
 }
 
-ComposedDayPanel::ComposedDayPanel(OccurrenceEngine& engine, const Regional& regional, const Clock& clock)
-    : FSource(std::make_unique<EngineDaySource>(engine))
-    , FRegional(regional)
-    , FClock(clock)
+ComposedDayPanel::ComposedDayPanel(const Regional& regional)
+    : FPanel(std::make_unique<DayPanel>(regional))
 {
+    FPanel->setFont(DayPanelFont(IsTahomaInstalled()));
 }
 
 ComposedDayPanel::~ComposedDayPanel() = default;
 
 QImage ComposedDayPanel::Skin()
 {
-    if (FSkin.isNull())
+    if (FSkin.isNull()) {
         FSkin = LoadSkin();
+        FPanel->setSkin(FSkin);
+    }
     return FSkin;
 }
 
-QImage ComposedDayPanel::Render(const Request& request)
+QImage ComposedDayPanel::Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source)
 {
-    if (!FPanel) {
-        // The calendar is the window's own and lives as long as the window.
-        FPanel = std::make_unique<DayPanel>(*request.calendar, *FSource, FRegional, FClock);
-        FPanel->setSkin(Skin());
-        FPanel->setFont(DayPanelFont(IsTahomaInstalled()));
-        // Pending timers and paints run once before the work; what the user types waits.
-        FPanel->setProcessMessages([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    }
-    FPanel->setTag(request.tag);
-    FPanel->RenderDayPanel(true);
-    return FPanel->picture();
+    Skin();
+    return FPanel->Render(date, tag, calendar, source);
 }

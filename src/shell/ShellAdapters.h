@@ -38,31 +38,26 @@ public:
     {
     }
     void ReloadOccurrences(QDate date, const std::function<void()>& updateTrayIcon) override;
-    QStringList SelectDayEntries(QDate date) override;
-    QStringList WatchedNames() const override;
+    const QStringList& SelectDayEntries(QDate date) override;
+    const QStringList& watchedNames() override;
 
 private:
     OccurrenceEngine& FEngine;
 };
 
 // The day panel of the main window: composition, painting, rotation and blend onto the
-// clipboard skin. The window keeps the displayed day and the busy flag; every request
-// here is a forced render of the day asked for.
+// clipboard skin. The window decides which day to draw and when.
 class ComposedDayPanel final : public DayPanelSource {
 public:
-    ComposedDayPanel(OccurrenceEngine& engine, const Regional& regional, const Clock& clock);
+    explicit ComposedDayPanel(const Regional& regional);
     ~ComposedDayPanel() override;
     QImage Skin() override;
-    QImage Render(const Request& request) override;
+    QImage Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source) override;
 
 private:
-    std::unique_ptr<EngineDaySource> FSource;
     std::unique_ptr<DayPanel> FPanel;
-    const Regional& FRegional;
-    const Clock& FClock;
     QImage FSkin;
 };
 
-// Step 12 of the start: the first-start info window and the data-file locations, which
-// then become the engine's inputs.
-std::function<void(TMainForm&)> LocationSteps(DataLocations& locations, OccurrenceEngine& engine, Prompter& prompter);
+// The data-file locations of the start, which then become the engine's inputs.
+std::function<void(const std::function<void()>&)> LocationSteps(DataLocations& locations, OccurrenceEngine& engine);

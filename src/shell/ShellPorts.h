@@ -1,6 +1,7 @@
 #pragma once
+#include "panel/DayComposer.h"
+
 #include <QDate>
-#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -28,30 +29,22 @@ public:
     virtual void setAutoStart(bool on, const QString& executable) = 0;
 };
 
-// The occurrence engine as the main window drives it.
-class OccurrenceSource {
+// The window's one way to the occurrence engine. The day panel reads the lines of the
+// days it draws through it as well (it is a DaySource), so the window, the tray refresh
+// and the panel all see the same engine.
+class OccurrenceSource : public DaySource {
 public:
-    virtual ~OccurrenceSource() = default;
     // Rebuilds the day lines for a span starting at `date`; calls `updateTrayIcon`
     // once today's public and private lines are read, before the packages.
     virtual void ReloadOccurrences(QDate date, const std::function<void()>& updateTrayIcon) = 0;
-    // The display lines of the date (reloading first when the date is outside the span).
-    virtual QStringList SelectDayEntries(QDate date) = 0;
-    virtual QStringList WatchedNames() const = 0;
 };
 
-// The day panel: the skin picture and the composed picture of a day.
+// The day panel: the skin picture and the finished picture of one day.
 class DayPanelSource {
 public:
     virtual ~DayPanelSource() = default;
     virtual QImage Skin() = 0;
-    struct Request {
-        QDate displayed;
-        QDate today;
-        int tag = 0;
-        const NameDayCalendar* calendar = nullptr;
-        OccurrenceSource* occurrences = nullptr;
-        QFont font;
-    };
-    virtual QImage Render(const Request& request) = 0;
+    // The picture of `date`, `tag` days from today, with the names of `calendar` and
+    // the lines `source` gives. Errors of the lookups reach the caller.
+    virtual QImage Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source) = 0;
 };

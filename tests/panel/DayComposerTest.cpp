@@ -52,7 +52,7 @@ public:
     QMap<QDate, QStringList> lines;
     QStringList watched;
     QList<QDate> asked;
-    const QStringList& dayEntries(QDate date) override
+    const QStringList& SelectDayEntries(QDate date) override
     {
         asked.append(date);
         FCurrent = lines.value(date);
@@ -429,7 +429,10 @@ TEST(ComposeDayPanel, SourceErrorsReachTheCaller)
 {
     struct Failing final : DaySource {
         QStringList none;
-        const QStringList& dayEntries(QDate) override { throw DatorkaError(QStringLiteral("Neplatný formát balíčku")); }
+        const QStringList& SelectDayEntries(QDate) override
+        {
+            throw DatorkaError(QStringLiteral("Neplatný formát balíčku"));
+        }
         const QStringList& watchedNames() override { return none; }
     } failing;
     Fixture f;

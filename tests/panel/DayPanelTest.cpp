@@ -2,7 +2,6 @@
 #include "calendar/NameDayCalendar.h"
 #include "panel/DayPainter.h"
 #include "panel/Skin.h"
-#include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Regional.h"
 
@@ -21,7 +20,7 @@ NameDayCalendar czech()
 class CountingSource final : public DaySource {
 public:
     bool fail = false;
-    const QStringList& dayEntries(QDate) override
+    const QStringList& SelectDayEntries(QDate) override
     {
         if (fail)
             throw DatorkaError(QStringLiteral("Neplatný formát balíčku"));
@@ -36,15 +35,9 @@ private:
 struct PanelFixture {
     NameDayCalendar calendar = czech();
     Regional regional;
-    FixedClock clock { QDate(2006, 4, 16) };
     CountingSource source;
-    DayPanel panel { calendar, source, regional, clock };
-    int shown = 0;
-    PanelFixture()
-    {
-        panel.setSkin(LoadSkin());
-        panel.setShowPicture([this](const QImage&) { ++shown; });
-    }
+    DayPanel panel { regional };
+    PanelFixture() { panel.setSkin(LoadSkin()); }
 };
 
 bool isWhite(QRgb p)
@@ -53,70 +46,23 @@ bool isWhite(QRgb p)
 }
 } // namespace
 
-TEST(DayPanel, UnchangedDayIsComposedOnceUnlessForced)
+// A lookup error reaches the caller; the draw list of the last good render stays.
+TEST(DayPanel, ErrorReachesTheCallerAndKeepsTheLastItems)
 {
     PanelFixture f;
-    EXPECT_TRUE(f.panel.RenderDayPanel(false));
-    EXPECT_FALSE(f.panel.RenderDayPanel(false));
-    EXPECT_EQ(f.panel.renderCount(), 1);
-    EXPECT_TRUE(f.panel.RenderDayPanel(true));
-    EXPECT_EQ(f.panel.renderCount(), 2);
-    f.panel.setTag(1);
-    EXPECT_TRUE(f.panel.RenderDayPanel(false));
-    EXPECT_EQ(f.panel.ShownDate(), QDate(2006, 4, 17));
-    EXPECT_EQ(f.shown, 3);
-    // The day changes at midnight with the same Tag: a new day to draw.
-    f.clock.setToday(QDate(2006, 4, 17));
-    EXPECT_TRUE(f.panel.RenderDayPanel(false));
-    EXPECT_EQ(f.panel.ShownDate(), QDate(2006, 4, 18));
-}
-
-// The message pump runs once per call, before the unchanged-day test; a render it
-// triggers is dropped, not queued.
-TEST(DayPanel, NestedCallFromTheMessagePumpIsDropped)
-{
-    PanelFixture f;
-    int pumps = 0;
-    bool nestedResult = true;
-    f.panel.setProcessMessages([&] {
-        ++pumps;
-        if (pumps == 1)
-            nestedResult = f.panel.RenderDayPanel(true);
-    });
-    EXPECT_TRUE(f.panel.RenderDayPanel(true));
-    EXPECT_FALSE(nestedResult);
-    EXPECT_EQ(pumps, 1);
-    EXPECT_EQ(f.panel.renderCount(), 1);
-    EXPECT_FALSE(f.panel.RenderDayPanel(false)); // pumps, then finds the day unchanged
-    EXPECT_EQ(pumps, 2);
-}
-
-// A lookup error: it reaches the caller, the busy flag is cleared, the previous picture
-// stays, and the shown date already holds the new day.
-TEST(DayPanel, ErrorKeepsThePictureAndTheNewDay)
-{
-    PanelFixture f;
-    ASSERT_TRUE(f.panel.RenderDayPanel(true));
-    const QImage before = f.panel.picture();
+    f.panel.Render(QDate(2006, 4, 16), 0, f.calendar, f.source);
+    const std::vector<DrawItem> before = f.panel.items();
+    ASSERT_FALSE(before.empty());
     f.source.fail = true;
-    f.panel.setTag(3);
-    EXPECT_THROW(f.panel.RenderDayPanel(false), DatorkaError);
-    EXPECT_EQ(f.panel.ShownDate(), QDate(2006, 4, 19));
-    EXPECT_EQ(f.panel.picture(), before);
-    EXPECT_EQ(f.shown, 1);
-    // An unforced call for the same day does nothing; a forced one tries again.
-    EXPECT_FALSE(f.panel.RenderDayPanel(false));
-    f.source.fail = false;
-    EXPECT_TRUE(f.panel.RenderDayPanel(true));
-    EXPECT_EQ(f.shown, 2);
+    EXPECT_THROW(f.panel.Render(QDate(2006, 4, 19), 3, f.calendar, f.source), DatorkaError);
+    EXPECT_EQ(f.panel.items(), before);
 }
 
 // The finished picture: the skin's size, the magenta untouched, text on the paper only.
 TEST(DayPanel, FinishedPictureLiesOnTheSkin)
 {
     PanelFixture f;
-    ASSERT_TRUE(f.panel.RenderDayPanel(true));
-    const QImage& picture = f.panel.picture();
+    const QImage picture = f.panel.Render(QDate(2006, 4, 16), 0, f.calendar, f.source);
     const QImage skin = LoadSkin().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(picture.size(), skin.size());
     const QImage indexed = LoadSkin();

@@ -21,7 +21,7 @@ const QDate kWednesday(2025, 3, 5);
 
 class MainFormTest : public ::testing::Test, protected FormFakes {
 protected:
-    std::function<void(TMainForm&)> locationSteps;
+    std::function<void(const std::function<void()>&)> locationSteps;
     bool slovak = false;
     int quits = 0;
 
@@ -40,10 +40,8 @@ protected:
 
 TEST_F(MainFormTest, StartUpReloadsAndDrawsBeforeAndAfterTheDataLocations)
 {
-    locationSteps = [this](TMainForm& form) {
-        log.append(QStringLiteral("locations"));
-        EXPECT_EQ(form.ShownDate(), kWednesday); // the first picture is already there
-    };
+    // The first picture is drawn before the locations are known.
+    locationSteps = [this](const std::function<void()>&) { log.append(QStringLiteral("locations")); };
     auto form = make();
     const QStringList expected { "reload 2025-03-05", "render 2025-03-05", "locations", "reload 2025-03-05",
         "render 2025-03-05" };
@@ -51,20 +49,56 @@ TEST_F(MainFormTest, StartUpReloadsAndDrawsBeforeAndAfterTheDataLocations)
     EXPECT_EQ(form->size(), QSize(246, 276));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Datorka"));
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(form->Timer.isActive());
-    EXPECT_EQ(form->Timer.interval(), 60000);
+    EXPECT_TRUE(child<QTimer>(*form, "Timer")->isActive());
+    EXPECT_EQ(child<QTimer>(*form, "Timer")->interval(), 60000);
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
 TEST_F(MainFormTest, AnErrorInTheLocationStepsIsShownAndTheWindowStillComesUp)
 {
-    locationSteps = [](TMainForm&) { throw DatorkaError(QStringLiteral("Přístup odepřen.")); };
+    locationSteps = [](const std::function<void()>&) { throw DatorkaError(QStringLiteral("Přístup odepřen.")); };
     prompter.expectMessage(QStringLiteral("Přístup odepřen."));
     auto form = make();
     EXPECT_TRUE(prompter.done());
     // The second reload and draw do not run; the first picture stays.
     EXPECT_EQ(log, (QStringList { "reload 2025-03-05", "render 2025-03-05" }));
-    EXPECT_EQ(form->ShownDate(), kWednesday);
+    EXPECT_EQ(shown(*form).pixel(FakePanel::kMark), FakePanel::markOf(kWednesday));
+}
+
+TEST_F(MainFormTest, AnUnchangedDayIsDrawnOnceUnlessForced)
+{
+    auto form = make();
+    log.clear();
+    form->RenderDayPanel(false);
+    EXPECT_TRUE(log.isEmpty());
+    form->RenderDayPanel(true);
+    form->setTag(1);
+    form->RenderDayPanel(false);
+    // The day changes at midnight with the same Tag: a new day to draw.
+    clock.setToday(kWednesday.addDays(1));
+    form->RenderDayPanel(false);
+    EXPECT_EQ(log, (QStringList { "render 2025-03-05", "render 2025-03-06", "render 2025-03-07" }));
+    EXPECT_EQ(shown(*form).pixel(FakePanel::kMark), FakePanel::markOf(QDate(2025, 3, 7)));
+}
+
+// Messages waiting when a drawing starts are let through once, before the work; a
+// drawing they ask for is dropped, not queued.
+TEST_F(MainFormTest, ADrawingAskedForWhileDrawingIsDropped)
+{
+    auto form = make();
+    log.clear();
+    QMetaObject::invokeMethod(
+        form.get(),
+        [&] {
+            log.append(QStringLiteral("waiting message"));
+            form->setTag(2);
+            form->RenderDayPanel(true);
+        },
+        Qt::QueuedConnection);
+    form->RenderDayPanel(true);
+    EXPECT_EQ(log, (QStringList { "waiting message", "render 2025-03-07" }));
+    form->RenderDayPanel(false); // lets messages through, then finds the day unchanged
+    EXPECT_EQ(log.size(), 2);
 }
 
 TEST_F(MainFormTest, AFailedRenderIsNotRepeatedForTheSameDayUntilForced)
@@ -75,15 +109,17 @@ TEST_F(MainFormTest, AFailedRenderIsNotRepeatedForTheSameDayUntilForced)
     form->setTag(1);
     EXPECT_THROW(form->RenderDayPanel(false), DatorkaError);
     // The day counts as shown, so the minute timer and unforced redraws do not raise the
-    // same error again and again.
-    EXPECT_EQ(form->ShownDate(), kWednesday.addDays(1));
+    // same error again and again; the last good picture stays.
     form->RenderDayPanel(false);
-    form->TimerTimer();
+    fire(*form, "Timer");
     EXPECT_EQ(log, (QStringList { "render 2025-03-06" }));
+    EXPECT_EQ(shown(*form).pixel(FakePanel::kMark), FakePanel::markOf(kWednesday));
+    EXPECT_TRUE(prompter.shown().isEmpty());
     panel.fail = false;
     form->RenderDayPanel(true);
     EXPECT_EQ(log.last(), QStringLiteral("render 2025-03-06"));
     EXPECT_EQ(log.size(), 2);
+    EXPECT_EQ(shown(*form).pixel(FakePanel::kMark), FakePanel::markOf(QDate(2025, 3, 6)));
 }
 
 TEST_F(MainFormTest, PositionFromTheSettings)
@@ -121,11 +157,11 @@ TEST_F(MainFormTest, PositionFromTheSettings)
 TEST_F(MainFormTest, StayOnTopCountsOnlyAsAnInteger)
 {
     settings.values[QStringLiteral("StayOnTop")] = QStringLiteral("1");
-    EXPECT_FALSE(make()->stayOnTop());
+    EXPECT_FALSE(onTop(*make()));
     settings.values[QStringLiteral("StayOnTop")] = 1;
     auto form = make();
-    EXPECT_TRUE(form->stayOnTop());
-    EXPECT_EQ(form->mask(), TMainForm::ShapeOf(panel.Skin()));
+    EXPECT_TRUE(onTop(*form));
+    EXPECT_EQ(form->mask(), SkinShape(panel.Skin()));
 }
 
 TEST_F(MainFormTest, TheShapeIsTheSkinWithoutItsMagenta)
@@ -138,32 +174,41 @@ TEST_F(MainFormTest, TheShapeIsTheSkinWithoutItsMagenta)
         EXPECT_EQ(shape.contains(p), skin.pixel(p) != qRgb(255, 0, 255)) << p.x() << "," << p.y();
 }
 
-TEST_F(MainFormTest, StayOnTopKeepsTheShapeAndTheWindow)
+TEST_F(MainFormTest, CtrlTSwitchesStayOnTopAndKeepsTheShapeAndTheWindow)
 {
     auto form = make();
     form->move(30, 40);
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    const QRegion shape = TMainForm::ShapeOf(panel.Skin());
+    const QRegion shape = SkinShape(panel.Skin());
+    QMenu* contextMenu = menu(*form, "PopupMenu1");
     for (bool expected : { true, false }) {
-        form->StayOnTopItem->trigger();
-        EXPECT_EQ(form->stayOnTop(), expected);
+        SCOPED_TRACE(expected);
+        // Switching recreates the native window: make it the active one again.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(onTop(*form), expected);
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->mask(), shape);
         EXPECT_EQ(form->pos(), QPoint(30, 40));
-        form->PopupMenu1Popup();
-        EXPECT_EQ(form->StayOnTopItem->isChecked(), expected);
+        // The menu shows the state when it opens.
+        action(*form, "StayOnTopItem")->setChecked(!expected);
+        contextMenu->popup(form->pos());
+        EXPECT_EQ(action(*form, "StayOnTopItem")->isChecked(), expected);
+        contextMenu->hide();
     }
 }
 
 TEST_F(MainFormTest, CalendarAfterTheUserLanguage)
 {
     for (bool sk : { false, true }) {
+        SCOPED_TRACE(sk);
         slovak = sk;
         auto form = make();
-        EXPECT_EQ(form->FCalendar(), sk ? 1 : 0);
-        EXPECT_EQ(form->CalendarSlovakItem->isChecked(), sk);
-        EXPECT_EQ(form->CalendarCzechItem->isChecked(), !sk);
+        EXPECT_EQ(panel.lastCalendar, sk ? 1 : 0);
+        EXPECT_EQ(action(*form, "CalendarSlovakItem")->isChecked(), sk);
+        EXPECT_EQ(action(*form, "CalendarCzechItem")->isChecked(), !sk);
+        EXPECT_TRUE(tray(*form)->hint().contains(sk ? QStringLiteral("Meniny má ") : QStringLiteral("Svátek má ")));
     }
 }
 
@@ -171,13 +216,13 @@ TEST_F(MainFormTest, SwitchingToTheActiveCalendarDoesNothing)
 {
     auto form = make();
     log.clear();
-    form->CalendarCzechItem->trigger();
+    action(*form, "CalendarCzechItem")->trigger();
     EXPECT_TRUE(log.isEmpty());
-    form->CalendarSlovakItem->trigger();
+    action(*form, "CalendarSlovakItem")->trigger();
     EXPECT_EQ(log, QStringList { "render 2025-03-05" }); // redraw only, no reload
-    EXPECT_EQ(form->FCalendar(), 1);
-    EXPECT_TRUE(form->CalendarSlovakItem->isChecked());
-    EXPECT_FALSE(form->CalendarCzechItem->isChecked());
+    EXPECT_EQ(panel.lastCalendar, 1);
+    EXPECT_TRUE(action(*form, "CalendarSlovakItem")->isChecked());
+    EXPECT_FALSE(action(*form, "CalendarCzechItem")->isChecked());
 }
 
 TEST_F(MainFormTest, MidnightTurnsTheWidgetToTheNewDay)
@@ -188,18 +233,17 @@ TEST_F(MainFormTest, MidnightTurnsTheWidgetToTheNewDay)
     form->setTag(3); // the user looks three days ahead
     form->RenderDayPanel(false);
     log.clear();
-    form->TimerTimer();
+    fire(*form, "Timer");
     EXPECT_TRUE(log.isEmpty()) << "same day: nothing happens";
     EXPECT_EQ(form->Tag(), 3);
 
-    form->MinimalizeItemClick();
+    action(*form, "MinimalizeItem")->trigger();
     clock.setNow(QDateTime(kWednesday.addDays(1), QTime(0, 0, 30)));
-    form->TimerTimer();
+    fire(*form, "Timer");
     EXPECT_EQ(form->Tag(), 0);
     EXPECT_EQ(log, (QStringList { "reload 2025-03-06", "render 2025-03-06" }));
-    EXPECT_EQ(form->ShownDate(), QDate(2025, 3, 6));
     EXPECT_TRUE(form->isVisible()) << "restored at the change of day";
-    EXPECT_FALSE(form->WindowRestoreAction->isEnabled());
+    EXPECT_FALSE(action(*form, "WindowRestoreAction")->isEnabled());
 }
 
 TEST_F(MainFormTest, MidnightLeavesAHiddenWidgetHiddenWhenItStartsMinimised)
@@ -208,8 +252,9 @@ TEST_F(MainFormTest, MidnightLeavesAHiddenWidgetHiddenWhenItStartsMinimised)
     auto form = make();
     ASSERT_TRUE(form->startsHidden());
     clock.setToday(kWednesday.addDays(1));
-    form->TimerTimer();
-    EXPECT_EQ(form->ShownDate(), kWednesday.addDays(1));
+    log.clear();
+    fire(*form, "Timer");
+    EXPECT_EQ(log, (QStringList { "reload 2025-03-06", "render 2025-03-06" }));
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -218,18 +263,18 @@ TEST_F(MainFormTest, StartMinimised)
     settings.values[QStringLiteral("StartMinimized")] = QStringLiteral("1");
     auto form = make();
     EXPECT_TRUE(form->startsHidden());
-    EXPECT_TRUE(form->StartMinimizedItem->isChecked());
-    EXPECT_TRUE(form->WindowRestoreAction->isEnabled());
+    EXPECT_TRUE(action(*form, "StartMinimizedItem")->isChecked());
+    EXPECT_TRUE(action(*form, "WindowRestoreAction")->isEnabled());
 
-    form->StartMinimizedItem->trigger();
+    action(*form, "StartMinimizedItem")->trigger();
     EXPECT_EQ(settings.values.value(QStringLiteral("StartMinimized")), QVariant(QStringLiteral("0")));
-    form->StartMinimizedItem->trigger();
+    action(*form, "StartMinimizedItem")->trigger();
     EXPECT_EQ(settings.values.value(QStringLiteral("StartMinimized")), QVariant(QStringLiteral("1")));
 
     settings.values.clear();
     auto normal = make();
     EXPECT_FALSE(normal->startsHidden());
-    EXPECT_FALSE(normal->WindowRestoreAction->isEnabled());
+    EXPECT_FALSE(action(*normal, "WindowRestoreAction")->isEnabled());
 }
 
 TEST_F(MainFormTest, StartMinimisedThatCannotBeStoredKeepsItsMark)
@@ -237,19 +282,19 @@ TEST_F(MainFormTest, StartMinimisedThatCannotBeStoredKeepsItsMark)
     auto form = make();
     settings.failWrites = true;
     prompter.expectMessage(QString::fromUtf8("Nastavení „Spouštět minimalizovaně“ nelze uložit.\npřístup odepřen"));
-    form->StartMinimizedItem->trigger();
+    action(*form, "StartMinimizedItem")->trigger();
     EXPECT_TRUE(prompter.done());
-    EXPECT_FALSE(form->StartMinimizedItem->isChecked());
+    EXPECT_FALSE(action(*form, "StartMinimizedItem")->isChecked());
 }
 
 TEST_F(MainFormTest, AutoStartWritesAndRemovesTheEntry)
 {
     settings.autoStart = true;
     auto form = make();
-    EXPECT_TRUE(form->AutoStartItem->isChecked());
-    form->AutoStartItem->trigger();
+    EXPECT_TRUE(action(*form, "AutoStartItem")->isChecked());
+    action(*form, "AutoStartItem")->trigger();
     EXPECT_FALSE(settings.autoStart);
-    form->AutoStartItem->trigger();
+    action(*form, "AutoStartItem")->trigger();
     EXPECT_TRUE(settings.autoStart);
     EXPECT_EQ(settings.autoStartPath, QStringLiteral("/opt/datorka/Kalendo"));
 }
@@ -259,9 +304,9 @@ TEST_F(MainFormTest, AutoStartThatCannotBeStoredPutsTheMarkBackAndSaysWhy)
     auto form = make();
     settings.failAutoStart = true;
     prompter.expectMessage(QString::fromUtf8("Spouštění při startu systému nelze zapnout.\nSoubor nelze zapsat."));
-    form->AutoStartItem->trigger();
+    action(*form, "AutoStartItem")->trigger();
     EXPECT_TRUE(prompter.done());
-    EXPECT_FALSE(form->AutoStartItem->isChecked());
+    EXPECT_FALSE(action(*form, "AutoStartItem")->isChecked());
     EXPECT_FALSE(settings.autoStart);
     ASSERT_FALSE(prompter.shown().isEmpty());
     EXPECT_EQ(prompter.shown().last().messageKind, MessageKind::Error);
@@ -270,21 +315,25 @@ TEST_F(MainFormTest, AutoStartThatCannotBeStoredPutsTheMarkBackAndSaysWhy)
 TEST_F(MainFormTest, MinimiseAndRestore)
 {
     auto form = make();
+    QAction* restore = action(*form, "WindowRestoreAction");
     form->show();
-    form->ActionList1Update();
-    EXPECT_FALSE(form->WindowRestoreAction->isEnabled());
-    form->CoolTrayIconDblClick(); // showing: only to the front
+    EXPECT_FALSE(restore->isEnabled());
+    Q_EMIT tray(*form)->doubleClicked(); // showing: only to the front
     EXPECT_TRUE(form->isVisible());
 
-    form->MinimalizeItemClick();
+    action(*form, "MinimalizeItem")->trigger();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(form->WindowRestoreAction->isEnabled());
-    form->CoolTrayIconDblClick();
+    EXPECT_TRUE(restore->isEnabled());
+    Q_EMIT tray(*form)->doubleClicked();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form->WindowRestoreAction->isEnabled());
+    EXPECT_FALSE(restore->isEnabled());
 
-    form->MinimalizeItemClick();
-    form->WindowRestoreAction->trigger(); // "&Obnovit" of the tray menu
+    action(*form, "MinimalizeItem")->trigger();
+    Q_EMIT tray(*form)->balloonClicked();
+    EXPECT_TRUE(form->isVisible());
+
+    action(*form, "MinimalizeItem")->trigger();
+    restore->trigger(); // "&Obnovit" of the tray menu
     EXPECT_TRUE(form->isVisible());
 }
 
@@ -296,11 +345,11 @@ TEST_F(MainFormTest, ATrayClickBringsTheShownWidgetForwardButDoesNotRestoreIt)
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    form->CoolTrayIconClick();
+    Q_EMIT tray(*form)->clicked();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
-    form->MinimalizeItemClick();
-    form->CoolTrayIconClick();
+    action(*form, "MinimalizeItem")->trigger();
+    Q_EMIT tray(*form)->clicked();
     EXPECT_FALSE(form->isVisible()) << "a single click leaves the tray alone";
 }
 
@@ -311,7 +360,7 @@ TEST_F(MainFormTest, ShortcutsWorkWithoutOpeningTheMenu)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier);
-    EXPECT_TRUE(form->stayOnTop());
+    EXPECT_TRUE(onTop(*form));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
@@ -320,7 +369,7 @@ TEST_F(MainFormTest, ShortcutsWorkWithoutOpeningTheMenu)
     EXPECT_EQ(settings.values.value(QStringLiteral("StartMinimized")), QVariant(QStringLiteral("1")));
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->PopupMenu1->isVisible());
+    EXPECT_FALSE(menu(*form, "PopupMenu1")->isVisible());
 }
 
 TEST_F(MainFormTest, ShiftF10OpensTheMenuAtTheFixedPlace)
@@ -330,17 +379,18 @@ TEST_F(MainFormTest, ShiftF10OpensTheMenuAtTheFixedPlace)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QMenu* contextMenu = menu(*form, "PopupMenu1");
     for (Qt::KeyboardModifiers mods :
         { Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::ShiftModifier | Qt::ControlModifier }) {
         QTest::keyClick(form.get(), Qt::Key_F10, mods);
-        EXPECT_TRUE(form->PopupMenu1->isVisible());
-        EXPECT_EQ(form->PopupMenu1->pos(), QPoint(10 + 152, 10 + 31));
-        form->PopupMenu1->hide();
+        EXPECT_TRUE(contextMenu->isVisible());
+        EXPECT_EQ(contextMenu->pos(), QPoint(10 + 152, 10 + 31));
+        contextMenu->hide();
     }
-    form->DisplayMenuIetm->trigger();
-    EXPECT_TRUE(form->PopupMenu1->isVisible());
-    EXPECT_EQ(form->PopupMenu1->pos(), QPoint(162, 41));
-    form->PopupMenu1->hide();
+    action(*form, "DisplayMenuIetm")->trigger();
+    EXPECT_TRUE(contextMenu->isVisible());
+    EXPECT_EQ(contextMenu->pos(), QPoint(162, 41));
+    contextMenu->hide();
 }
 
 TEST_F(MainFormTest, DraggingStartsAfterFivePixels)
@@ -366,8 +416,8 @@ TEST_F(MainFormTest, QuitStoresTheWindowSettings)
     auto form = make();
     form->move(77, 88);
     form->show();
-    form->StayOnTopItem->trigger();
-    form->KonecItem->trigger();
+    action(*form, "StayOnTopItem")->trigger();
+    action(*form, "KonecItem")->trigger();
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(settings.values.value(QStringLiteral("XPos")), QVariant(77));
     EXPECT_EQ(settings.values.value(QStringLiteral("YPos")), QVariant(88));
@@ -396,7 +446,7 @@ TEST_F(MainFormTest, AboutWithoutTheLibraryShowsTheLoaderReason)
     s.createTray = false;
     TMainForm lonely(std::move(s));
     prompter.expectMessage(QString());
-    lonely.AboutItem->trigger();
+    action(lonely, "AboutItem")->trigger();
     ASSERT_TRUE(prompter.done());
     const QString text = prompter.shown().last().text;
     EXPECT_TRUE(text.contains(empty + QStringLiteral("/Infopak.so"))) << text.toStdString();
@@ -415,7 +465,7 @@ TEST_F(MainFormTest, AboutShowsTheInfoWindowOfTheLibrary)
         }
     });
     closer.start(20);
-    form->AboutItem->trigger();
+    action(*form, "AboutItem")->trigger();
     EXPECT_EQ(seen, QStringLiteral("O aplikaci..."));
     EXPECT_TRUE(prompter.shown().isEmpty());
 }

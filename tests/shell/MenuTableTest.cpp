@@ -81,7 +81,7 @@ protected:
 
 TEST_F(MenuTableTest, ContextMenuInOrder)
 {
-    expectMenu(form->PopupMenu1,
+    expectMenu(menu(*form, "PopupMenu1"),
         {
             { "ImportSvatkyItem", "Import svátků", "", false },
             { "ExportSvatkyItem", "Export svátků", "", false },
@@ -107,15 +107,15 @@ TEST_F(MenuTableTest, ContextMenuInOrder)
 
 TEST_F(MenuTableTest, Submenus)
 {
-    expectMenu(form->CalendarMenu,
+    expectMenu(menu(*form, "CalendarMenu"),
         {
             { "CalendarCzechItem", "&český", "", true },
             { "CalendarSlovakItem", "&slovenský", "", true },
         });
-    EXPECT_TRUE(form->CalendarCzechItem->actionGroup()->isExclusive());
-    EXPECT_EQ(form->CalendarCzechItem->data().toInt(), 0);
-    EXPECT_EQ(form->CalendarSlovakItem->data().toInt(), 1);
-    expectMenu(form->Datovsoubory1,
+    EXPECT_TRUE(action(*form, "CalendarCzechItem")->actionGroup()->isExclusive());
+    EXPECT_EQ(action(*form, "CalendarCzechItem")->data().toInt(), 0);
+    EXPECT_EQ(action(*form, "CalendarSlovakItem")->data().toInt(), 1);
+    expectMenu(menu(*form, "Datovsoubory1"),
         {
             { "BrowseForPrivateDataFile", "Osobní svátky a výročí...", "", true },
             { "BrowseForPublicDataFile", "Veřejné svátky a výročí...", "", true },
@@ -132,7 +132,7 @@ TEST_F(MenuTableTest, Submenus)
             { "BackupDataFiles", "Zálohování datových souborů...", "", false },
             { "RestoreDataFiles", "Obnova datových souborů...", "", false },
         });
-    expectMenu(form->GoToMenu,
+    expectMenu(menu(*form, "GoToMenu"),
         {
             { "GoToPrevWeekItem", "&předchozí týden", "PgUp", true },
             { "GoToYesterdayItem", "&včera", "Up", true },
@@ -147,20 +147,21 @@ TEST_F(MenuTableTest, Submenus)
 
 TEST_F(MenuTableTest, TrayMenu)
 {
-    expectMenu(form->PopupMenu2,
+    expectMenu(menu(*form, "PopupMenu2"),
         {
             { "WindowRestoreAction", "&Obnovit", "", true },
             { "Oaplikaci1", "&O aplikaci...", "", true },
             { "N4", "-", "", true },
             { "Konec1", "&Konec", "", true },
         });
-    EXPECT_EQ(form->PopupMenu2->defaultAction(), form->WindowRestoreAction);
+    EXPECT_EQ(menu(*form, "PopupMenu2")->defaultAction(), action(*form, "WindowRestoreAction"));
 }
 
 TEST_F(MenuTableTest, EveryShortcutOfTheMenuIsAlsoOnTheWindow)
 {
     const QList<QAction*> onWindow = form->actions();
-    QList<QMenu*> menus { form->PopupMenu1, form->CalendarMenu, form->Datovsoubory1, form->GoToMenu };
+    QList<QMenu*> menus { menu(*form, "PopupMenu1"), menu(*form, "CalendarMenu"), menu(*form, "Datovsoubory1"),
+        menu(*form, "GoToMenu") };
     for (QMenu* menu : menus)
         for (QAction* a : menu->actions()) {
             if (!a->shortcut().isEmpty()) {

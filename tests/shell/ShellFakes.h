@@ -4,11 +4,17 @@
 #include "platform/Error.h"
 #include "shell/MainForm.h"
 #include "shell/ShellPorts.h"
+#include "shell/TrayIcon.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAction>
 #include <QMap>
+#include <QMenu>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
+#include <gtest/gtest.h>
+#include <stdexcept>
 
 // In-memory settings for the main window, with switches that make writes fail.
 class MemoryShellSettings final : public ShellSettings {
@@ -72,30 +78,38 @@ public:
         FLog->append(QStringLiteral("reload ") + date.toString(Qt::ISODate));
         updateTrayIcon();
     }
-    QStringList SelectDayEntries(QDate) override { return todayLines; }
-    QStringList WatchedNames() const override { return watched; }
+    const QStringList& SelectDayEntries(QDate) override { return todayLines; }
+    const QStringList& watchedNames() override { return watched; }
 
 private:
     QStringList* FLog;
 };
 
-// The clipboard skin without text, with each render written to the log.
+// The clipboard skin with a mark of the day drawn (so a picture tells which day it
+// shows), each render written to the log.
 class FakePanel final : public DayPanelSource {
 public:
+    static constexpr QPoint kMark { 120, 140 }; // on the sheet
+
     explicit FakePanel(QStringList* log)
         : FLog(log)
         , FSkin(LoadSkin())
     {
     }
     QImage Skin() override { return FSkin; }
-    QImage Render(const Request& request) override
+    QImage Render(QDate date, int, const NameDayCalendar& calendar, DaySource&) override
     {
-        FLog->append(QStringLiteral("render ") + request.displayed.toString(Qt::ISODate));
+        FLog->append(QStringLiteral("render ") + date.toString(Qt::ISODate));
+        lastCalendar = calendar.calendar();
         if (fail)
             throw DatorkaError(QStringLiteral("Nebyl nalezen svátek k datu 6.3.2025"));
-        return FSkin;
+        QImage picture = FSkin.convertToFormat(QImage::Format_RGB32);
+        picture.setPixel(kMark, markOf(date));
+        return picture;
     }
+    static QRgb markOf(QDate date) { return qRgb(date.day(), date.month(), 7); }
     bool fail = false;
+    int lastCalendar = -1;
 
 private:
     QStringList* FLog;
@@ -123,3 +137,46 @@ struct FormFakes {
         return s;
     }
 };
+
+// A control of the window by its object name; the test fails when there is none.
+template <class T> T* child(const QObject& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found) {
+        ADD_FAILURE() << "no " << T::staticMetaObject.className() << " named " << name;
+        throw std::runtime_error(name);
+    }
+    return found;
+}
+inline QAction* action(const QObject& window, const char* name)
+{
+    return child<QAction>(window, name);
+}
+inline QMenu* menu(const QObject& window, const char* name)
+{
+    return child<QMenu>(window, name);
+}
+// The tray icon of the window (there is one when the form was made with a tray).
+inline TrayIcon* tray(const QObject& window)
+{
+    TrayIcon* found = window.findChild<TrayIcon*>();
+    if (!found) {
+        ADD_FAILURE() << "no tray icon";
+        throw std::runtime_error("tray");
+    }
+    return found;
+}
+// Lets a timer of the window fire now, as if its interval had passed.
+inline void fire(const QObject& window, const char* timer)
+{
+    QMetaObject::invokeMethod(child<QTimer>(window, timer), "timeout");
+}
+inline bool onTop(const QWidget& window)
+{
+    return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+// What the window shows, as it would be put on the screen.
+inline QImage shown(QWidget& window)
+{
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}

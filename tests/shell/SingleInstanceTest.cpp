@@ -146,10 +146,10 @@ TEST_F(ActivationTest, AVisibleWidgetComesToTheFront)
 TEST_F(ActivationTest, AWidgetHiddenInTheTrayStaysHidden)
 {
     form->show();
-    form->MinimalizeItemClick();
+    action(*form, "MinimalizeItem")->trigger();
     startSecondCopy();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(form->WindowRestoreAction->isEnabled());
+    EXPECT_TRUE(action(*form, "WindowRestoreAction")->isEnabled());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -50,7 +51,7 @@ protected:
         s.executablePath = QStringLiteral("/opt/datorka/Kalendo");
         s.slovakUser = false;
         s.regional = Regional(Regional::Czech);
-        s.locationSteps = LocationSteps(locations, engine, prompter);
+        s.locationSteps = LocationSteps(locations, engine);
         return std::make_unique<TMainForm>(std::move(s));
     }
 };
@@ -90,8 +91,8 @@ TEST_F(StartUpTest, FirstStartShowsTheWidgetAndTheInfoWindowBeforeTheQuestions)
     EXPECT_TRUE(widget->isVisible());
     // Drawn before and after the locations.
     EXPECT_EQ(log, (QStringList { "render 2025-03-05", "render 2025-03-05" }));
-    EXPECT_EQ(form->FCoolTrayIcon->hint(), QStringLiteral("Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír"));
-    EXPECT_EQ(form->FCoolTrayIcon->balloonsShown(), 1);
+    EXPECT_EQ(tray(*form)->hint(), QStringLiteral("Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír"));
+    EXPECT_EQ(tray(*form)->balloonsShown(), 1);
 }
 
 TEST_F(StartUpTest, LaterStartsAskNothing)
@@ -161,12 +162,12 @@ TEST_F(StartUpTest, AnAutostartEntryThatCannotBeWrittenIsReported)
     s.occurrences = &occurrences;
     s.panel = &panel;
     s.createTray = false;
-    s.locationSteps = LocationSteps(locations, engine, prompter);
+    s.locationSteps = LocationSteps(locations, engine);
     TMainForm form(std::move(s));
     prompter.expectMessage(QString());
-    form.AutoStartItem->trigger();
+    action(form, "AutoStartItem")->trigger();
     ASSERT_TRUE(prompter.done());
-    EXPECT_FALSE(form.AutoStartItem->isChecked());
+    EXPECT_FALSE(action(form, "AutoStartItem")->isChecked());
     EXPECT_TRUE(
         prompter.shown().last().text.startsWith(QString::fromUtf8("Spouštění při startu systému nelze zapnout.")))
         << prompter.shown().last().text.toStdString();
@@ -187,7 +188,7 @@ TEST_F(StartUpTest, TheWidgetShowsTheComposedDayOnItsSkin)
     registry->localMachine().writeString(RegistryKeys::kProgram, QStringLiteral("PublicDataFile"), QString());
     DataLocations locations(*registry, prompter, paths());
     const Regional regional(Regional::Czech);
-    ComposedDayPanel composed(engine, regional, clock);
+    ComposedDayPanel composed(regional);
     TMainForm::Services s;
     s.prompter = &prompter;
     s.clock = &clock;
@@ -196,24 +197,26 @@ TEST_F(StartUpTest, TheWidgetShowsTheComposedDayOnItsSkin)
     s.panel = &composed;
     s.slovakUser = false;
     s.createTray = false;
-    s.locationSteps = LocationSteps(locations, engine, prompter);
+    s.locationSteps = LocationSteps(locations, engine);
     TMainForm form(std::move(s));
 
     const QImage skin = composed.Skin().convertToFormat(QImage::Format_RGB32);
-    const QImage today = form.picture().convertToFormat(QImage::Format_RGB32);
+    const QImage today = shown(form);
     ASSERT_EQ(today.size(), QSize(246, 276));
     EXPECT_NE(today, skin) << "text was written on the sheet";
-    EXPECT_EQ(form.mask(), TMainForm::ShapeOf(skin)) << "the text does not change the shape";
+    EXPECT_EQ(form.mask(), SkinShape(skin)) << "the text does not change the shape";
     // Outside the sheet the skin is untouched.
     EXPECT_EQ(today.pixel(0, 0), skin.pixel(0, 0));
 
-    form.SelectCalendar(1);
-    const QImage slovak = form.picture().convertToFormat(QImage::Format_RGB32);
+    action(form, "CalendarSlovakItem")->trigger();
+    const QImage slovak = shown(form);
     EXPECT_NE(slovak, today) << "Fridrich instead of Kazimír";
+    QSignalSpy rendered(&form, &TMainForm::panelRendered);
     form.setTag(1);
     form.RenderDayPanel(false);
-    EXPECT_EQ(form.ShownDate(), QDate(2025, 3, 6));
-    EXPECT_NE(form.picture().convertToFormat(QImage::Format_RGB32), slovak);
+    ASSERT_EQ(rendered.size(), 1);
+    EXPECT_EQ(rendered.first().first().toDate(), QDate(2025, 3, 6));
+    EXPECT_NE(shown(form), slovak);
 }
 
 } // namespace

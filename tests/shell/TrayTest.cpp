@@ -14,10 +14,10 @@ class TrayTest : public ::testing::Test, protected FormFakes {
 protected:
     bool slovak = false;
 
-    static int balloons(const TMainForm& form) { return form.FCoolTrayIcon->balloonsShown(); }
+    static int balloons(const TMainForm& form) { return tray(form)->balloonsShown(); }
     static QString lastBalloon(const TMainForm& form)
     {
-        return form.FCoolTrayIcon->lastBalloonTitle() + u'|' + form.FCoolTrayIcon->lastBalloonText();
+        return tray(form)->lastBalloonTitle() + u'|' + tray(form)->lastBalloonText();
     }
 
     std::unique_ptr<TMainForm> make()
@@ -58,11 +58,11 @@ TEST_F(TrayTest, SummaryTexts)
         slovak = c.slovak;
         occurrences.todayLines = c.lines;
         auto form = make();
-        EXPECT_EQ(form->FCoolTrayIcon->hint().toStdString(), c.hint);
+        EXPECT_EQ(tray(*form)->hint().toStdString(), c.hint);
         ASSERT_EQ(balloons(*form), 1);
         EXPECT_EQ(lastBalloon(*form).toStdString(), c.balloon);
-        EXPECT_EQ(form->FCoolTrayIcon->cycleIcons(), c.active);
-        EXPECT_TRUE(form->FCoolTrayIcon->isVisible());
+        EXPECT_EQ(tray(*form)->cycleIcons(), c.active);
+        EXPECT_TRUE(tray(*form)->isVisible());
     }
 }
 
@@ -70,57 +70,56 @@ TEST_F(TrayTest, AWatchedNameDayAnimatesWithoutALine)
 {
     occurrences.watched = { QStringLiteral("Kazimír Novák") };
     auto form = make();
-    EXPECT_TRUE(form->FCoolTrayIcon->cycleIcons());
-    EXPECT_TRUE(form->FDayEntries.isEmpty());
+    EXPECT_TRUE(tray(*form)->cycleIcons());
+    EXPECT_EQ(lastBalloon(*form), QStringLiteral("Dnes je středa 5. 3. 2025|Svátek má Kazimír")) << "no line";
 }
 
 TEST_F(TrayTest, OneBalloonUntilTheSummaryChanges)
 {
     auto form = make();
     ASSERT_EQ(balloons(*form), 1) << "start-up reloads twice with the same data";
-    EXPECT_TRUE(form->HideBalloonHintTimer.isActive());
-    EXPECT_EQ(form->HideBalloonHintTimer.interval(), 10000);
+    QTimer* hide = child<QTimer>(*form, "HideBalloonHintTimer");
+    EXPECT_TRUE(hide->isActive());
+    EXPECT_EQ(hide->interval(), 10000);
     form->ReloadOccurrences(form->DisplayedDate());
     EXPECT_EQ(balloons(*form), 1);
 
     occurrences.todayLines = { QStringLiteral("Výročí svatby [10.]") };
     form->ReloadOccurrences(form->DisplayedDate());
     ASSERT_EQ(balloons(*form), 2);
-    EXPECT_TRUE(lastBalloon(*form).endsWith(QStringLiteral("\r\nVýročí svatby [10.]")));
-    EXPECT_EQ(
-        form->FLastBalloonText, QStringLiteral("Dnes je středa 5. 3. 2025Svátek má Kazimír\r\nVýročí svatby [10.]"));
+    EXPECT_EQ(lastBalloon(*form), QStringLiteral("Dnes je středa 5. 3. 2025|Svátek má Kazimír\r\nVýročí svatby [10.]"));
     // The tooltip keeps the short text.
-    EXPECT_EQ(form->FCoolTrayIcon->hint(), QStringLiteral("Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír"));
+    EXPECT_EQ(tray(*form)->hint(), QStringLiteral("Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír"));
 
     // A new day always brings a balloon.
     occurrences.todayLines.clear();
     clock.setToday(QDate(2025, 3, 6));
-    form->TimerTimer();
+    fire(*form, "Timer");
     EXPECT_EQ(balloons(*form), 3);
 
-    form->HideBalloonHintTimerTimer();
-    EXPECT_FALSE(form->HideBalloonHintTimer.isActive());
-    EXPECT_FALSE(form->FCoolTrayIcon->balloonShowing());
+    fire(*form, "HideBalloonHintTimer");
+    EXPECT_FALSE(hide->isActive());
+    EXPECT_FALSE(tray(*form)->balloonShowing());
 }
 
 TEST_F(TrayTest, AnimationCyclesFromTheFirstFrame)
 {
     occurrences.todayLines = { QStringLiteral("Petr [30]") };
     auto form = make();
-    TrayIcon* tray = form->FCoolTrayIcon;
-    ASSERT_TRUE(tray->cycleIcons());
-    EXPECT_EQ(tray->frameCount(), 10);
-    EXPECT_EQ(tray->iconIndex(), 0);
+    TrayIcon* icon = tray(*form);
+    ASSERT_TRUE(icon->cycleIcons());
+    EXPECT_EQ(icon->frameCount(), 10);
+    EXPECT_EQ(icon->iconIndex(), 0);
     QTest::qWait(180);
-    EXPECT_GT(tray->iconIndex(), 0);
+    EXPECT_GT(icon->iconIndex(), 0);
     // Off and on again: back to the first frame.
     occurrences.todayLines.clear();
     form->ReloadOccurrences(form->DisplayedDate());
-    EXPECT_FALSE(tray->cycleIcons());
+    EXPECT_FALSE(icon->cycleIcons());
     occurrences.todayLines = { QStringLiteral("Petr [30]") };
     form->ReloadOccurrences(form->DisplayedDate());
-    EXPECT_TRUE(tray->cycleIcons());
-    EXPECT_EQ(tray->iconIndex(), 0);
+    EXPECT_TRUE(icon->cycleIcons());
+    EXPECT_EQ(icon->iconIndex(), 0);
 }
 
 TEST(TrayIconLimits, TextsAreCutAsTheTrayKeepsThem)
