@@ -1,0 +1,140 @@
+#include "help/HelpBook.h"
+#include "help/HelpContexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHelpEngine>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+
+namespace {
+const QString kContentsId = QStringLiteral("contents");
+
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+} // namespace
+
+QStringList HelpBook::defaultFolders(const QString& programFolder)
+{
+    const QDir program(programFolder);
+    return { QDir::cleanPath(program.absolutePath()),
+        QDir::cleanPath(program.absoluteFilePath(QStringLiteral("../share/datorka/help"))),
+        QDir::cleanPath(program.absoluteFilePath(QStringLiteral("../../share/datorka/help"))) };
+}
+
+HelpBook::HelpBook(QStringList folders, QString searchFolder)
+    : FFolders(std::move(folders))
+    , FSearchFolder(std::move(searchFolder))
+{
+    if (!FFolders.isEmpty())
+        FCollectionFile = QDir(FFolders.first()).filePath(QLatin1String(kCollectionName));
+}
+
+HelpBook::~HelpBook() = default;
+
+bool HelpBook::open()
+{
+    if (FEngine)
+        return true;
+    FError.clear();
+    QString found;
+    for (const QString& folder : FFolders) {
+        const QString candidate = QDir(folder).filePath(QLatin1String(kCollectionName));
+        if (QFileInfo(candidate).isFile()) {
+            found = candidate;
+            break;
+        }
+    }
+    if (found.isEmpty()) {
+        QStringList places;
+        for (const QString& folder : FFolders)
+            places << shownPath(folder);
+        FError = QStringLiteral("Soubor nápovědy „%1“ nebyl nalezen. Program ho hledal ve složkách:\n%2")
+                     .arg(QLatin1String(kCollectionName), places.join(u'\n'));
+        return false;
+    }
+    FCollectionFile = found;
+
+    auto engine = std::make_unique<QHelpEngine>(found);
+    // An installed collection lies in a folder the user cannot write; nothing is stored.
+    engine->setReadOnly(true);
+    const QString damaged = QStringLiteral("Soubor nápovědy „%1“ je poškozený nebo jej nelze číst.");
+    if (!engine->setupData() || engine->registeredDocumentations().isEmpty()) {
+        FError = damaged.arg(shownPath(found));
+        return false;
+    }
+    const QString book = engine->documentationFileName(engine->registeredDocumentations().constFirst());
+    if (!QFileInfo(book).isFile()) {
+        FError = QStringLiteral("Kniha nápovědy „%1“ nebyla nalezena.").arg(shownPath(book));
+        return false;
+    }
+    const QList<QHelpLink> start = engine->documentsForIdentifier(kContentsId);
+    if (start.isEmpty() || engine->fileData(start.constFirst().url).isEmpty()) {
+        FError = damaged.arg(shownPath(book));
+        return false;
+    }
+    FEngine = std::move(engine);
+    return true;
+}
+
+QUrl HelpBook::pageFor(const QString& id) const
+{
+    if (!FEngine)
+        return {};
+    const QList<QHelpLink> links = FEngine->documentsForIdentifier(id);
+    return links.isEmpty() ? QUrl() : links.constFirst().url;
+}
+
+QUrl HelpBook::startPage() const
+{
+    return pageFor(kContentsId);
+}
+
+bool HelpBook::hasTopic(int context) const
+{
+    return !pageFor(HelpTopicId(context)).isEmpty();
+}
+
+QUrl HelpBook::topicPage(int context) const
+{
+    const QUrl page = pageFor(HelpTopicId(context));
+    return page.isEmpty() ? startPage() : page;
+}
+
+QByteArray HelpBook::fileData(const QUrl& url) const
+{
+    return FEngine ? FEngine->fileData(url) : QByteArray();
+}
+
+QList<QUrl> HelpBook::files() const
+{
+    if (!FEngine)
+        return {};
+    QList<QUrl> all;
+    for (const QString& ns : FEngine->registeredDocumentations())
+        all += FEngine->files(ns, QString());
+    return all;
+}
+
+QHelpSearchEngine* HelpBook::searchEngine()
+{
+    if (FSearchCopy)
+        return FSearchCopy->searchEngine();
+    if (!FEngine || FSearchFolder.isEmpty() || !QDir().mkpath(FSearchFolder))
+        return nullptr;
+    // A fresh copy each run: it refers to the book by path, and the book may have moved
+    // or changed since the last run.
+    const QString copy = QDir(FSearchFolder).filePath(QLatin1String(kCollectionName));
+    QFile::remove(copy);
+    QDir(QDir(FSearchFolder).filePath(QStringLiteral(".Kalendo"))).removeRecursively();
+    if (!FEngine->copyCollectionFile(copy))
+        return nullptr;
+    auto engine = std::make_unique<QHelpEngine>(copy);
+    if (!engine->setupData())
+        return nullptr;
+    FSearchCopy = std::move(engine);
+    return FSearchCopy->searchEngine();
+}
