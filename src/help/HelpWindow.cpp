@@ -60,7 +60,7 @@ HelpWindow::HelpWindow(HelpBook& book, QWidget* parent)
     splitter->addWidget(FTabs);
     splitter->addWidget(FBrowser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({ 230, 570 });
+    splitter->setSizes({ 270, 590 });
     setCentralWidget(splitter);
 
     QToolBar* bar = addToolBar(QStringLiteral("Navigace"));
@@ -90,7 +90,7 @@ HelpWindow::HelpWindow(HelpBook& book, QWidget* parent)
     });
     FContents->expandAll();
 
-    QSize size(820, 600);
+    QSize size(880, 620);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);

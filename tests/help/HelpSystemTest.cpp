@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -310,6 +312,12 @@ TEST_F(HelpSystemTest, TheHelpWindowGoesBackAndForthAndSearches)
     EXPECT_FALSE(window->backAction()->isEnabled());
     window->showPage(help.book().topicPage(HelpContext::Packages));
     EXPECT_EQ(shownPage(), QStringLiteral("balicky.html"));
+    // The page wears the book's style sheet: a dark red heading.
+    QTextBlock heading = window->browser()->document()->firstBlock();
+    while (heading.isValid() && heading.text() != QStringLiteral("Balíčky svátků a výročí"))
+        heading = heading.next();
+    ASSERT_TRUE(heading.isValid());
+    EXPECT_EQ(heading.charFormat().foreground().color(), QColor(0x80, 0, 0));
     ASSERT_TRUE(window->backAction()->isEnabled());
     window->backAction()->trigger();
     EXPECT_EQ(shownPage(), QStringLiteral("index.html"));
