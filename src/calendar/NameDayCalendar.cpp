@@ -27,6 +27,22 @@ QStringView takePart(QStringView& rest, bool slashWins)
     return part;
 }
 
+// Accents typed or imported as separate combining characters (as macOS and some web
+// exports write them) must match the calendar's composed letters. Only characters from
+// U+0300 on can change under composition, so ordinary Czech and Slovak text passes
+// this test without being copied.
+bool mayBeDecomposed(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x300)
+            return true;
+    return false;
+}
+QString composed(QStringView text)
+{
+    return text.toString().normalized(QString::NormalizationForm_C);
+}
+
 // Upper-cases into a buffer that lives on the stack for names of ordinary length.
 using UpperBuffer = QVarLengthArray<QChar, 256>;
 void upperInto(QStringView text, UpperBuffer& out)
@@ -78,7 +94,8 @@ void NameDayCalendar::rebuildIndex()
         if (row.Datum >= 0 && row.Datum < static_cast<std::int32_t>(FRowOfKey.size())
             && FRowOfKey[static_cast<size_t>(row.Datum)] < 0)
             FRowOfKey[static_cast<size_t>(row.Datum)] = static_cast<std::int16_t>(i);
-        QStringView rest = QStringView(row.Jmeno).trimmed();
+        const QString names = composed(row.Jmeno);
+        QStringView rest = QStringView(names).trimmed();
         for (Part& part : FParts[static_cast<size_t>(i)]) {
             part.text = rest.isEmpty() ? QString() : takePart(rest, false).toString();
             part.folded = FoldName(part.text);
@@ -116,6 +133,13 @@ NameDay NameDayCalendar::GetNameDay(QDate date, const QStringList& watchedNames)
 
 bool NameDayCalendar::ContainsWord(QStringView partIn, QStringView personIn)
 {
+    // Both sides are compared in composed form.
+    if (mayBeDecomposed(partIn) || mayBeDecomposed(personIn)) {
+        const QString part = composed(partIn);
+        const QString person = composed(personIn);
+        if (part != partIn || person != personIn)
+            return ContainsWord(part, person);
+    }
     const QStringView part = partIn.trimmed();
     if (part.isEmpty() || part.size() > personIn.size())
         return false;
@@ -173,7 +197,8 @@ QString NameDayCalendar::Capitalise(const QString& text)
 
 QString NameDayCalendar::FindFirstName(const QString& typed) const
 {
-    const QString capitalised = Capitalise(typed);
+    // The calendar's parts are composed at load; the typed text is composed here.
+    const QString capitalised = Capitalise(typed.normalized(QString::NormalizationForm_C));
     const QString folded = FoldName(capitalised);
     if (folded.isEmpty() || !FSvatky)
         return {};

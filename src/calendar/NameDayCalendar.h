@@ -33,10 +33,12 @@ public:
 
     // Raises "Nebyl nalezen svátek k datu %d.%d.%d" when no row has the date's key.
     NameDay GetNameDay(QDate date, const QStringList& watchedNames) const;
-    // The typed text with the best-matching calendar name written as the calendar writes
-    // it; empty when no name of the calendar occurs in it.
+    // The typed text, in composed form (NFC), with the best-matching calendar name
+    // written as the calendar writes it; empty when no name of the calendar occurs in it.
     QString FindFirstName(const QString& typed) const;
 
+    // Whole-word match, ignoring case; both texts are compared in composed form, so
+    // accents written as separate combining characters match.
     static bool ContainsWord(QStringView part, QStringView person);
     static QString FoldName(const QString& text);
     static QString Capitalise(const QString& text);

@@ -96,8 +96,10 @@ void EntryDocument::setLocked(bool on)
     FModified = true;
 }
 
-void EntryDocument::setPassword(const QString& password)
+void EntryDocument::setPassword(const QString& typed)
 {
+    // Composed, so that the same password typed on any keyboard gives the same digest.
+    const QString password = typed.normalized(QString::NormalizationForm_C);
     if (password == FPassword)
         return;
     FPassword = password;
@@ -220,9 +222,10 @@ bool EntryDocument::unlock(const QString& record)
 {
     if (record.isEmpty())
         throw DatorkaError(QString::fromUtf16(kPackageLockedForGood));
-    const auto typed = FPrompter.password(QString::fromUtf16(kPasswordCaption), QString::fromUtf16(kPasswordPrompt));
+    auto typed = FPrompter.password(QString::fromUtf16(kPasswordCaption), QString::fromUtf16(kPasswordPrompt));
     if (!typed)
         return false;
+    *typed = typed->normalized(QString::NormalizationForm_C);
     if (!PasswordMatches(record, *typed))
         throw DatorkaError(QString::fromUtf16(kWrongPassword));
     // The next save writes the digest form, so a legacy record is upgraded.

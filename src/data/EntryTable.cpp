@@ -45,11 +45,14 @@ QString EntryTable::cell(int r, int column) const
     }
 }
 
-void EntryTable::setCell(int r, int column, const QString& text)
+void EntryTable::setCell(int r, int column, const QString& typed)
 {
     if (r < 0 || r >= rows())
         return;
     TEntryRow& e = FRows[r];
+    // Typed text is kept composed (NFC), as imported text is, so names match the
+    // calendar's and fit code page 1250 whatever the keyboard sent.
+    const QString text = typed.normalized(QString::NormalizationForm_C);
     switch (column) {
     case ColDate:
         e.Date = text;

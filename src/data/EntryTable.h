@@ -27,7 +27,9 @@ public:
     const TEntryRow& row(int r) const { return FRows.at(r); }
     const QList<TEntryRow>& allRows() const { return FRows; }
     QString cell(int r, int column) const;
+    // A cell as the user typed it, kept in composed form (NFC); setData edits through it.
     void setCell(int r, int column, const QString& text);
+    // Rows and entries as given (a loaded name keeps the very characters of its file).
     void setRow(int r, const TEntryRow& row);
 
     // Fills the empty last row and adds a new empty one after it.

@@ -24,8 +24,11 @@ QString ImportFormatDescription()
 
 QString DecodeTextFile(QByteArrayView bytes)
 {
+    // UTF-8 may carry accents as separate combining characters; the program works with
+    // the composed letters the calendar and code page 1250 use. (Code page 1250 has no
+    // combining characters, so its text is composed already.)
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decodeUtf8(bytes.sliced(3));
+        return decodeUtf8(bytes.sliced(3)).normalized(QString::NormalizationForm_C);
     bool ascii = true;
     for (char c : bytes) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -34,7 +37,7 @@ QString DecodeTextFile(QByteArrayView bytes)
         }
     }
     if (!ascii && bytes.isValidUtf8())
-        return decodeUtf8(bytes);
+        return decodeUtf8(bytes).normalized(QString::NormalizationForm_C);
     return decodeCp1250(bytes);
 }
 

@@ -22,7 +22,7 @@ inline constexpr const char16_t* kNotAValidDate = u"'%s' is not a valid date";
 
 // The text of an imported file. A UTF-8 byte-order mark, or bytes that are valid UTF-8
 // and not plain ASCII, make it UTF-8 (as today's spreadsheets write it); anything else
-// is code page 1250.
+// is code page 1250. The text comes back in composed form (NFC).
 QString DecodeTextFile(QByteArrayView bytes);
 // Lines end with CR LF, LF or CR; a break at the very end starts no further line.
 QStringList SplitTextLines(const QString& text);

@@ -121,6 +121,10 @@ TEST(NameDay, WatchedFlagMatchesWholeWordsOfEachPart)
         // No diacritics folded.
         { NameDayCalendar::Czech, 4, 24, { QStringLiteral("Jiri Novak") }, false },
         { NameDayCalendar::Czech, 4, 24, { QStringLiteral("Jiří Novák") }, true },
+        // Accents as separate combining characters (macOS, some web exports).
+        { NameDayCalendar::Czech, 4, 24, { QString::fromUtf16(u"Jir\u030Ci\u0301 Nova\u0301k") }, true },
+        { NameDayCalendar::Czech, 3, 12, { QString::fromUtf16(u"R\u030Cehor\u030C Dvor\u030Ca\u0301k") }, true },
+        { NameDayCalendar::Czech, 3, 12, { QString::fromUtf16(u"Rehor\u030C") }, false },
     };
     for (const Case& c : cases) {
         const NameDayCalendar cal = loaded(c.calendar);
@@ -147,6 +151,10 @@ TEST(NameDay, ContainsWord)
         { u"Jiří", u"Jiri", false },
         { u"Ema", u"Emanuel Ema", true },
         { u"Ema", u"Emanuel", false },
+        { u"Jiří", u"Jir\u030Ci\u0301", true },
+        { u"Jir\u030Ci\u0301", u"Jiří Novák", true },
+        { u"Ji\u0301", u"Jí Novák", true },
+        { u"Jiří", u"Jir\u030Ci\u0301k", false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(NameDayCalendar::ContainsWord(QString::fromUtf16(c.part), QString::fromUtf16(c.person)), c.expected)
@@ -183,6 +191,9 @@ TEST(NameDay, FindFirstName)
         { NameDayCalendar::Slovak, u"pavol", u"Pavol" },
         // A name inside another word does not count.
         { NameDayCalendar::Czech, u"janka", u"" },
+        // Accents as separate combining characters: found, and returned composed.
+        { NameDayCalendar::Czech, u"r\u030Cehor\u030C dvor\u030Ca\u0301k", u"Řehoř Dvořák" },
+        { NameDayCalendar::Czech, u"jir\u030Ci\u0301", u"Jiří" },
     };
     for (const Case& c : cases) {
         const NameDayCalendar cal = loaded(c.calendar);

@@ -53,6 +53,18 @@ TEST(CliCalendar, Commands)
         { { "--calendar", "cz", "find-name", "jiri" }, "Jiří" },
         { { "--calendar", "sk", "find-name", "JAN NOVÁK" }, "Ján Novák" },
         { { "--calendar", "cz", "find-name", "Xyz" }, "" },
+        // Accents typed as separate combining characters.
+        { { "--calendar", "cz", "find-name",
+              "r\xCC\x8C"
+              "ehor\xCC\x8C dvor\xCC\x8C"
+              "a\xCC\x81k" },
+            "Řehoř Dvořák" },
+        { { "--calendar", "cz", "nameday", "--watch",
+              "R\xCC\x8C"
+              "ehor\xCC\x8C Dvor\xCC\x8C"
+              "a\xCC\x81k",
+              "2026-03-12" },
+            "Řehoř|watched: yes" },
         { { "--calendar", "cz", "--today", "2026-12-24", "nameday", "0001-01-02" }, "Karina" },
         { { "--calendar", "cz", "nameday", "9999-12-24" }, "Adam a Eva" },
     };

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,6 +103,11 @@ TEST(TextExchange, DecodingAndLines)
     EXPECT_EQ(DecodeTextFile("N;\x8Eofie;"), QStringLiteral("N;Žofie;"));
     EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF"), QString());
     EXPECT_EQ(DecodeTextFile("plain"), QStringLiteral("plain"));
+    // Accents as separate combining characters come out composed.
+    EXPECT_EQ(DecodeTextFile("N;R\xCC\x8C"
+                             "ehor\xCC\x8C;"),
+        QStringLiteral("N;Řehoř;"));
+    EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBFN;Jir\xCC\x8Ci\xCC\x81;"), QStringLiteral("N;Jiří;"));
 
     EXPECT_EQ(SplitTextLines("a\r\nb\nc\rd"), QStringList({ "a", "b", "c", "d" }));
     EXPECT_EQ(SplitTextLines("a\r\n\r\nb\r\n"), QStringList({ "a", "", "b" }));
@@ -195,6 +201,29 @@ TEST(TextExchange, ExportWritesCodePage1250AndQuotesWhatNeedsIt)
     } catch (const DatorkaError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot create file \"/t/x.txt\". Permission denied"));
     }
+}
+
+// A UTF-8 file written with accents as combining characters (the fixture): the names
+// are imported composed, so they export as the letters of code page 1250, and a name
+// typed that way into the list is composed too.
+TEST(TextExchange, DecomposedAccentsAreImportedAndTypedComposed)
+{
+    QFile fixture(QStringLiteral(DATORKA_TEST_DATA "/fixtures/decomposed.csv"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    Fixture f;
+    f.fs.files["/t/in.csv"] = fixture.readAll();
+    f.doc.LoadEntries("/t/in.csv", true, false);
+    ASSERT_EQ(f.doc.table().RecordCount(), 2);
+    EXPECT_EQ(f.doc.table().row(0).Name, QStringLiteral("Řehoř Dvořák"));
+    EXPECT_EQ(f.doc.table().row(1).Name, QStringLiteral("Jiří"));
+    f.doc.ExportEntries("/t/out.txt", true, true);
+    EXPECT_EQ(f.fs.files.value("/t/out.txt"),
+        QByteArray("narozeniny;\xD8"
+                   "eho\xF8 Dvo\xF8\xE1k;12.3.1980\r\nsv\xE1tek;Ji\xF8\xED;\r\n"));
+
+    EntryTable& t = f.doc.table();
+    ASSERT_TRUE(t.setData(t.index(1, EntryTable::ColName), QString::fromUtf16(u"Jir\u030Ci\u0301 Nova\u0301k")));
+    EXPECT_EQ(t.row(1).Name, QStringLiteral("Jiří Novák"));
 }
 
 TEST(TextExchange, FormatDescriptionIsVerbatim)
