@@ -7,10 +7,10 @@
 // Run: build/bench/bench_data_files --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "data/DataFile.h"
 #include "data/EntryDocument.h"
-#include "data/ValueStream.h"
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
 #include "platform/Prompter.h"
+#include "platform/ValueStream.h"
 
 #include <QCoreApplication>
 #include <QDir>

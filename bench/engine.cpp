@@ -3,10 +3,10 @@
 // at every day) against the same walk forward, and where a reload's time goes.
 #include "data/AnniversaryKind.h"
 #include "data/OccurrenceEngine.h"
-#include "data/ValueStream.h"
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
 #include "platform/Registry.h"
+#include "platform/ValueStream.h"
 
 #include <QDir>
 #include <QFile>

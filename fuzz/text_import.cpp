@@ -3,9 +3,9 @@
 #include "FuzzSupport.h"
 #include "data/EntryDocument.h"
 #include "data/TextExchange.h"
-#include "data/ValueStream.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/ValueStream.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // that whatever reads as a string or an integer is written back and read again to the
 // same value.
 #include "FuzzSupport.h"
-#include "data/ValueStream.h"
 #include "platform/Error.h"
+#include "platform/ValueStream.h"
 
 #include <cstdint>
 

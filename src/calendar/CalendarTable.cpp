@@ -1,7 +1,7 @@
 #include "calendar/CalendarTable.h"
 
-#include "data/ValueStream.h"
 #include "platform/Error.h"
+#include "platform/ValueStream.h"
 
 #include <QStringList>
 

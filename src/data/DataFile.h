@@ -1,6 +1,6 @@
 #pragma once
 #include "data/Anniversary.h"
-#include "data/ValueStream.h"
+#include "platform/ValueStream.h"
 
 #include <QList>
 #include <optional>

@@ -3,12 +3,12 @@
 #include "data/DataFile.h"
 #include "data/DataFileLocations.h"
 #include "data/TextExchange.h"
-#include "data/ValueStream.h"
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
 #include "platform/Prompter.h"
+#include "platform/ValueStream.h"
 
 #include <QDir>
 #include <QFileInfo>

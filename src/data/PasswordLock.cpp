@@ -1,6 +1,6 @@
 #include "data/PasswordLock.h"
 
-#include "data/ValueStream.h"
+#include "platform/ValueStream.h"
 
 #include <QCryptographicHash>
 

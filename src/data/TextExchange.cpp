@@ -1,7 +1,7 @@
 #include "data/TextExchange.h"
 
-#include "data/ValueStream.h"
 #include "platform/Error.h"
+#include "platform/ValueStream.h"
 
 namespace {
 QString msg(const char16_t* pattern, std::initializer_list<QString> args)

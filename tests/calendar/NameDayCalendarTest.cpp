@@ -1,6 +1,6 @@
 #include "calendar/NameDayCalendar.h"
-#include "data/ValueStream.h"
 #include "platform/Error.h"
+#include "platform/ValueStream.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "CliSupport.h"
 #include "data/AnniversaryKind.h"
-#include "data/ValueStream.h"
 #include "platform/DayNumber.h"
 #include "platform/Registry.h"
+#include "platform/ValueStream.h"
 
 #include <QDir>
 #include <QFile>

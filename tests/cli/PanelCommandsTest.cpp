@@ -1,7 +1,7 @@
 #include "CliSupport.h"
 #include "data/AnniversaryKind.h"
-#include "data/ValueStream.h"
 #include "platform/DayNumber.h"
+#include "platform/ValueStream.h"
 
 #include <QFile>
 #include <QImage>

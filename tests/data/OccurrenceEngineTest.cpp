@@ -1,11 +1,11 @@
 #include "data/OccurrenceEngine.h"
 #include "data/AnniversaryKind.h"
-#include "data/ValueStream.h"
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
+#include "platform/ValueStream.h"
 
 #include <QDir>
 #include <QFile>

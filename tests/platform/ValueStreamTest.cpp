@@ -1,4 +1,4 @@
-#include "data/ValueStream.h"
+#include "platform/ValueStream.h"
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>
