@@ -231,7 +231,7 @@ TEST(DataFile, LoadOutcomes)
 // comments in the test below): they survive a load, an edit and a save byte for byte.
 TEST(DataFile, RecordsKeptUnreadAreWrittenBackByEverySaveOfTheirFile)
 {
-    QFile fixture(QStringLiteral(DATORKA_TEST_DATA "/fixtures/kept-unread.dtx"));
+    QFile fixture(QStringLiteral(DATORKA_TEST_FIXTURES "/kept-unread.dtx"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QByteArray bytes = fixture.readAll();
     const QByteArray unread = hex("039747"

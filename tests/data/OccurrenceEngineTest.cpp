@@ -305,7 +305,7 @@ TEST_F(Engine, HeadersBeforeTheListArePassedOver)
 // valid text) hide only themselves: the file's other entries are shown.
 TEST_F(Engine, RecordsThisVersionCannotReadHideOnlyThemselves)
 {
-    QFile fixture(QStringLiteral(DATORKA_TEST_DATA "/fixtures/kept-unread.dtx"));
+    QFile fixture(QStringLiteral(DATORKA_TEST_FIXTURES "/kept-unread.dtx"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     writeFile(path(QStringLiteral("pub.dtx")), fixture.readAll());
     use(QStringLiteral("pub.dtx"), QString());
