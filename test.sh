@@ -8,6 +8,8 @@ export QT_QPA_PLATFORM=offscreen
 
 echo "== source layout (clang-format)"
 bash scripts/check-format.sh
+echo "== layer order of the includes"
+bash scripts/check-layers.sh
 
 cmake --preset default >/dev/null
 cmake --build --preset default
