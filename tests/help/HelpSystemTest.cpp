@@ -252,6 +252,15 @@ TEST_F(HelpSystemTest, F1OnAnOpenMenuItemOpensThePageOfItsPartOfTheMenu)
     QAction* today = GoToMenu->addAction(QStringLiteral("&dnes"));
     setHelpContext(today, HelpContext::GoToMenu);
     QAction* plain = PopupMenu1.addAction(QStringLiteral("bez kontextu"));
+    // "Nápověda" carries F1 as its shortcut on the widget, as the widget's menu does.
+    QAction* HelpItem = PopupMenu1.addAction(QStringLiteral("&Nápověda"));
+    HelpItem->setShortcut(Qt::Key_F1);
+    widget.addAction(HelpItem);
+    int helpItemClicks = 0;
+    QObject::connect(HelpItem, &QAction::triggered, [&] {
+        ++helpItemClicks;
+        ApplicationHelpCommand(HelpCommand::Contents, 0);
+    });
 
     const struct {
         QMenu* menu;
@@ -272,6 +281,15 @@ TEST_F(HelpSystemTest, F1OnAnOpenMenuItemOpensThePageOfItsPartOfTheMenu)
         EXPECT_FALSE(c.menu->isVisible());
         EXPECT_EQ(shownPage(), QLatin1String(c.page));
     }
+    EXPECT_EQ(helpItemClicks, 0);
+
+    // F1 on the widget itself is the shortcut of "Nápověda": the start page.
+    help.window()->showPage(help.book().topicPage(HelpContext::MainMenu));
+    widget.activateWindow();
+    widget.setFocus();
+    QTest::keyClick(&widget, Qt::Key_F1);
+    EXPECT_EQ(helpItemClicks, 1);
+    EXPECT_EQ(shownPage(), QStringLiteral("index.html"));
 }
 
 TEST_F(HelpSystemTest, TheContentsCommandOpensTheStartPage)
