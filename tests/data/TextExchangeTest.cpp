@@ -208,7 +208,7 @@ TEST(TextExchange, ExportWritesCodePage1250AndQuotesWhatNeedsIt)
 // typed that way into the list is composed too.
 TEST(TextExchange, DecomposedAccentsAreImportedAndTypedComposed)
 {
-    QFile fixture(QStringLiteral(DATORKA_TEST_DATA "/fixtures/decomposed.csv"));
+    QFile fixture(QStringLiteral(DATORKA_TEST_FIXTURES "/decomposed.csv"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     Fixture f;
     f.fs.files["/t/in.csv"] = fixture.readAll();
