@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kEntries = 100000;
@@ -113,12 +114,14 @@ void BM_Save_SaveEntries(benchmark::State& state)
 void BM_Save_WriteSameBytes(benchmark::State& state)
 {
     const QString out = files().dir.filePath(QStringLiteral("written.dtx"));
+    // The bare write: one file truncated and written in place, flushed to the disk.
     for (auto _ : state) {
-        QString error;
-        auto f = LocalFileAccess::instance().create(out, error);
-        f->write(files().bytes);
-        f->flush();
-        f->close();
+        QFile f(out);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(files().bytes);
+        f.flush();
+        ::fsync(f.handle());
+        f.close();
     }
 }
 } // namespace

@@ -12,20 +12,25 @@ class FuzzFiles final : public FileAccess {
 public:
     QMap<QString, QByteArray> files;
 
-    bool exists(const QString& path) const override { return files.contains(path); }
-    bool readAll(const QString& path, QByteArray& out, QString& error) override
+    FileKind kind(const QString& path) const override
     {
-        if (!files.contains(path)) {
+        return files.contains(path) ? FileKind::Regular : FileKind::Missing;
+    }
+    bool readAll(const QString& path, QByteArray& out, QString& error, qint64 limit = kMaxDataFileSize) override
+    {
+        if (!files.contains(path) || files.value(path).size() > limit) {
             error = QStringLiteral("No such file");
             return false;
         }
         out = files.value(path);
         return true;
     }
+    QString replaceRefusal(const QString&) const override { return QString(); }
     class File final : public WritableFile {
     public:
-        explicit File(QByteArray& target)
-            : FTarget(target)
+        File(const QString& path, QByteArray& target)
+            : WritableFile(path)
+            , FTarget(target)
         {
         }
         bool write(QByteArrayView data) override
@@ -40,19 +45,26 @@ public:
     private:
         QByteArray& FTarget;
     };
-    std::unique_ptr<WritableFile> create(const QString& path, QString&) override
+    std::unique_ptr<WritableFile> createUnique(const QString& prefix, const QString&, QString&) override
     {
-        files[path] = QByteArray();
-        return std::make_unique<File>(files[path]);
+        const QString name = prefix + QStringLiteral(".tmp");
+        files[name] = QByteArray();
+        return std::make_unique<File>(name, files[name]);
     }
-    bool remove(const QString& path, QString&) override { return files.remove(path) > 0; }
-    bool rename(const QString& from, const QString& to, QString&) override
+    std::optional<QString> duplicate(const QString& existing, const QString& prefix, QString&) override
     {
-        if (!files.contains(from) || files.contains(to))
+        const QString name = prefix + QStringLiteral(".dup");
+        files[name] = files.value(existing);
+        return name;
+    }
+    bool replace(const QString& from, const QString& to, QString&) override
+    {
+        if (!files.contains(from))
             return false;
         files[to] = files.take(from);
         return true;
     }
+    bool remove(const QString& path, QString&) override { return files.remove(path) > 0; }
 };
 
 // Answers every box with Ignore/OK and the password prompt with a fixed text.

@@ -178,13 +178,7 @@ int runConvert(CliContext& ctx)
     QStringList lines;
     for (const TAnniversary& e : in.entries)
         lines.append(ExportLine(EntryToRow(e, ctx.regional)));
-    const QByteArray bytes = EncodeExportText(lines);
-    QString error;
-    std::unique_ptr<WritableFile> out = files.create(outFile, error);
-    if (!out)
-        throw DatorkaError(formatMessage(QString::fromUtf16(kCannotCreateFile), { outFile, error }));
-    if (!out->write(bytes) || !out->close())
-        throw DatorkaError(formatMessage(QString::fromUtf16(kCannotWriteFile), { outFile, out->errorString() }));
+    WriteFileReplacing(files, outFile, EncodeExportText(lines));
     if (!in.unreadRecords.isEmpty())
         printError(QStringLiteral("%1: a text file cannot hold the %2 record(s) kept unread; they were not written")
                        .arg(outFile)

@@ -11,11 +11,6 @@ bool isStringTag(int tag)
         || tag == ValueTag::Utf8String;
 }
 
-QString msg(const char16_t* pattern, std::initializer_list<QString> args)
-{
-    return formatMessage(QString::fromUtf16(pattern), args);
-}
-
 qsizetype extensionDot(const QString& file)
 {
     const qsizetype dot = file.lastIndexOf(u'.');
@@ -125,40 +120,14 @@ QString BackupFileName(const QString& file)
 
 void SaveFileWithBackup(FileAccess& fs, const QString& file, QByteArrayView bytes)
 {
-    const QString temporary = TemporaryFileName(file);
-    const QString backup = BackupFileName(file);
-    QString error;
-    {
-        std::unique_ptr<WritableFile> out = fs.create(temporary, error);
-        if (!out)
-            throw DatorkaError(msg(kCannotCreateFile, { temporary, error }));
-        // The temporary file reaches the disk before any rename, so a power cut leaves
-        // the old or the new file, never a torn one.
-        if (!out->write(bytes) || !out->flush() || !out->close()) {
-            const QString reason = out->errorString();
-            out.reset();
-            QString ignored;
-            fs.remove(temporary, ignored);
-            throw DatorkaError(msg(kCannotWriteFile, { temporary, reason }));
-        }
-    }
-    auto fail = [&](const QString& message) {
-        QString ignored;
-        fs.remove(temporary, ignored);
-        throw DatorkaError(message);
-    };
-    if (fs.exists(backup) && !fs.remove(backup, error))
-        fail(msg(kCannotDeleteFile, { backup, error }));
-    const bool hadFile = fs.exists(file);
-    if (hadFile && !fs.rename(file, backup, error))
-        fail(msg(kCannotRenameFile, { file, backup, error }));
-    if (!fs.rename(temporary, file, error)) {
-        QString message = msg(kCannotRenameFile, { temporary, file, error });
-        QString ignored;
-        if (hadFile && !fs.rename(backup, file, ignored))
-            message += msg(kPreviousFileKept, { backup });
-        fail(message);
-    }
-    // One folder sync makes both renames durable.
-    fs.syncFolder(file);
+    ReplaceFileContents(fs, file, bytes, [](const QString& target) {
+        return ReplaceNames { TemporaryFileName(target), BackupFileName(target) };
+    });
+}
+
+void WriteFileReplacing(FileAccess& fs, const QString& file, QByteArrayView bytes)
+{
+    ReplaceFileContents(fs, file, bytes, [](const QString& target) {
+        return ReplaceNames { TemporaryFileName(target), QString() };
+    });
 }

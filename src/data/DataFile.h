@@ -1,11 +1,10 @@
 #pragma once
 #include "data/Anniversary.h"
+#include "platform/FileAccess.h"
 #include "platform/ValueStream.h"
 
 #include <QList>
 #include <optional>
-
-class FileAccess;
 
 // Reads a data file step by step, in the order of its layout: the optional password
 // record, the optional header date, then the entry list. Every failure is a
@@ -62,17 +61,13 @@ QByteArray WriteDataFile(const std::optional<QString>& passwordRecord, std::opti
 QString TemporaryFileName(const QString& file);
 QString BackupFileName(const QString& file);
 
-// Replaces `file` with `bytes` so that a failure at any step leaves the previous file
-// readable under its own name: writes the temporary file, flushes it to the disk,
-// deletes the old backup, renames the file to the backup and the temporary file to
-// the file, checking each step. A failure removes the temporary file, puts the
-// previous file back where it had been moved, and raises a DatorkaError.
+// Replaces `file` (links followed) with `bytes` so that its name holds the old or the
+// new contents at every moment, even when the process is killed: a new file under a
+// unique temporary name is written and flushed to the disk, the old file gets the
+// backup name as a second name (it never leaves its own), and the new file is renamed
+// over it. The permissions of the old file are kept; a read-only file or one that is no
+// regular file is refused. A failure leaves the file and its backup as they were, removes
+// the temporary file and raises a DatorkaError.
 void SaveFileWithBackup(FileAccess& fs, const QString& file, QByteArrayView bytes);
-
-// Message texts of the data files.
-inline constexpr const char16_t* kCannotOpenFile = u"Cannot open file \"%s\". %s";
-inline constexpr const char16_t* kCannotCreateFile = u"Cannot create file \"%s\". %s";
-inline constexpr const char16_t* kCannotWriteFile = u"Cannot write file \"%s\". %s";
-inline constexpr const char16_t* kCannotDeleteFile = u"Cannot delete file \"%s\". %s";
-inline constexpr const char16_t* kCannotRenameFile = u"Cannot rename file \"%s\" to \"%s\". %s";
-inline constexpr const char16_t* kPreviousFileKept = u" The previous content is in \"%s\".";
+// The same without a backup: text exports.
+void WriteFileReplacing(FileAccess& fs, const QString& file, QByteArrayView bytes);

@@ -298,11 +298,6 @@ void EntryDocument::ExportEntries(const QString& file, bool withPrivate, bool wi
         if (RowIsStored(row) && flagChosen(row.Flag, withPrivate, withPublic))
             lines.append(ExportLine(row));
     }
-    const QByteArray bytes = EncodeExportText(lines);
-    QString error;
-    std::unique_ptr<WritableFile> out = FFiles.create(file, error);
-    if (!out)
-        throw DatorkaError(msg(kCannotCreateFile, { file, error }));
-    if (!out->write(bytes) || !out->close())
-        throw DatorkaError(msg(kCannotWriteFile, { file, out->errorString() }));
+    // Written like a data file: a killed program or a full disk leaves the old export.
+    WriteFileReplacing(FFiles, file, EncodeExportText(lines));
 }

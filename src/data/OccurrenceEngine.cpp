@@ -3,11 +3,11 @@
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
+#include "platform/FileAccess.h"
 #include "platform/Registry.h"
 #include "platform/ValueStream.h"
 
 #include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -172,12 +172,13 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(
         return cached->data;
     }
     Timer timer(FProfile.parseNs);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file within the size limit is read: a FIFO would block the widget and
+    // a link to /dev/zero would fill the memory.
+    QByteArray bytes;
+    QString error;
+    if (!LocalFileAccess::instance().readAll(path, bytes, error))
         throw DatorkaError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    const QByteArray bytes = file.readAll();
-    file.close();
+            formatMessage(QString::fromUtf16(kCannotOpenFile), { QDir::toNativeSeparators(path), error }));
     ++FProfile.filesParsed;
 
     auto data = std::const_pointer_cast<FileData>(parseFile(bytes));

@@ -3,99 +3,497 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <limits>
 
 #ifdef Q_OS_WIN
-#include <io.h>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace {
-#ifndef Q_OS_WIN
-// Makes a rename in the folder survive a power cut; a folder that cannot be synced
-// (some network file systems) is not an error of the save.
-void syncFolderOf(const QString& path)
+QString msg(const char16_t* pattern, std::initializer_list<QString> args)
 {
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    return formatMessage(QString::fromUtf16(pattern), args);
 }
-#endif
+
+// Six letters or digits: with O_EXCL a name taken by anyone is simply skipped.
+QString randomSuffix()
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString s(QStringLiteral("."));
+    for (int i = 0; i < 6; ++i)
+        s += QLatin1Char(kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))]);
+    return s;
+}
+
+constexpr int kNameAttempts = 100;
+
+#ifndef Q_OS_WIN
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+FileKind kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Folder;
+    if (S_ISFIFO(mode))
+        return FileKind::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileKind::Device;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    return FileKind::Other;
+}
 
 class LocalWritableFile final : public WritableFile {
 public:
-    explicit LocalWritableFile(const QString& path)
-        : FFile(path)
+    LocalWritableFile(QString path, int fd)
+        : WritableFile(std::move(path))
+        , FFd(fd)
     {
     }
-    bool open() { return FFile.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    ~LocalWritableFile() override
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
 
     bool write(QByteArrayView data) override
     {
-        qsizetype done = 0;
-        while (done < data.size()) {
-            const qint64 n = FFile.write(data.data() + done, data.size() - done);
-            if (n <= 0)
+        const char* p = data.data();
+        qsizetype left = data.size();
+        while (left > 0) {
+            const ssize_t n = ::write(FFd, p, static_cast<size_t>(left));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                FError = errno;
                 return false;
-            done += n;
+            }
+            p += n;
+            left -= n;
         }
         return true;
     }
 
     bool flush() override
     {
-        if (!FFile.flush())
-            return false;
-#ifdef Q_OS_WIN
-        if (_commit(FFile.handle()) != 0) {
-            FSyncError = QStringLiteral("The data could not be written to the disk.");
+        if (::fsync(FFd) != 0) {
+            FError = errno;
             return false;
         }
-#else
-        if (::fsync(FFile.handle()) != 0) {
-            FSyncError = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-#endif
         return true;
     }
 
     bool close() override
     {
+        const int fd = FFd;
+        FFd = -1;
+        if (::close(fd) != 0) {
+            FError = errno;
+            return false;
+        }
+        return true;
+    }
+
+    QString errorString() const override { return systemReason(FError); }
+
+private:
+    int FFd;
+    int FError = 0;
+};
+
+// Makes a rename in the folder survive a power cut; a folder that cannot be synced
+// (some network file systems) is not an error of the save.
+void syncFolderOf(const QString& path)
+{
+    const int fd = ::open(native(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Reads the whole of an open regular file, refusing more than `limit` bytes (a file
+// may grow after it was looked at).
+bool readOpened(int fd, qint64 expected, QByteArray& out, QString& error, qint64 limit)
+{
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(std::min(expected, limit)) + 1);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = systemReason(errno);
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + n > limit) {
+            error = TooLargeReason(limit);
+            return false;
+        }
+        bytes.append(buffer, n);
+    }
+    out = std::move(bytes);
+    return true;
+}
+#endif
+} // namespace
+
+QString NotAFileReason(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Missing:
+        return QStringLiteral("No such file or directory");
+    case FileKind::Regular:
+        return QString();
+    case FileKind::Folder:
+        return QStringLiteral("It is a folder, not a file.");
+    case FileKind::Fifo:
+        return QStringLiteral("It is a named pipe (FIFO), not a file.");
+    case FileKind::Device:
+        return QStringLiteral("It is a device, not a file.");
+    case FileKind::Socket:
+        return QStringLiteral("It is a socket, not a file.");
+    case FileKind::Other:
+        break;
+    }
+    return QStringLiteral("It is not a regular file.");
+}
+
+QString TooLargeReason(qint64 limit)
+{
+    return QStringLiteral("The file is larger than %1 MB, more than any list of entries needs.")
+        .arg(limit / (1024 * 1024));
+}
+
+FileWriteError::FileWriteError(Step step, QString file, QString reason, QString message)
+    : DatorkaError(std::move(message))
+    , FStep(step)
+    , FFile(std::move(file))
+    , FReason(std::move(reason))
+{
+}
+
+void ReplaceFileContents(FileAccess& fs, const QString& path, QByteArrayView bytes,
+    const std::function<ReplaceNames(const QString& target)>& namesFor)
+{
+    QString target;
+    QString error;
+    if (!fs.writeTarget(path, target, error))
+        throw FileWriteError(FileWriteError::Refused, path, error, msg(kCannotWriteFile, { path, error }));
+    if (const QString refusal = fs.replaceRefusal(target); !refusal.isEmpty())
+        throw FileWriteError(FileWriteError::Refused, target, refusal, msg(kCannotWriteFile, { target, refusal }));
+    const ReplaceNames names = namesFor(target);
+
+    std::unique_ptr<WritableFile> out = fs.createUnique(names.temporaryPrefix, target, error);
+    if (!out)
+        throw FileWriteError(FileWriteError::Create, target, error, msg(kCannotCreateFile, { target, error }));
+    const QString temporary = out->path();
+    auto discard = [&fs, &temporary] {
+        QString ignored;
+        fs.remove(temporary, ignored);
+    };
+    // The new file reaches the disk before it takes the name, so a power cut leaves the
+    // old or the new file, never a torn one.
+    if (!out->write(bytes) || !out->flush() || !out->close()) {
+        const QString reason = out->errorString();
+        out.reset();
+        discard();
+        throw FileWriteError(FileWriteError::Write, target, reason, msg(kCannotWriteFile, { target, reason }));
+    }
+    out.reset();
+
+    // The backup is a second name of the old file, made under a fresh name and renamed
+    // over the previous backup: the file itself never leaves its name.
+    if (!names.backup.isEmpty() && fs.kind(target) == FileKind::Regular) {
+        const std::optional<QString> second = fs.duplicate(target, names.backup, error);
+        if (!second) {
+            discard();
+            throw FileWriteError(
+                FileWriteError::Backup, names.backup, error, msg(kCannotCreateFile, { names.backup, error }));
+        }
+        if (!fs.replace(*second, names.backup, error)) {
+            QString ignored;
+            fs.remove(*second, ignored);
+            discard();
+            throw FileWriteError(
+                FileWriteError::Backup, names.backup, error, msg(kCannotRenameFile, { *second, names.backup, error }));
+        }
+    }
+    if (!fs.replace(temporary, target, error)) {
+        discard();
+        throw FileWriteError(
+            FileWriteError::Replace, target, error, msg(kCannotRenameFile, { temporary, target, error }));
+    }
+    // One folder sync makes the renames durable.
+    fs.syncFolder(target);
+}
+
+#ifndef Q_OS_WIN
+
+FileKind LocalFileAccess::kind(const QString& path) const
+{
+    if (path.isEmpty())
+        return FileKind::Missing;
+    struct stat st;
+    if (::stat(native(path).constData(), &st) != 0)
+        // Something that cannot be looked at is there as far as the caller knows;
+        // reading it gives the system's reason.
+        return errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Other;
+    return kindOf(st.st_mode);
+}
+
+bool LocalFileAccess::readAll(const QString& path, QByteArray& out, QString& error, qint64 limit)
+{
+    const QByteArray name = native(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0) {
+        error = systemReason(errno);
+        return false;
+    }
+    // Looked at before opening: opening a FIFO or a device can wait or act.
+    if (!S_ISREG(st.st_mode)) {
+        error = NotAFileReason(kindOf(st.st_mode));
+        return false;
+    }
+    if (st.st_size > limit) {
+        error = TooLargeReason(limit);
+        return false;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = systemReason(errno);
+        return false;
+    }
+    // And again on what was opened, in case the path was swapped in between.
+    bool ok = false;
+    if (::fstat(fd, &st) != 0)
+        error = systemReason(errno);
+    else if (!S_ISREG(st.st_mode))
+        error = NotAFileReason(kindOf(st.st_mode));
+    else if (st.st_size > limit)
+        error = TooLargeReason(limit);
+    else
+        ok = readOpened(fd, st.st_size, out, error, limit);
+    ::close(fd);
+    return ok;
+}
+
+bool LocalFileAccess::writeTarget(const QString& path, QString& target, QString& error)
+{
+    QString p = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st;
+        if (::lstat(native(p).constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = p; // nothing there yet, or the file itself
+            return true;
+        }
+        if (hops == 40) {
+            error = systemReason(ELOOP);
+            return false;
+        }
+        // Where several users may write the folder, another user's link could point at
+        // any of this user's files.
+        if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+            error = QStringLiteral("It is a symbolic link that belongs to another user.");
+            return false;
+        }
+        char buffer[4096];
+        const ssize_t n = ::readlink(native(p).constData(), buffer, sizeof buffer);
+        if (n < 0 || n == ssize_t(sizeof buffer)) {
+            error = systemReason(n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        const QString link = QFile::decodeName(QByteArray(buffer, n));
+        p = QDir::cleanPath(QDir::isAbsolutePath(link) ? link : QFileInfo(p).absolutePath() + u'/' + link);
+    }
+}
+
+QString LocalFileAccess::replaceRefusal(const QString& path) const
+{
+    struct stat st;
+    if (::stat(native(path).constData(), &st) != 0)
+        return QString(); // nothing to replace; creating the file tells what fails
+    if (!S_ISREG(st.st_mode))
+        return NotAFileReason(kindOf(st.st_mode));
+    // No write permission for anyone is a read-only file also for the administrator.
+    if ((st.st_mode & 0222) == 0 || ::access(native(path).constData(), W_OK) != 0) {
+        if (errno == EROFS)
+            return systemReason(EROFS);
+        return QStringLiteral("The file is read-only: you may not change it.");
+    }
+    return QString();
+}
+
+std::unique_ptr<WritableFile> LocalFileAccess::createUnique(
+    const QString& prefix, const QString& likeFile, QString& error)
+{
+    struct stat like;
+    const bool haveLike = ::stat(native(likeFile).constData(), &like) == 0 && S_ISREG(like.st_mode);
+    // A new file gets the usual permissions after the umask; one replacing a file starts
+    // private and then takes that file's permissions.
+    const mode_t createMode = haveLike ? 0600 : 0666;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QString name = prefix + randomSuffix();
+        const int fd = ::open(
+            native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, createMode);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            error = systemReason(errno);
+            return nullptr;
+        }
+        if (haveLike) {
+            mode_t mode = like.st_mode & 0777;
+            // The group of the old file where allowed; where not, its members' rights
+            // are not handed to the user's own group.
+            if (::fchown(fd, ::geteuid() == 0 ? like.st_uid : uid_t(-1), like.st_gid) != 0)
+                mode &= ~mode_t(0070);
+            ::fchmod(fd, mode);
+        }
+        return std::make_unique<LocalWritableFile>(name, fd);
+    }
+    error = systemReason(EEXIST);
+    return nullptr;
+}
+
+std::optional<QString> LocalFileAccess::duplicate(const QString& existing, const QString& prefix, QString& error)
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QString name = prefix + randomSuffix();
+        if (::link(native(existing).constData(), native(name).constData()) == 0)
+            return name;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV && errno != ENOSYS) {
+            error = systemReason(errno);
+            return std::nullopt;
+        }
+        break; // no hard links here: a copy
+    }
+    QByteArray bytes;
+    // The old file was readable and within the limit when it was loaded.
+    if (!readAll(existing, bytes, error, std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    std::unique_ptr<WritableFile> copy = createUnique(prefix, existing, error);
+    if (!copy)
+        return std::nullopt;
+    if (!copy->write(bytes) || !copy->flush() || !copy->close()) {
+        error = copy->errorString();
+        const QString name = copy->path();
+        copy.reset();
+        ::unlink(native(name).constData());
+        return std::nullopt;
+    }
+    return copy->path();
+}
+
+bool LocalFileAccess::replace(const QString& from, const QString& to, QString& error)
+{
+    if (::rename(native(from).constData(), native(to).constData()) != 0) {
+        error = systemReason(errno);
+        return false;
+    }
+    return true;
+}
+
+bool LocalFileAccess::remove(const QString& path, QString& error)
+{
+    if (::unlink(native(path).constData()) != 0) {
+        error = systemReason(errno);
+        return false;
+    }
+    return true;
+}
+
+void LocalFileAccess::syncFolder(const QString& path)
+{
+    syncFolderOf(path);
+}
+
+#else // Windows: the same steps with the system's own calls.
+
+namespace {
+QString lastError()
+{
+    return qt_error_string(int(::GetLastError()));
+}
+
+class QtWritableFile final : public WritableFile {
+public:
+    explicit QtWritableFile(const QString& path)
+        : WritableFile(path)
+        , FFile(path)
+    {
+    }
+    bool open() { return FFile.open(QIODevice::WriteOnly | QIODevice::NewOnly); }
+    bool write(QByteArrayView data) override { return FFile.write(data.data(), data.size()) == data.size(); }
+    bool flush() override
+    {
+        return FFile.flush() && ::FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(FFile.handle())));
+    }
+    bool close() override
+    {
         FFile.close();
         return FFile.error() == QFileDevice::NoError;
     }
-
-    QString errorString() const override
-    {
-        return FSyncError.isEmpty() ? FFile.errorString() : FSyncError;
-    }
+    QString errorString() const override { return FFile.errorString(); }
 
 private:
     QFile FFile;
-    QString FSyncError;
 };
 } // namespace
 
-bool LocalFileAccess::exists(const QString& path) const
+FileKind LocalFileAccess::kind(const QString& path) const
 {
-    return QFileInfo(path).isFile();
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return FileKind::Missing;
+    if (info.isDir())
+        return FileKind::Folder;
+    return info.isFile() ? FileKind::Regular : FileKind::Other;
 }
 
-bool LocalFileAccess::readAll(const QString& path, QByteArray& out, QString& error)
+bool LocalFileAccess::readAll(const QString& path, QByteArray& out, QString& error, qint64 limit)
 {
+    const FileKind k = kind(path);
+    if (k != FileKind::Regular) {
+        error = NotAFileReason(k);
+        return false;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         error = f.errorString();
         return false;
     }
-    out = f.readAll();
+    if (f.size() > limit) {
+        error = TooLargeReason(limit);
+        return false;
+    }
+    out = f.read(limit + 1);
+    if (out.size() > limit) {
+        error = TooLargeReason(limit);
+        return false;
+    }
     if (f.error() != QFileDevice::NoError) {
         error = f.errorString();
         return false;
@@ -103,14 +501,62 @@ bool LocalFileAccess::readAll(const QString& path, QByteArray& out, QString& err
     return true;
 }
 
-std::unique_ptr<WritableFile> LocalFileAccess::create(const QString& path, QString& error)
+bool LocalFileAccess::writeTarget(const QString& path, QString& target, QString&)
 {
-    auto file = std::make_unique<LocalWritableFile>(path);
-    if (!file->open()) {
+    const QFileInfo info(path);
+    target = info.isSymLink() ? info.symLinkTarget() : path;
+    return true;
+}
+
+QString LocalFileAccess::replaceRefusal(const QString& path) const
+{
+    const FileKind k = kind(path);
+    if (k == FileKind::Missing)
+        return QString();
+    if (k != FileKind::Regular)
+        return NotAFileReason(k);
+    return QFileInfo(path).isWritable() ? QString() : QStringLiteral("The file is read-only: you may not change it.");
+}
+
+std::unique_ptr<WritableFile> LocalFileAccess::createUnique(const QString& prefix, const QString&, QString& error)
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        auto file = std::make_unique<QtWritableFile>(prefix + randomSuffix());
+        if (file->open())
+            return file;
         error = file->errorString();
-        return nullptr;
+        if (!QFileInfo::exists(file->path()))
+            return nullptr;
     }
-    return file;
+    return nullptr;
+}
+
+std::optional<QString> LocalFileAccess::duplicate(const QString& existing, const QString& prefix, QString& error)
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QString name = prefix + randomSuffix();
+        if (QFileInfo::exists(name))
+            continue;
+        if (::CreateHardLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(name).utf16()),
+                reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(existing).utf16()), nullptr))
+            return name;
+        if (QFile::copy(existing, name))
+            return name;
+        error = lastError();
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool LocalFileAccess::replace(const QString& from, const QString& to, QString& error)
+{
+    if (!::MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+            reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = lastError();
+        return false;
+    }
+    return true;
 }
 
 bool LocalFileAccess::remove(const QString& path, QString& error)
@@ -123,28 +569,11 @@ bool LocalFileAccess::remove(const QString& path, QString& error)
     return true;
 }
 
-bool LocalFileAccess::rename(const QString& from, const QString& to, QString& error)
+void LocalFileAccess::syncFolder(const QString&)
 {
-    QFile f(from);
-    if (QFileInfo::exists(to)) {
-        error = QStringLiteral("The destination file exists.");
-        return false;
-    }
-    if (!f.rename(to)) {
-        error = f.errorString();
-        return false;
-    }
-    return true;
 }
 
-void LocalFileAccess::syncFolder(const QString& path)
-{
-#ifndef Q_OS_WIN
-    syncFolderOf(path);
-#else
-    Q_UNUSED(path);
 #endif
-}
 
 LocalFileAccess& LocalFileAccess::instance()
 {

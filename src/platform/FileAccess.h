@@ -1,46 +1,141 @@
 #pragma once
+#include "platform/Error.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
+
+// The most a data or settings file may hold. No real list comes near it (100,000
+// entries take about 3 MB); a larger file is refused before it is read, so a link to
+// /dev/zero or a sparse file of gigabytes cannot fill the memory.
+inline constexpr qint64 kMaxDataFileSize = 64 * 1024 * 1024;
+
+// What a path names, links followed.
+enum class FileKind { Missing, Regular, Folder, Fifo, Device, Socket, Other };
+
+// The reason shown for a path that is there but is no regular file ("It is a folder,
+// not a file."), and for a file over the limit.
+QString NotAFileReason(FileKind kind);
+QString TooLargeReason(qint64 limit);
+
+// The platform's messages about files (%s: the path, then the system's reason).
+inline constexpr const char16_t* kCannotOpenFile = u"Cannot open file \"%s\". %s";
+inline constexpr const char16_t* kCannotCreateFile = u"Cannot create file \"%s\". %s";
+inline constexpr const char16_t* kCannotWriteFile = u"Cannot write file \"%s\". %s";
+inline constexpr const char16_t* kCannotDeleteFile = u"Cannot delete file \"%s\". %s";
+inline constexpr const char16_t* kCannotRenameFile = u"Cannot rename file \"%s\" to \"%s\". %s";
 
 // A file being written. Each step reports failure with a reason in errorString().
 class WritableFile {
 public:
+    explicit WritableFile(QString path)
+        : FPath(std::move(path))
+    {
+    }
     virtual ~WritableFile() = default;
+    const QString& path() const { return FPath; }
     virtual bool write(QByteArrayView data) = 0;
     // Pushes the written bytes through every cache down to the disk.
     virtual bool flush() = 0;
     virtual bool close() = 0;
     virtual QString errorString() const = 0;
+
+private:
+    QString FPath;
 };
 
-// The few file operations that reading and saving data files need, so that tests can
-// make any one of them fail. Every failing call gives the system's reason in `error`.
+// The file operations that reading and replacing files need, so that tests can make any
+// one of them fail (or stop dead, as a killed process does). Every failing call gives
+// the reason in `error`.
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
-    virtual bool exists(const QString& path) const = 0;
-    virtual bool readAll(const QString& path, QByteArray& out, QString& error) = 0;
-    // Creates the file, replacing one that exists.
-    virtual std::unique_ptr<WritableFile> create(const QString& path, QString& error) = 0;
+
+    virtual FileKind kind(const QString& path) const = 0;
+    // Anything at all is there (a folder or a FIFO too: reading it says what it is).
+    bool exists(const QString& path) const { return kind(path) != FileKind::Missing; }
+    // The bytes of a regular file of at most `limit` bytes. Anything else is not read
+    // (and never opened in a way that could wait for a writer): the error says what it is.
+    virtual bool readAll(const QString& path, QByteArray& out, QString& error, qint64 limit = kMaxDataFileSize) = 0;
+
+    // Where a write to `path` lands: a symbolic link is followed to the file it names
+    // (a data file kept in a synced folder through a link stays there). Fails for a link
+    // that belongs to another user, who could point it at any of the user's files.
+    virtual bool writeTarget(const QString& path, QString& target, QString& error)
+    {
+        (void)error;
+        target = path;
+        return true;
+    }
+    // Empty when the file at `path` may be replaced by the user (or nothing is there);
+    // otherwise the reason: it is read-only, or it is no regular file.
+    virtual QString replaceRefusal(const QString& path) const = 0;
+    // A new, empty file in the folder of `prefix` whose name starts with `prefix` and that
+    // no other file had: created exclusively, never through a link, so nothing planted
+    // under a guessable name is written through. It takes the permissions (and group,
+    // where allowed) of the file at `likeFile` when there is one.
+    virtual std::unique_ptr<WritableFile> createUnique(const QString& prefix, const QString& likeFile, QString& error)
+        = 0;
+    // A second name, starting with `prefix`, for the file at `existing`, which stays as it
+    // is: a hard link, or a copy where the file system has none. The new name.
+    virtual std::optional<QString> duplicate(const QString& existing, const QString& prefix, QString& error) = 0;
+    // Puts the file `from` in the place of `to` in one step: `to` names the old file or
+    // the new one at every moment.
+    virtual bool replace(const QString& from, const QString& to, QString& error) = 0;
     virtual bool remove(const QString& path, QString& error) = 0;
-    // Fails when `to` exists.
-    virtual bool rename(const QString& from, const QString& to, QString& error) = 0;
     // Makes the renames in the folder of `path` durable; a folder that cannot be synced
     // is no failure of the caller.
     virtual void syncFolder(const QString& path) { (void)path; }
 };
 
-// The real disk. syncFolder makes renames durable where the system allows, so a power
-// cut after a save leaves the old or the new file.
+// A replace that failed: which step, for which file, and why; message() is the
+// platform's message for it.
+class FileWriteError : public DatorkaError {
+public:
+    enum Step { Refused, Create, Write, Backup, Replace };
+    FileWriteError(Step step, QString file, QString reason, QString message);
+    Step step() const { return FStep; }
+    const QString& file() const { return FFile; }
+    const QString& reason() const { return FReason; }
+
+private:
+    Step FStep;
+    QString FFile;
+    QString FReason;
+};
+
+// Names next to the file being replaced: the prefix of its temporary files and the
+// backup (empty: no backup is kept).
+struct ReplaceNames {
+    QString temporaryPrefix;
+    QString backup;
+};
+
+// Replaces the contents of the file at `path` (links followed) with `bytes` so that the
+// name holds the old or the new contents at every moment, also when the process is
+// killed or the disk is full: a new file with a unique name is written, flushed to the
+// disk and then renamed over the old one. With a backup name, the old file first gets
+// that second name (a hard link or a copy; it is never moved away). The new file keeps
+// the old one's permissions. A file the user may not write, or that is no regular file,
+// is refused. Raises FileWriteError; then the old file and its backup are as they were
+// and no temporary file is left.
+void ReplaceFileContents(FileAccess& fs, const QString& path, QByteArrayView bytes,
+    const std::function<ReplaceNames(const QString& target)>& namesFor);
+
+// The real disk.
 class LocalFileAccess final : public FileAccess {
 public:
-    bool exists(const QString& path) const override;
-    bool readAll(const QString& path, QByteArray& out, QString& error) override;
-    std::unique_ptr<WritableFile> create(const QString& path, QString& error) override;
+    FileKind kind(const QString& path) const override;
+    bool readAll(const QString& path, QByteArray& out, QString& error, qint64 limit = kMaxDataFileSize) override;
+    bool writeTarget(const QString& path, QString& target, QString& error) override;
+    QString replaceRefusal(const QString& path) const override;
+    std::unique_ptr<WritableFile> createUnique(const QString& prefix, const QString& likeFile, QString& error) override;
+    std::optional<QString> duplicate(const QString& existing, const QString& prefix, QString& error) override;
+    bool replace(const QString& from, const QString& to, QString& error) override;
     bool remove(const QString& path, QString& error) override;
-    bool rename(const QString& from, const QString& to, QString& error) override;
     void syncFolder(const QString& path) override;
 
     // The one instance the program needs.

@@ -1,20 +1,18 @@
 #include "platform/FileSystem.h"
 #include "platform/Error.h"
+#include "platform/FileAccess.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#else
-#include <QSaveFile>
 #endif
 
 namespace FileSystem {
@@ -25,107 +23,53 @@ namespace {
     throw DatorkaError(QStringLiteral("%1 „%2“: %3").arg(what, QDir::toNativeSeparators(path), reason));
 }
 
-#ifdef Q_OS_UNIX
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// A name next to the target that no other writer of the same target uses.
-QString temporaryName(const QString& path)
-{
-    return path + QStringLiteral(".tmp%1").arg(QCoreApplication::applicationPid());
-}
-
-void writeAll(int fd, const char* data, qsizetype size, const QString& path, const QString& temp)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            ::unlink(QFile::encodeName(temp).constData());
-            fail(QStringLiteral("Nelze zapsat soubor"), path, systemReason(error));
-        }
-        data += n;
-        size -= n;
-    }
-}
-
-void commit(int fd, const QString& temp, const QString& path)
-{
-    const QByteArray tempName = QFile::encodeName(temp);
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(tempName.constData());
-        fail(QStringLiteral("Nelze zapsat soubor"), path, systemReason(error));
-    }
-    ::close(fd);
-    if (::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
-        ::unlink(tempName.constData());
-        fail(QStringLiteral("Nelze zapsat soubor"), path, systemReason(error));
-    }
-    // The rename itself must reach the disk too.
-    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
-int createTemporary(const QString& temp, const QString& path, mode_t mode)
-{
-    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0)
-        fail(QStringLiteral("Nelze zapsat soubor"), path, systemReason(errno));
-    return fd;
-}
-#endif
-
 } // namespace
 
 void writeFileAtomically(const QString& path, const QByteArray& data)
 {
-#ifdef Q_OS_UNIX
-    const QString temp = temporaryName(path);
-    const int fd = createTemporary(temp, path, 0644);
-    writeAll(fd, data.constData(), data.size(), path, temp);
-    commit(fd, temp, path);
-#else
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        fail(QStringLiteral("Nelze zapsat soubor"), path, file.errorString());
-#endif
+    try {
+        ReplaceFileContents(LocalFileAccess::instance(), path, data, [](const QString& target) {
+            return ReplaceNames { target + QStringLiteral(".tmp"), QString() };
+        });
+    } catch (const FileWriteError& e) {
+        fail(QStringLiteral("Nelze zapsat soubor"), e.file(), e.reason());
+    }
 }
 
 void copyFileReplacing(const QString& source, const QString& target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Nelze číst soubor"), source, in.errorString());
+    QByteArray bytes;
+    QString error;
+    if (!LocalFileAccess::instance().readAll(source, bytes, error))
+        fail(QStringLiteral("Nelze číst soubor"), source, error);
+    writeFileAtomically(target, bytes);
+}
+
+QString keepNumberedCopy(const QString& path, const QString& base)
+{
+    for (int n = 1; n <= 10000; ++n) {
+        const QString name = n == 1 ? base : base + QStringLiteral(".%1").arg(n);
 #ifdef Q_OS_UNIX
-    const QString temp = temporaryName(target);
-    const int fd = createTemporary(temp, target, 0644);
-    char buffer[65536];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) {
-            ::close(fd);
-            ::unlink(QFile::encodeName(temp).constData());
-            fail(QStringLiteral("Nelze číst soubor"), source, in.errorString());
-        }
-        if (n == 0)
-            break;
-        writeAll(fd, buffer, n, target, temp);
-    }
-    commit(fd, temp, target);
-#else
-    writeFileAtomically(target, in.readAll());
+        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(name).constData()) == 0)
+            return name;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV)
+            fail(QStringLiteral("Nelze vytvořit soubor"), name, QString::fromLocal8Bit(std::strerror(errno)));
 #endif
+        // No hard links here: an exclusive copy.
+        if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
+            continue;
+        QByteArray bytes;
+        QString error;
+        if (!LocalFileAccess::instance().readAll(path, bytes, error, std::numeric_limits<qint64>::max()))
+            fail(QStringLiteral("Nelze číst soubor"), path, error);
+        QFile copy(name);
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(bytes) != bytes.size() || !copy.flush())
+            fail(QStringLiteral("Nelze vytvořit soubor"), name, copy.errorString());
+        return name;
+    }
+    fail(QStringLiteral("Nelze vytvořit soubor"), base, QStringLiteral("všechna čísla jsou obsazena"));
 }
 
 std::optional<FileIdentity> identify(const QString& path)

@@ -17,6 +17,11 @@ void writeFileAtomically(const QString& path, const QByteArray& data);
 // Raises DatorkaError naming the file and the reason; the source is never touched.
 void copyFileReplacing(const QString& source, const QString& target);
 
+// Gives the file at `path` a further name, `base` or, when that is taken, `base.2`,
+// `base.3`, ...; nothing is ever overwritten and the file stays where it is (a hard link,
+// a copy where the file system has none). Returns the name; raises DatorkaError.
+QString keepNumberedCopy(const QString& path, const QString& base);
+
 // What identifies one version of a file: when any part changes, the contents may have.
 struct FileIdentity {
     bool isDirectory = false;

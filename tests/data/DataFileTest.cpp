@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -347,8 +348,8 @@ TEST(DataFile, MissingPublicFileTakesTodayAndFirstSaveHasNoBackup)
     f.doc.table().appendEntry(row("5.3.1950", "narozeniny", "Jan", "PUBLIC"));
     f.doc.SaveEntries("/d/public.dtx", false, true);
     EXPECT_EQ(f.fs.trace,
-        QStringList({ "create /d/public.$$$", "write /d/public.$$$", "flush /d/public.$$$", "close /d/public.$$$",
-            "rename /d/public.$$$ -> /d/public.dtx" }));
+        QStringList({ "create /d/public.$$$.1", "write /d/public.$$$.1", "flush /d/public.$$$.1",
+            "close /d/public.$$$.1", "replace /d/public.$$$.1 -> /d/public.dtx" }));
     EXPECT_FALSE(f.fs.files.contains("/d/public.bak"));
     DataFileContents c = ReadDataFile(f.fs.files.value("/d/public.dtx"));
     EXPECT_EQ(c.headerDate, kToday);
@@ -370,15 +371,18 @@ TEST(DataFile, SaveKeepsTheBackup)
     Fixture f;
     f.fs.files["/d/data.dtx"] = hex("0100");
     f.fs.files["/d/data.bak"] = hex("ffff");
-    f.fs.files["/d/data.$$$"] = hex("eeee");
+    f.fs.files["/d/data.$$$.1"] = hex("eeee"); // left by a crash: never reused
     f.doc.table().appendEntry(row("5.3.1950", "narozeniny", "Jan"));
     f.doc.SaveEntries("/d/data.dtx", true, true);
+    // The backup is a second name of the old file; the file never leaves its name.
     EXPECT_EQ(f.fs.trace,
-        QStringList({ "create /d/data.$$$", "write /d/data.$$$", "flush /d/data.$$$", "close /d/data.$$$",
-            "remove /d/data.bak", "rename /d/data.dtx -> /d/data.bak", "rename /d/data.$$$ -> /d/data.dtx" }));
+        QStringList({ "create /d/data.$$$.2", "write /d/data.$$$.2", "flush /d/data.$$$.2", "close /d/data.$$$.2",
+            "link /d/data.dtx -> /d/data.bak.1", "replace /d/data.bak.1 -> /d/data.bak",
+            "replace /d/data.$$$.2 -> /d/data.dtx" }));
     EXPECT_EQ(f.fs.files.value("/d/data.bak").toHex(), "0100");
     EXPECT_EQ(ReadDataFile(f.fs.files.value("/d/data.dtx")).entries.size(), 1);
-    EXPECT_FALSE(f.fs.files.contains("/d/data.$$$"));
+    EXPECT_EQ(f.fs.files.value("/d/data.$$$.1").toHex(), "eeee");
+    EXPECT_EQ(f.fs.namesStartingWith("/d/data."), QStringList({ "/d/data.$$$.1", "/d/data.bak", "/d/data.dtx" }));
 
     EXPECT_EQ(TemporaryFileName("/d/data"), QStringLiteral("/d/data.$$$"));
     EXPECT_EQ(BackupFileName("/a.b/data"), QStringLiteral("/a.b/data.bak"));
@@ -436,7 +440,7 @@ TEST(DataFile, WhichRowsAreStored)
     f.doc.table().appendEntry(row("31.2.2005", "narozeniny", "Bad"));
     EXPECT_EQ(f.saveError("/d/o.dtx", true, true), QStringLiteral("'31.2.2005' není platné datum"));
     EXPECT_EQ(f.fs.files.value("/d/o.dtx"), before);
-    EXPECT_FALSE(f.fs.files.contains("/d/o.$$$"));
+    EXPECT_EQ(f.fs.namesStartingWith("/d/o.$$$"), QStringList());
 }
 
 TEST(DataFile, PasswordDigestAndLegacyScramble)
@@ -617,7 +621,7 @@ TEST(DataFile, PartlyReadFileIsNotOverwritten)
     Fixture h;
     h.fs.failCalls = { 1 };
     EXPECT_EQ(
-        h.saveError("/d/y.dtx", true, true), QStringLiteral("Cannot create file \"/d/y.$$$\". Permission denied"));
+        h.saveError("/d/y.dtx", true, true), QStringLiteral("Cannot create file \"/d/y.dtx\". Permission denied"));
 }
 
 TEST(DataFile, NestedLoadDoesNothing)
@@ -668,7 +672,7 @@ TEST(DataFile, OnTheRealDisk)
     doc.table().appendEntry(row("", "svátek", "Jana"));
     doc.SaveEntries(file, false, true);
     EXPECT_TRUE(QFile::exists(dir.filePath("Datorka.bak")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("Datorka.$$$")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({ "Datorka.bak", "Datorka.dtx" }));
 
     EntryDocument again(regional, clock, prompter, LocalFileAccess::instance());
     again.LoadEntries(file, true, true);
@@ -683,7 +687,7 @@ TEST(DataFile, OnTheRealDisk)
         doc.SaveEntries(dir.filePath("missing/x.dtx"), true, true);
         ADD_FAILURE() << "no error";
     } catch (const DatorkaError& e) {
-        EXPECT_TRUE(e.message().startsWith("Cannot create file \"" + dir.filePath("missing/x.$$$") + "\". "))
+        EXPECT_TRUE(e.message().startsWith("Cannot create file \"" + dir.filePath("missing/x.dtx") + "\". "))
             << e.message().toStdString();
     }
 }
