@@ -5,14 +5,23 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+NameDayCalendar loaded(std::uint8_t which)
+{
+    NameDayCalendar c;
+    c.setCalendar(which);
+    c.LoadCalendar();
+    return c;
+}
+
 NameDayCalendar& calendar()
 {
-    static NameDayCalendar cal = [] {
-        NameDayCalendar c;
-        c.setCalendar(NameDayCalendar::Czech);
-        c.LoadCalendar();
-        return c;
-    }();
+    static NameDayCalendar cal = loaded(NameDayCalendar::Czech);
+    return cal;
+}
+
+NameDayCalendar& slovakCalendar()
+{
+    static NameDayCalendar cal = loaded(NameDayCalendar::Slovak);
     return cal;
 }
 
@@ -30,17 +39,29 @@ void BM_GetNameDay(benchmark::State& state)
 }
 BENCHMARK(BM_GetNameDay);
 
-void BM_GetDayType(benchmark::State& state)
+// A ten-year walk, day by day; the Slovak calendar has the most rows of the law by year.
+void walkDayTypes(benchmark::State& state, const NameDayCalendar& cal)
 {
     QDate d(2026, 1, 1);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(GetDayType(calendar(), d, state.range(0) != 0));
+        benchmark::DoNotOptimize(GetDayType(cal, d, state.range(0) != 0));
         d = d.addDays(1);
         if (d.year() > 2035)
             d = QDate(2026, 1, 1);
     }
 }
+
+void BM_GetDayType(benchmark::State& state)
+{
+    walkDayTypes(state, calendar());
+}
 BENCHMARK(BM_GetDayType)->Arg(0)->Arg(1);
+
+void BM_GetDayTypeSlovak(benchmark::State& state)
+{
+    walkDayTypes(state, slovakCalendar());
+}
+BENCHMARK(BM_GetDayTypeSlovak)->Arg(0)->Arg(1);
 
 void BM_FindFirstName(benchmark::State& state)
 {
