@@ -2,13 +2,12 @@
 #include "InfopakBuildId.h"
 #include "data/OccurrenceEngine.h"
 #include "platform/Clock.h"
-#include "platform/DataLocations.h"
-#include "platform/Registry.h"
 #include "platform/TerminationSignal.h"
 #include "shell/DialogPrompter.h"
 #include "shell/InfoLibrary.h"
 #include "shell/MainForm.h"
 #include "shell/ShellAdapters.h"
+#include "shell/ShellSettings.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
@@ -44,11 +43,12 @@ int main(int argc, char** argv)
 
     DialogPrompter prompter;
     SystemClock clock;
-    std::unique_ptr<Registry> registry = Registry::fromEnvironment();
-    RegistryShellSettings settings(*registry, Autostart());
-    OccurrenceEngine engine(clock, &registry->currentUser());
+    // The settings own the store and the data locations; the engine reads the locations
+    // at every reload, so a location changed later is seen at the next one.
+    ShellSettings settings(Registry::fromEnvironment(), prompter, SystemPaths::fromSystem());
+    OccurrenceEngine engine(clock, &settings.store().currentUser());
+    engine.setLocations(&settings.locations());
     EngineOccurrences occurrences(engine);
-    DataLocations locations(*registry, prompter, SystemPaths::fromSystem());
     const Regional regional = Regional::fromSystem();
     ComposedDayPanel panel(regional);
 
@@ -60,7 +60,6 @@ int main(int argc, char** argv)
     services.panel = &panel;
     services.programFolder = folder;
     services.executablePath = QApplication::applicationFilePath();
-    services.locationSteps = LocationSteps(locations, engine);
     services.regional = regional;
     services.quitApplication = [] { QCoreApplication::quit(); };
 

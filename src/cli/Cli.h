@@ -3,7 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Regional.h"
 
-#include "platform/DataLocations.h"
+#include "data/DataFileLocations.h"
 #include "platform/Registry.h"
 
 #include <QStringList>
@@ -37,7 +37,7 @@ struct CliContext {
 // Damage messages of the settings files go to stderr; the command still runs.
 struct CliLocations {
     std::unique_ptr<Registry> registry;
-    DataLocations::Stored locations;
+    DataFilePaths locations;
 };
 CliLocations setUpLocations(CliContext& ctx);
 

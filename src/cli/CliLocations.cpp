@@ -10,7 +10,7 @@ CliLocations setUpLocations(CliContext& ctx)
     s.registry = Registry::fromEnvironment();
     for (const QString& damage : s.registry->damageMessages())
         std::fprintf(stderr, "datorka-cli: %s\n", damage.toUtf8().constData());
-    s.locations = DataLocations::readStored(*s.registry, SystemPaths::fromSystem());
+    s.locations = DataFileSettings::readStored(*s.registry, SystemPaths::fromSystem());
     const auto last = [&](const char* option) {
         const QStringList values = ctx.takeOption(QString::fromUtf8(option));
         return values.isEmpty() ? std::optional<QString>() : std::optional<QString>(values.last());

@@ -1,8 +1,8 @@
 #include "calendar/Holidays.h"
 #include "cli/Cli.h"
+#include "data/DataFileLocations.h"
 #include "data/OccurrenceEngine.h"
 #include "panel/TraySummary.h"
-#include "platform/DataLocations.h"
 #include "platform/Registry.h"
 #include "platform/SystemPaths.h"
 

@@ -1,5 +1,6 @@
 #include "data/OccurrenceEngine.h"
 #include "data/AnniversaryKind.h"
+#include "data/DataFileLocations.h"
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
@@ -251,6 +252,10 @@ const QStringList& OccurrenceEngine::packageFiles(const QString& folder)
 
 void OccurrenceEngine::ReloadOccurrences(QDate x)
 {
+    if (FLocations) {
+        const DataFilePaths paths = FLocations->currentPaths();
+        setDataFiles(paths.publicDataFile, paths.privateDataFile, paths.packagesPath);
+    }
     ++FProfile.reloads;
     ++FGeneration;
     const std::int64_t started = nowNs();

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Clock;
+class DataFileLocations;
 class RegistryRoot;
 
 // One dated line of the occurrence lists: its text and the date key (month × 256 + day).
@@ -38,9 +39,12 @@ public:
     explicit OccurrenceEngine(const Clock& clock, const RegistryRoot* currentUser = nullptr);
     ~OccurrenceEngine();
 
-    // The inputs: full paths (empty or missing files are skipped) and the packages
+    // Fixed inputs: full paths (empty or missing files are skipped) and the packages
     // folder with a trailing delimiter (empty: no packages).
     void setDataFiles(const QString& publicFile, const QString& privateFile, const QString& packagesPath);
+    // Inputs that may change while the program runs: every reload starts by asking
+    // `locations` where the files are now (it must outlive the engine or be unset).
+    void setLocations(const DataFileLocations* locations) { FLocations = locations; }
     // Runs between the today-only pass and the window pass of every reload; the tray
     // connects its refresh here.
     void setUpdateTrayIcon(std::function<void()> callback) { FUpdateTrayIcon = std::move(callback); }
@@ -112,6 +116,7 @@ private:
 
     const Clock& FClock;
     const RegistryRoot* FCurrentUser;
+    const DataFileLocations* FLocations = nullptr;
     QString FPublicDataFile;
     QString FPrivateDataFile;
     QString FPackagesPath;

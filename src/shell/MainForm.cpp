@@ -242,15 +242,15 @@ void TMainForm::CreateMenus()
         Konec1, &QAction::triggered, this, [this] { Command([this] { KonecItemClick(); }); }, Qt::QueuedConnection);
 }
 
+// The order matters: the settings, the calendar and the tray must be in place before
+// the first reload (which refreshes the tray) and the first picture; the data
+// locations may ask questions, so the widget shows a picture before them.
 void TMainForm::FormCreate()
 {
     try {
-        // 1. Client size.
         setFixedSize(kWidth, kHeight);
-        // 2. The program's icon.
         FTaskbarIconHandle = TrayArt::TaskbarIconSet();
         setWindowIcon(FTaskbarIconHandle);
-        // 3. The tray icon.
         if (FServices.createTray) {
             FCoolTrayIcon = new TrayIcon(this);
             FCoolTrayIcon->setIconList(TrayArt::Exploze());
@@ -261,44 +261,39 @@ void TMainForm::FormCreate()
             connect(FCoolTrayIcon, &TrayIcon::doubleClicked, this, &TMainForm::CoolTrayIconDblClick);
             connect(FCoolTrayIcon, &TrayIcon::balloonClicked, this, &TMainForm::CoolTrayIconDblClick);
         }
-        // 4. The skin.
+        // The window keeps its own copy of the skin; its shape comes from it.
         FSkin = FServices.panel->Skin();
         FPicture = FSkin;
         ApplyShape();
-        // 5. Position and stay on top.
         RestorePosition();
-        // 6. Start with the system.
         AutoStartItem->setChecked(false);
         AutoStartItem->setChecked(FServices.settings->autoStartExists());
-        // 7. Start hidden.
+        // Starting hidden: only the tray icon shows, and "&Obnovit" brings the widget.
         StartMinimizedItem->setChecked(FServices.settings->readStartMinimized());
         FStartHidden = StartMinimizedItem->isChecked();
         WindowRestoreAction->setEnabled(FStartHidden);
-        // 8. Calendar after the user's language.
+        // The calendar follows the user's language at every start; the choice in the
+        // menu is not stored.
         const bool slovak = FServices.slovakUser ? *FServices.slovakUser : slovakSystemLanguage();
         FSvatky.setCalendar(slovak ? NameDayCalendar::Slovak : NameDayCalendar::Czech);
         (slovak ? CalendarSlovakItem : CalendarCzechItem)->setChecked(true);
         FSvatky.LoadCalendar();
-        // 9. The day lists start empty.
         FDayEntries.clear();
-        // 10. Font.
         if (IsTahomaInstalled()) {
             QFont f = font();
             f.setFamily(QStringLiteral("Tahoma"));
             setFont(f);
         }
-        // 11. A first picture before the data locations are known.
+        // A first picture before the data locations are known (nothing to read yet).
         ReloadOccurrences(DisplayedDate());
         RenderDayPanel(true);
-        // 12. First start and the data-file locations.
-        if (FServices.locationSteps)
-            FServices.locationSteps([this] {
-                show();
-                // The info window only informs: when it cannot be shown, the user hears
-                // why and the locations are still asked for.
-                Command([this] { AboutItemClick(); });
-            });
-        // 13. Again with the data.
+        FServices.settings->locations().DetermineLocations([this] {
+            show();
+            // The info window only informs: when it cannot be shown, the user hears
+            // why and the locations are still asked for.
+            Command([this] { AboutItemClick(); });
+        });
+        // And again with the data of the files just located.
         ReloadOccurrences(DisplayedDate());
         RenderDayPanel(true);
     } catch (const DatorkaError& e) {
@@ -565,12 +560,7 @@ void TMainForm::FormDestroy()
     if (FDestroyed)
         return;
     FDestroyed = true;
-    try {
-        if (FServices.settings)
-            FServices.settings->writeWindowSettings(x(), y(), stayOnTop());
-    } catch (...) {
-        // Settings that cannot be stored are not worth a message at exit.
-    }
+    FServices.settings->writeWindowSettings(x(), y(), stayOnTop());
     Timer->stop();
     HideBalloonHintTimer->stop();
     if (FCoolTrayIcon) {

@@ -4,6 +4,7 @@
 #include "platform/Prompter.h"
 #include "platform/Regional.h"
 #include "shell/ShellPorts.h"
+#include "shell/ShellSettings.h"
 
 #include <QIcon>
 #include <QImage>
@@ -30,15 +31,14 @@ public:
     struct Services {
         Prompter* prompter = nullptr;
         Clock* clock = nullptr;
+        // The settings store and the data locations (the fields FPrivateDataFile,
+        // FPublicDataFile and FPackagesPath of the hub live in its DataLocations).
         ShellSettings* settings = nullptr;
         // The one way to the occurrence engine; the day panel reads through it too.
         OccurrenceSource* occurrences = nullptr;
         DayPanelSource* panel = nullptr;
         QString programFolder; // holds Infopak
         QString executablePath; // written for the start with the system
-        // The data-location steps of the start; they call firstStart (the window and
-        // the info window) before their first question on a user's first start.
-        std::function<void(const std::function<void()>& firstStart)> locationSteps;
         // Slovak user language; unset: asked of the system.
         std::optional<bool> slovakUser;
         std::optional<Regional> regional;

@@ -1,33 +1,11 @@
 #pragma once
 #include "panel/DayPanel.h"
-#include "platform/DataLocations.h"
-#include "platform/Registry.h"
-#include "platform/SystemPaths.h"
 #include "shell/ShellPorts.h"
 
 #include <functional>
 #include <memory>
 
 class OccurrenceEngine;
-class TMainForm;
-
-// The main window's settings in the typed store: the per-user program key and the
-// autostart entry that stands for the "Run" value.
-class RegistryShellSettings final : public ShellSettings {
-public:
-    RegistryShellSettings(Registry& registry, Autostart autostart);
-    bool programKeyOpens() override;
-    std::optional<int> readInteger(const QString& name) override;
-    void writeWindowSettings(int left, int top, bool stayOnTop) override;
-    bool readStartMinimized() override;
-    void writeStartMinimized(bool on) override;
-    bool autoStartExists() override;
-    void setAutoStart(bool on, const QString& executable) override;
-
-private:
-    Registry& FRegistry;
-    Autostart FAutostart;
-};
 
 // The occurrence engine as the main window drives it: the tray refresh runs between
 // the engine's today pass and its window pass.
@@ -58,6 +36,3 @@ private:
     std::unique_ptr<DayPanel> FPanel;
     QImage FSkin;
 };
-
-// The data-file locations of the start, which then become the engine's inputs.
-std::function<void(const std::function<void()>&)> LocationSteps(DataLocations& locations, OccurrenceEngine& engine);

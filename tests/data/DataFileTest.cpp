@@ -543,6 +543,7 @@ TEST(DataFile, EmptyPasswordWarningAndLockForGood)
 
 namespace {
 struct FixedLocations final : DataFileLocations {
+    DataFilePaths currentPaths() const override { return { "/shared/Datorka.dtx", "/home/Datorka.dtx", "/p/" }; }
     QString GetPublicDataFile() override { return "/shared/Datorka.dtx"; }
     QString GetPrivateDataFile() override
     {

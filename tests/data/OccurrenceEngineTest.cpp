@@ -1,5 +1,6 @@
 #include "data/OccurrenceEngine.h"
 #include "data/AnniversaryKind.h"
+#include "data/DataFileLocations.h"
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
@@ -540,3 +541,35 @@ TEST_F(Engine, IndexedSelectionMatchesAPlainList)
     EXPECT_TRUE(engine.SelectDayEntries(QDate(2025, 2, 28)).contains(QStringLiteral("Leap [29.]")));
 }
 } // namespace
+
+namespace {
+// Locations that a test moves while the engine runs.
+struct MovableLocations final : DataFileLocations {
+    DataFilePaths paths;
+    DataFilePaths currentPaths() const override { return paths; }
+    QString GetPublicDataFile() override { return paths.publicDataFile; }
+    QString GetPrivateDataFile() override { return paths.privateDataFile; }
+};
+} // namespace
+
+// Every reload asks where the files are now, also the one a day outside the window
+// causes: a moved file is read from its new place without a restart.
+TEST_F(Engine, EveryReloadReadsTheLocationsAsTheyAreNow)
+{
+    writeFile(path(QStringLiteral("a.dtx")), fileBytes({ { QDate(1990, 9, 20), akBirthday, QStringLiteral("Adam") } }));
+    writeFile(path(QStringLiteral("b.dtx")), fileBytes({ { QDate(1990, 9, 20), akBirthday, QStringLiteral("Bára") } }));
+    MovableLocations locations;
+    locations.paths.privateDataFile = path(QStringLiteral("a.dtx"));
+    engine.setLocations(&locations);
+    engine.ReloadOccurrences(QDate(2024, 8, 10));
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 20)), QStringList { QStringLiteral("Adam [34.]") });
+
+    locations.paths.privateDataFile = path(QStringLiteral("b.dtx"));
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 20)), QStringList { QStringLiteral("Adam [34.]") })
+        << "read at the next reload, not before";
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2025, 9, 20)), QStringList { QStringLiteral("Bára [35.]") })
+        << "a day outside the window reloads";
+    locations.paths = {};
+    engine.ReloadOccurrences(QDate(2024, 8, 10));
+    EXPECT_TRUE(engine.SelectDayEntries(QDate(2024, 9, 20)).isEmpty());
+}

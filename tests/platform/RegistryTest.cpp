@@ -1,5 +1,4 @@
 #include "platform/Registry.h"
-#include "platform/DataLocations.h"
 #include "platform/Error.h"
 #include "platform/SystemPaths.h"
 
@@ -133,8 +132,6 @@ TEST(RegistryFile, DamagedFileGivesDefaultsAndStaysUntilASettingChanges)
         EXPECT_TRUE(root->isDamaged()) << bytes.toStdString();
         EXPECT_TRUE(root->damageMessage().contains(path)) << root->damageMessage().toStdString();
         EXPECT_EQ(root->readInteger(kProgram, QStringLiteral("XPos")), std::nullopt);
-
-        StoreWindowSettings(*root, 10, 20, true); // automatic writes leave the file alone
         EXPECT_EQ(readAll(path), bytes);
 
         root->writeString(kProgram, QStringLiteral("StartMinimized"), QStringLiteral("1"));
@@ -194,30 +191,4 @@ TEST(Autostart, EntryExistenceIsTheSettingAndHoldsTheProgramPath)
     autostart.disable(); // nothing to remove: no error
 }
 
-TEST(WindowSettingsStore, ReadWrittenValuesAndIgnoreWrongTypes)
-{
-    RegistryRoot root;
-    WindowSettings none = ReadWindowSettings(root);
-    EXPECT_FALSE(none.left.has_value());
-    EXPECT_FALSE(none.stayOnTop);
-    EXPECT_FALSE(none.startMinimized);
-
-    StoreWindowSettings(root, -5, 300, true);
-    root.writeString(kProgram, QStringLiteral("StartMinimized"), QStringLiteral("1"));
-    WindowSettings w = ReadWindowSettings(root);
-    EXPECT_EQ(w.left, -5);
-    EXPECT_EQ(w.top, 300);
-    EXPECT_TRUE(w.stayOnTop);
-    EXPECT_TRUE(w.startMinimized);
-
-    root.writeString(kProgram, QStringLiteral("XPos"), QStringLiteral("100")); // text: the window is centred
-    root.writeString(kProgram, QStringLiteral("StayOnTop"), QStringLiteral("1"));
-    w = ReadWindowSettings(root);
-    EXPECT_FALSE(w.left.has_value());
-    EXPECT_FALSE(w.stayOnTop);
-
-    root.setReadOnly(QStringLiteral("no access"));
-    StoreWindowSettings(root, 1, 2, false); // errors at exit are ignored
-    EXPECT_EQ(ReadWindowSettings(root).top, 300);
-}
 } // namespace

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
@@ -21,16 +22,16 @@ const QDate kWednesday(2025, 3, 5);
 
 class MainFormTest : public ::testing::Test, protected FormFakes {
 protected:
-    std::function<void(const std::function<void()>&)> locationSteps;
     bool slovak = false;
     int quits = 0;
 
-    std::unique_ptr<TMainForm> make()
+    std::unique_ptr<TMainForm> make(ShellSettings* settings = nullptr)
     {
         TMainForm::Services s = services();
+        if (settings)
+            s.settings = settings;
         s.programFolder = QStringLiteral(DATORKA_BINARY_DIR);
         s.executablePath = QStringLiteral("/opt/datorka/Kalendo");
-        s.locationSteps = locationSteps;
         s.slovakUser = slovak;
         s.regional = Regional(Regional::Czech);
         s.quitApplication = [this] { ++quits; };
@@ -40,10 +41,13 @@ protected:
 
 TEST_F(MainFormTest, StartUpReloadsAndDrawsBeforeAndAfterTheDataLocations)
 {
-    // The first picture is drawn before the locations are known.
-    locationSteps = [this](const std::function<void()>&) { log.append(QStringLiteral("locations")); };
+    // No public data file chosen yet: the start asks for it between the two pictures.
+    stored.machine().deleteValue(RegistryKeys::kProgram, QStringLiteral("PublicDataFile"));
+    prompter.expectFile(std::nullopt).expectMessage(LocationTexts::kPublicDeclined);
+    prompter.onShown = [this](const ScriptedPrompter::Shown&) { log.append(QStringLiteral("question")); };
     auto form = make();
-    const QStringList expected { "reload 2025-03-05", "render 2025-03-05", "locations", "reload 2025-03-05",
+    EXPECT_TRUE(prompter.done());
+    const QStringList expected { "reload 2025-03-05", "render 2025-03-05", "question", "question", "reload 2025-03-05",
         "render 2025-03-05" };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(form->size(), QSize(246, 276));
@@ -51,18 +55,18 @@ TEST_F(MainFormTest, StartUpReloadsAndDrawsBeforeAndAfterTheDataLocations)
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(child<QTimer>(*form, "Timer")->isActive());
     EXPECT_EQ(child<QTimer>(*form, "Timer")->interval(), 60000);
-    EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
-TEST_F(MainFormTest, AnErrorInTheLocationStepsIsShownAndTheWindowStillComesUp)
+TEST_F(MainFormTest, AnErrorDuringTheStartIsShownAndTheWindowStillComesUp)
 {
-    locationSteps = [](const std::function<void()>&) { throw DatorkaError(QStringLiteral("Přístup odepřen.")); };
-    prompter.expectMessage(QStringLiteral("Přístup odepřen."));
+    occurrences.failingReload = 2; // the reload after the data locations
+    prompter.expectMessage(QStringLiteral("Soubor není datovým souborem programu Datorka."));
     auto form = make();
     EXPECT_TRUE(prompter.done());
-    // The second reload and draw do not run; the first picture stays.
-    EXPECT_EQ(log, (QStringList { "reload 2025-03-05", "render 2025-03-05" }));
+    // The second draw does not run; the first picture stays.
+    EXPECT_EQ(log, (QStringList { "reload 2025-03-05", "render 2025-03-05", "reload 2025-03-05" }));
     EXPECT_EQ(shown(*form).pixel(FakePanel::kMark), FakePanel::markOf(kWednesday));
+    EXPECT_TRUE(child<QTimer>(*form, "Timer")->isActive());
 }
 
 TEST_F(MainFormTest, AnUnchangedDayIsDrawnOnceUnlessForced)
@@ -128,37 +132,44 @@ TEST_F(MainFormTest, PositionFromTheSettings)
     const QPoint centred(screen.x() + (screen.width() - 246) / 2, screen.y() + (screen.height() - 276) / 2);
     struct Case {
         const char* what;
-        bool keyOpens;
         QVariant x, y;
         QPoint expected;
     };
     const Case cases[] = {
-        { "no program key: designed place", false, 40, 50, QPoint(308, 193) },
-        { "no values: centred", true, QVariant(), QVariant(), centred },
-        { "stored", true, 40, 50, QPoint(40, 50) },
-        { "x stored as text: centred across", true, QStringLiteral("40"), 50, QPoint(centred.x(), 50) },
-        { "partly on the screen is kept", true, -100, -100, QPoint(-100, -100) },
-        { "on a monitor that is gone: centred", true, screen.right() + 500, 20, centred },
-        { "far above the screen: centred", true, 10, -5000, centred },
+        { "no values: centred", QVariant(), QVariant(), centred },
+        { "stored", 40, 50, QPoint(40, 50) },
+        { "x stored as text: centred across", QStringLiteral("40"), 50, QPoint(centred.x(), 50) },
+        { "partly on the screen is kept", -100, -100, QPoint(-100, -100) },
+        { "on a monitor that is gone: centred", screen.right() + 500, 20, centred },
+        { "far above the screen: centred", 10, -5000, centred },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        settings.keyOpens = c.keyOpens;
-        settings.values.clear();
-        if (c.x.isValid())
-            settings.values[QStringLiteral("XPos")] = c.x;
-        if (c.y.isValid())
-            settings.values[QStringLiteral("YPos")] = c.y;
+        stored.setUserValue(QStringLiteral("XPos"), c.x);
+        stored.setUserValue(QStringLiteral("YPos"), c.y);
         auto form = make();
         EXPECT_EQ(form->pos(), c.expected);
     }
 }
 
+TEST_F(MainFormTest, WithoutTheUsersSettingsTheWindowKeepsItsDesignedPlace)
+{
+    // The user's settings cannot be opened: the window stays where it was designed, and
+    // the start asks nothing about the private file.
+    MemorySettings unreadable(prompter);
+    unreadable.machine().createKey(RegistryKeys::kProgram);
+    unreadable.machine().writeString(RegistryKeys::kProgram, QStringLiteral("PublicDataFile"), QString());
+    unreadable.user().setReadOnly(QStringLiteral("přístup odepřen"));
+    auto form = make(&unreadable.settings);
+    EXPECT_EQ(form->pos(), QPoint(308, 193));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
 TEST_F(MainFormTest, StayOnTopCountsOnlyAsAnInteger)
 {
-    settings.values[QStringLiteral("StayOnTop")] = QStringLiteral("1");
+    stored.setUserValue(QStringLiteral("StayOnTop"), QStringLiteral("1"));
     EXPECT_FALSE(onTop(*make()));
-    settings.values[QStringLiteral("StayOnTop")] = 1;
+    stored.setUserValue(QStringLiteral("StayOnTop"), 1);
     auto form = make();
     EXPECT_TRUE(onTop(*form));
     EXPECT_EQ(form->mask(), SkinShape(panel.Skin()));
@@ -248,7 +259,7 @@ TEST_F(MainFormTest, MidnightTurnsTheWidgetToTheNewDay)
 
 TEST_F(MainFormTest, MidnightLeavesAHiddenWidgetHiddenWhenItStartsMinimised)
 {
-    settings.values[QStringLiteral("StartMinimized")] = QStringLiteral("1");
+    stored.setUserValue(QStringLiteral("StartMinimized"), QStringLiteral("1"));
     auto form = make();
     ASSERT_TRUE(form->startsHidden());
     clock.setToday(kWednesday.addDays(1));
@@ -260,18 +271,18 @@ TEST_F(MainFormTest, MidnightLeavesAHiddenWidgetHiddenWhenItStartsMinimised)
 
 TEST_F(MainFormTest, StartMinimised)
 {
-    settings.values[QStringLiteral("StartMinimized")] = QStringLiteral("1");
+    stored.setUserValue(QStringLiteral("StartMinimized"), QStringLiteral("1"));
     auto form = make();
     EXPECT_TRUE(form->startsHidden());
     EXPECT_TRUE(action(*form, "StartMinimizedItem")->isChecked());
     EXPECT_TRUE(action(*form, "WindowRestoreAction")->isEnabled());
 
     action(*form, "StartMinimizedItem")->trigger();
-    EXPECT_EQ(settings.values.value(QStringLiteral("StartMinimized")), QVariant(QStringLiteral("0")));
+    EXPECT_EQ(stored.userText(QStringLiteral("StartMinimized")), QStringLiteral("0"));
     action(*form, "StartMinimizedItem")->trigger();
-    EXPECT_EQ(settings.values.value(QStringLiteral("StartMinimized")), QVariant(QStringLiteral("1")));
+    EXPECT_EQ(stored.userText(QStringLiteral("StartMinimized")), QStringLiteral("1"));
 
-    settings.values.clear();
+    stored.setUserValue(QStringLiteral("StartMinimized"), QVariant());
     auto normal = make();
     EXPECT_FALSE(normal->startsHidden());
     EXPECT_FALSE(action(*normal, "WindowRestoreAction")->isEnabled());
@@ -280,8 +291,9 @@ TEST_F(MainFormTest, StartMinimised)
 TEST_F(MainFormTest, StartMinimisedThatCannotBeStoredKeepsItsMark)
 {
     auto form = make();
-    settings.failWrites = true;
-    prompter.expectMessage(QString::fromUtf8("Nastavení „Spouštět minimalizovaně“ nelze uložit.\npřístup odepřen"));
+    stored.user().setReadOnly(QStringLiteral("přístup odepřen"));
+    prompter.expectMessage(QString::fromUtf8("Nastavení „Spouštět minimalizovaně“ nelze uložit.\n"
+                                             "Nastavení nelze uložit do „HKEY_CURRENT_USER“: přístup odepřen"));
     action(*form, "StartMinimizedItem")->trigger();
     EXPECT_TRUE(prompter.done());
     EXPECT_FALSE(action(*form, "StartMinimizedItem")->isChecked());
@@ -289,25 +301,31 @@ TEST_F(MainFormTest, StartMinimisedThatCannotBeStoredKeepsItsMark)
 
 TEST_F(MainFormTest, AutoStartWritesAndRemovesTheEntry)
 {
-    settings.autoStart = true;
+    stored.autostart().enable(QStringLiteral("/usr/bin/Kalendo"));
     auto form = make();
     EXPECT_TRUE(action(*form, "AutoStartItem")->isChecked());
     action(*form, "AutoStartItem")->trigger();
-    EXPECT_FALSE(settings.autoStart);
+    EXPECT_FALSE(stored.autostart().isEnabled());
     action(*form, "AutoStartItem")->trigger();
-    EXPECT_TRUE(settings.autoStart);
-    EXPECT_EQ(settings.autoStartPath, QStringLiteral("/opt/datorka/Kalendo"));
+    EXPECT_TRUE(stored.autostart().isEnabled());
+    EXPECT_EQ(stored.autostart().programPath(), QStringLiteral("/opt/datorka/Kalendo"));
 }
 
 TEST_F(MainFormTest, AutoStartThatCannotBeStoredPutsTheMarkBackAndSaysWhy)
 {
     auto form = make();
-    settings.failAutoStart = true;
-    prompter.expectMessage(QString::fromUtf8("Spouštění při startu systému nelze zapnout.\nSoubor nelze zapsat."));
+    // The entry's folder is a file: the entry cannot be written.
+    QFile blocker(stored.dir.filePath(QStringLiteral("autostart")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    prompter.expectMessage(QString());
     action(*form, "AutoStartItem")->trigger();
     EXPECT_TRUE(prompter.done());
+    EXPECT_TRUE(
+        prompter.shown().last().text.startsWith(QString::fromUtf8("Spouštění při startu systému nelze zapnout.\n")))
+        << prompter.shown().last().text.toStdString();
     EXPECT_FALSE(action(*form, "AutoStartItem")->isChecked());
-    EXPECT_FALSE(settings.autoStart);
+    EXPECT_FALSE(stored.autostart().isEnabled());
     ASSERT_FALSE(prompter.shown().isEmpty());
     EXPECT_EQ(prompter.shown().last().messageKind, MessageKind::Error);
 }
@@ -364,9 +382,9 @@ TEST_F(MainFormTest, ShortcutsWorkWithoutOpeningTheMenu)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(settings.autoStart);
+    EXPECT_TRUE(stored.autostart().isEnabled());
     QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(settings.values.value(QStringLiteral("StartMinimized")), QVariant(QStringLiteral("1")));
+    EXPECT_EQ(stored.userText(QStringLiteral("StartMinimized")), QStringLiteral("1"));
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(menu(*form, "PopupMenu1")->isVisible());
@@ -419,19 +437,20 @@ TEST_F(MainFormTest, QuitStoresTheWindowSettings)
     action(*form, "StayOnTopItem")->trigger();
     action(*form, "KonecItem")->trigger();
     EXPECT_EQ(quits, 1);
-    EXPECT_EQ(settings.values.value(QStringLiteral("XPos")), QVariant(77));
-    EXPECT_EQ(settings.values.value(QStringLiteral("YPos")), QVariant(88));
-    EXPECT_EQ(settings.values.value(QStringLiteral("StayOnTop")), QVariant(1));
+    EXPECT_EQ(stored.userInteger(QStringLiteral("XPos")), 77);
+    EXPECT_EQ(stored.userInteger(QStringLiteral("YPos")), 88);
+    EXPECT_EQ(stored.userInteger(QStringLiteral("StayOnTop")), 1);
     EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(MainFormTest, SettingsThatCannotBeStoredAtQuitAreIgnored)
 {
     auto form = make();
-    settings.failWrites = true;
+    stored.user().setReadOnly(QStringLiteral("přístup odepřen"));
+    form->move(77, 88);
     form->show();
     form->close();
-    EXPECT_EQ(settings.windowWrites, 1);
+    EXPECT_EQ(stored.userInteger(QStringLiteral("XPos")), std::nullopt);
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(prompter.shown().isEmpty());
 }

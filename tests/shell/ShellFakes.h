@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "shell/MainForm.h"
 #include "shell/ShellPorts.h"
+#include "shell/ShellSettings.h"
 #include "shell/TrayIcon.h"
 #include "support/ScriptedPrompter.h"
 
@@ -11,57 +12,62 @@
 #include <QMap>
 #include <QMenu>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-// In-memory settings for the main window, with switches that make writes fail.
-class MemoryShellSettings final : public ShellSettings {
-public:
-    bool keyOpens = true;
-    QMap<QString, QVariant> values; // int = integer value, QString = text value
-    bool autoStart = false;
-    QString autoStartPath;
-    bool failAutoStart = false;
-    bool failWrites = false;
-    int windowWrites = 0;
-
-    bool programKeyOpens() override { return keyOpens; }
-    std::optional<int> readInteger(const QString& name) override
+// The program's settings in memory: the store starts empty; a test writes the values
+// it needs (laterStart() for a user who has answered the start-up questions before).
+struct MemorySettings {
+    QTemporaryDir dir;
+    ShellSettings settings;
+    explicit MemorySettings(Prompter& prompter)
+        : settings(Registry::inMemory(), prompter, paths(dir), autostart())
     {
-        const QVariant v = values.value(name);
-        if (!keyOpens || v.typeId() != QMetaType::Int)
-            return std::nullopt;
-        return v.toInt();
     }
-    void writeWindowSettings(int left, int top, bool stayOnTop) override
+    static SystemPaths paths(const QTemporaryDir& dir)
     {
-        ++windowWrites;
-        if (failWrites)
-            throw DatorkaError(QStringLiteral("write failed"));
-        values[QStringLiteral("XPos")] = left;
-        values[QStringLiteral("YPos")] = top;
-        values[QStringLiteral("StayOnTop")] = stayOnTop ? 1 : 0;
+        SystemPaths p;
+        p.programFolder = dir.path() + u'/';
+        p.loginName = QStringLiteral("jana");
+        p.documentsFolder = dir.filePath(QStringLiteral("Dokumenty"));
+        return p;
     }
-    bool readStartMinimized() override
+    RegistryRoot& user() { return settings.store().currentUser(); }
+    RegistryRoot& machine() { return settings.store().localMachine(); }
+    // A user who has started the program before and declined both data files: the
+    // start asks nothing.
+    void laterStart()
     {
-        return values.value(QStringLiteral("StartMinimized")).toString().toInt() != 0;
+        user().createKey(RegistryKeys::kProgram);
+        user().writeInteger(RegistryKeys::kProgram, QStringLiteral("FirstStart2005"), 0);
+        user().writeString(RegistryKeys::kProgram, QStringLiteral("PrivateDataFile"), QString());
+        machine().createKey(RegistryKeys::kProgram);
+        machine().writeString(RegistryKeys::kProgram, QStringLiteral("PublicDataFile"), QString());
     }
-    void writeStartMinimized(bool on) override
+    // A value of the per-user program key: an int is stored as an integer, a text as a
+    // string; an invalid variant removes the value.
+    void setUserValue(const QString& name, const QVariant& value)
     {
-        if (failWrites)
-            throw DatorkaError(QStringLiteral("přístup odepřen"));
-        values[QStringLiteral("StartMinimized")] = on ? QStringLiteral("1") : QStringLiteral("0");
+        if (!value.isValid())
+            user().deleteValue(RegistryKeys::kProgram, name);
+        else if (value.typeId() == QMetaType::Int)
+            user().writeInteger(RegistryKeys::kProgram, name, value.toInt());
+        else
+            user().writeString(RegistryKeys::kProgram, name, value.toString());
     }
-    bool autoStartExists() override { return autoStart; }
-    void setAutoStart(bool on, const QString& executable) override
+    std::optional<int> userInteger(const QString& name) const
     {
-        if (failAutoStart)
-            throw DatorkaError(QStringLiteral("Soubor nelze zapsat."));
-        autoStart = on;
-        autoStartPath = on ? executable : QString();
+        return settings.store().currentUser().readInteger(RegistryKeys::kProgram, name);
     }
+    std::optional<QString> userText(const QString& name) const
+    {
+        return settings.store().currentUser().readString(RegistryKeys::kProgram, name);
+    }
+    // The start-with-the-system entry the settings write.
+    Autostart autostart() const { return Autostart(dir.filePath(QStringLiteral("autostart/datorka.desktop"))); }
 };
 
 // Occurrences with lines the test sets; every call is written to the shared log.
@@ -73,9 +79,13 @@ public:
     }
     QStringList todayLines;
     QStringList watched;
+    // The reload with this number (counted from 1) fails as a damaged data file does.
+    int failingReload = 0;
     void ReloadOccurrences(QDate date, const std::function<void()>& updateTrayIcon) override
     {
         FLog->append(QStringLiteral("reload ") + date.toString(Qt::ISODate));
+        if (++FReloads == failingReload)
+            throw DatorkaError(QStringLiteral("Soubor není datovým souborem programu Datorka."));
         updateTrayIcon();
     }
     const QStringList& SelectDayEntries(QDate) override { return todayLines; }
@@ -83,6 +93,7 @@ public:
 
 private:
     QStringList* FLog;
+    int FReloads = 0;
 };
 
 // The clipboard skin with a mark of the day drawn (so a picture tells which day it
@@ -116,22 +127,26 @@ private:
     QImage FSkin;
 };
 
-// The form's collaborators as fakes, for the fixtures that build a TMainForm; each
-// fixture sets what it varies on the services it gets.
+// The form's collaborators as fakes (the settings are the real ones, in memory), for
+// the fixtures that build a TMainForm; each fixture sets what it varies on the services
+// it gets.
 struct FormFakes {
     QStringList log;
     ScriptedPrompter prompter;
     FixedClock clock { QDate(2025, 3, 5) };
-    MemoryShellSettings settings;
+    MemorySettings stored { prompter };
     FakeOccurrences occurrences { &log };
     FakePanel panel { &log };
+
+    // A user who has started the program before: the window's start asks nothing.
+    FormFakes() { stored.laterStart(); }
 
     TMainForm::Services services()
     {
         TMainForm::Services s;
         s.prompter = &prompter;
         s.clock = &clock;
-        s.settings = &settings;
+        s.settings = &stored.settings;
         s.occurrences = &occurrences;
         s.panel = &panel;
         return s;

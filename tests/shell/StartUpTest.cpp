@@ -1,12 +1,17 @@
 #include "ShellFakes.h"
+#include "data/Anniversary.h"
+#include "data/DataFile.h"
 #include "data/OccurrenceEngine.h"
+#include "platform/DayNumber.h"
 #include "shell/MainForm.h"
 #include "shell/ShellAdapters.h"
+#include "shell/ShellSettings.h"
 #include "shell/TrayIcon.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,40 +24,44 @@ namespace {
 // occurrence engine, as Kalendo wires them.
 class StartUpTest : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
     ScriptedPrompter prompter;
     FixedClock clock { QDate(2025, 3, 5) };
-    std::unique_ptr<Registry> registry = Registry::inMemory();
-    Autostart autostart { dir.filePath(QStringLiteral("autostart/datorka.desktop")) };
-    RegistryShellSettings settings { *registry, autostart };
-    OccurrenceEngine engine { clock, &registry->currentUser() };
+    MemorySettings stored { prompter };
+    ShellSettings& settings = stored.settings;
+    RegistryRoot& user = stored.user();
+    RegistryRoot& machine = stored.machine();
+    OccurrenceEngine engine { clock, &user };
     EngineOccurrences occurrences { engine };
     QStringList log;
     FakePanel panel { &log };
 
-    SystemPaths paths()
-    {
-        SystemPaths p;
-        p.programFolder = dir.path() + u'/';
-        p.loginName = QStringLiteral("jana");
-        p.documentsFolder = dir.filePath(QStringLiteral("Dokumenty"));
-        return p;
-    }
+    void SetUp() override { engine.setLocations(&settings.locations()); }
 
-    std::unique_ptr<TMainForm> make(DataLocations& locations)
+    std::unique_ptr<TMainForm> make(DayPanelSource* dayPanel = nullptr, bool withTray = true)
     {
         TMainForm::Services s;
         s.prompter = &prompter;
         s.clock = &clock;
         s.settings = &settings;
         s.occurrences = &occurrences;
-        s.panel = &panel;
+        s.panel = dayPanel ? dayPanel : &panel;
         s.programFolder = QStringLiteral(DATORKA_BINARY_DIR);
         s.executablePath = QStringLiteral("/opt/datorka/Kalendo");
         s.slovakUser = false;
         s.regional = Regional(Regional::Czech);
-        s.locationSteps = LocationSteps(locations, engine);
+        s.createTray = withTray;
         return std::make_unique<TMainForm>(std::move(s));
+    }
+
+    // A data file with one birthday.
+    QString dataFile(const QString& name, const QString& person, QDate born)
+    {
+        const QString path = stored.dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(WriteDataFile(std::nullopt, std::nullopt,
+            { TAnniversary { std::int32_t(DayNumber::fromDate(born)), akBirthday, person, false } }));
+        return path;
     }
 };
 
@@ -63,11 +72,9 @@ TEST_F(StartUpTest, FirstStartShowsTheWidgetAndTheInfoWindowBeforeTheQuestions)
         .expectMessage(LocationTexts::kPrivateDeclined)
         .expectFile(std::nullopt)
         .expectMessage(LocationTexts::kPublicDeclined);
-    DataLocations locations(*registry, prompter, paths());
 
     qsizetype promptsBeforeInfo = -1;
     bool widgetShownBeforeInfo = false;
-    QWidget* widget = nullptr;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -80,15 +87,14 @@ TEST_F(StartUpTest, FirstStartShowsTheWidgetAndTheInfoWindowBeforeTheQuestions)
         }
     });
     poll.start(10);
-    auto form = make(locations);
-    widget = form.get();
+    auto form = make();
     poll.stop();
 
     EXPECT_EQ(promptsBeforeInfo, 0);
     EXPECT_TRUE(widgetShownBeforeInfo);
     EXPECT_TRUE(prompter.done()) << prompter.remaining() << " prompts not shown";
-    EXPECT_EQ(registry->currentUser().readInteger(RegistryKeys::kProgram, QStringLiteral("FirstStart2005")), 0);
-    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(user.readInteger(RegistryKeys::kProgram, QStringLiteral("FirstStart2005")), 0);
+    EXPECT_TRUE(form->isVisible());
     // Drawn before and after the locations.
     EXPECT_EQ(log, (QStringList { "render 2025-03-05", "render 2025-03-05" }));
     EXPECT_EQ(tray(*form)->hint(), QStringLiteral("Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír"));
@@ -97,22 +103,16 @@ TEST_F(StartUpTest, FirstStartShowsTheWidgetAndTheInfoWindowBeforeTheQuestions)
 
 TEST_F(StartUpTest, LaterStartsAskNothing)
 {
-    RegistryRoot& user = registry->currentUser();
-    user.createKey(RegistryKeys::kProgram);
-    user.writeInteger(RegistryKeys::kProgram, QStringLiteral("FirstStart2005"), 0);
-    user.writeString(RegistryKeys::kProgram, QStringLiteral("PrivateDataFile"), QString());
+    stored.laterStart();
     user.writeInteger(RegistryKeys::kProgram, QStringLiteral("XPos"), 12);
     user.writeString(RegistryKeys::kProgram, QStringLiteral("YPos"), QStringLiteral("34")); // text: ignored
     user.writeString(RegistryKeys::kProgram, QStringLiteral("StartMinimized"), QStringLiteral("1"));
-    registry->localMachine().createKey(RegistryKeys::kProgram);
-    registry->localMachine().writeString(RegistryKeys::kProgram, QStringLiteral("PublicDataFile"), QString());
-    DataLocations locations(*registry, prompter, paths());
-    auto form = make(locations);
+    auto form = make();
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(form->startsHidden());
     EXPECT_EQ(form->x(), 12);
-    EXPECT_EQ(locations.FPackagesPath, dir.path() + u'/');
+    EXPECT_EQ(settings.locations().packagesPath(), stored.dir.path() + u'/');
 
     form->move(50, 60);
     form->close();
@@ -121,9 +121,41 @@ TEST_F(StartUpTest, LaterStartsAskNothing)
     EXPECT_EQ(user.readInteger(RegistryKeys::kProgram, QStringLiteral("StayOnTop")), 0);
 }
 
+// The seam of every command that moves a data file: one call changes the location, the
+// engine reads the new file at the next reload, and the widget and the tray show it.
+TEST_F(StartUpTest, AChangedPrivateFileShowsItsEntriesAtTheNextReload)
+{
+    const QString before = dataFile(QStringLiteral("stary.dtx"), QStringLiteral("Adam Starý"), QDate(1990, 3, 5));
+    const QString after = dataFile(QStringLiteral("novy.dtx"), QStringLiteral("Jana Nová"), QDate(1985, 3, 5));
+    stored.laterStart();
+    user.writeString(RegistryKeys::kProgram, QStringLiteral("PrivateDataFile"), before);
+    const Regional regional(Regional::Czech);
+    ComposedDayPanel composed(regional);
+    auto form = make(&composed);
+    ASSERT_TRUE(tray(*form)->lastBalloonText().contains(QStringLiteral("Adam Starý [35.]")))
+        << tray(*form)->lastBalloonText().toStdString();
+    const QImage withAdam = shown(*form);
+
+    settings.locations().setPrivateDataFile(after);
+    EXPECT_TRUE(tray(*form)->lastBalloonText().contains(QStringLiteral("Adam Starý"))) << "nothing is read yet";
+    form->ReloadOccurrences(form->DisplayedDate());
+    form->RenderDayPanel(true);
+    EXPECT_TRUE(tray(*form)->lastBalloonText().contains(QStringLiteral("Jana Nová [40.]")))
+        << tray(*form)->lastBalloonText().toStdString();
+    EXPECT_FALSE(tray(*form)->lastBalloonText().contains(QStringLiteral("Adam Starý")));
+    EXPECT_NE(shown(*form), withAdam) << "the widget shows the other birthday";
+    // The overview saves the private entries to the new file without asking.
+    EXPECT_EQ(settings.locations().GetPrivateDataFile(), after);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    // Changing back shows the first file's birthday again.
+    settings.locations().setPrivateDataFile(before);
+    form->ReloadOccurrences(form->DisplayedDate());
+    form->RenderDayPanel(true);
+    EXPECT_EQ(shown(*form), withAdam);
+}
+
 TEST_F(StartUpTest, WindowSettingsInTheStore)
 {
-    RegistryRoot& user = registry->currentUser();
     EXPECT_FALSE(settings.programKeyOpens());
     settings.writeStartMinimized(true);
     EXPECT_TRUE(settings.programKeyOpens());
@@ -133,90 +165,63 @@ TEST_F(StartUpTest, WindowSettingsInTheStore)
     user.writeInteger(RegistryKeys::kProgram, QStringLiteral("StartMinimized"), 0); // a number counts too
     EXPECT_FALSE(settings.readStartMinimized());
 
+    settings.writeWindowSettings(-5, 300, true);
+    EXPECT_EQ(settings.readInteger(QStringLiteral("XPos")), -5);
+    EXPECT_EQ(settings.readInteger(QStringLiteral("YPos")), 300);
+    EXPECT_EQ(settings.readInteger(QStringLiteral("StayOnTop")), 1);
+    user.writeString(RegistryKeys::kProgram, QStringLiteral("XPos"), QStringLiteral("100")); // text: not a place
+    EXPECT_EQ(settings.readInteger(QStringLiteral("XPos")), std::nullopt);
+    user.setReadOnly(QStringLiteral("no access"));
+    settings.writeWindowSettings(1, 2, false); // errors at exit are ignored
+    EXPECT_EQ(settings.readInteger(QStringLiteral("YPos")), 300);
+
     EXPECT_FALSE(settings.autoStartExists());
     settings.setAutoStart(true, QStringLiteral("/opt/datorka/Kalendo"));
     EXPECT_TRUE(settings.autoStartExists());
-    EXPECT_EQ(autostart.programPath(), QStringLiteral("/opt/datorka/Kalendo"));
+    EXPECT_EQ(stored.autostart().programPath(), QStringLiteral("/opt/datorka/Kalendo"));
     settings.setAutoStart(false, QString());
     EXPECT_FALSE(settings.autoStartExists());
 }
 
-TEST_F(StartUpTest, AnAutostartEntryThatCannotBeWrittenIsReported)
+TEST_F(StartUpTest, TheWindowSettingsAtExitLeaveASettingsFileThatCouldNotBeRead)
 {
-    // The entry's folder is a file: the entry cannot be written.
-    QFile blocker(dir.filePath(QStringLiteral("blocked")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    Autostart blocked(dir.filePath(QStringLiteral("blocked/datorka.desktop")));
-    RegistryShellSettings blockedSettings(*registry, blocked);
-    registry->currentUser().createKey(RegistryKeys::kProgram);
-    registry->currentUser().writeInteger(RegistryKeys::kProgram, QStringLiteral("FirstStart2005"), 0);
-    registry->currentUser().writeString(RegistryKeys::kProgram, QStringLiteral("PrivateDataFile"), QString());
-    registry->localMachine().createKey(RegistryKeys::kProgram);
-    registry->localMachine().writeString(RegistryKeys::kProgram, QStringLiteral("PublicDataFile"), QString());
-    DataLocations locations(*registry, prompter, paths());
-    TMainForm::Services s;
-    s.prompter = &prompter;
-    s.clock = &clock;
-    s.settings = &blockedSettings;
-    s.occurrences = &occurrences;
-    s.panel = &panel;
-    s.createTray = false;
-    s.locationSteps = LocationSteps(locations, engine);
-    TMainForm form(std::move(s));
-    prompter.expectMessage(QString());
-    action(form, "AutoStartItem")->trigger();
-    ASSERT_TRUE(prompter.done());
-    EXPECT_FALSE(action(form, "AutoStartItem")->isChecked());
-    EXPECT_TRUE(
-        prompter.shown().last().text.startsWith(QString::fromUtf8("Spouštění při startu systému nelze zapnout.")))
-        << prompter.shown().last().text.toStdString();
-    EXPECT_FALSE(blockedSettings.autoStartExists());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{ not json");
+    damaged.close();
+    ShellSettings fromFile(std::make_unique<Registry>(RegistryRoot::fromFile(path), std::make_unique<RegistryRoot>()),
+        prompter, {}, Autostart(dir.filePath(QStringLiteral("datorka.desktop"))));
+    fromFile.writeWindowSettings(10, 20, true);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(damaged.readAll(), QByteArray("{ not json"));
 }
-
-} // namespace
-
-namespace {
 
 TEST_F(StartUpTest, TheWidgetShowsTheComposedDayOnItsSkin)
 {
-    RegistryRoot& user = registry->currentUser();
-    user.createKey(RegistryKeys::kProgram);
-    user.writeInteger(RegistryKeys::kProgram, QStringLiteral("FirstStart2005"), 0);
-    user.writeString(RegistryKeys::kProgram, QStringLiteral("PrivateDataFile"), QString());
-    registry->localMachine().createKey(RegistryKeys::kProgram);
-    registry->localMachine().writeString(RegistryKeys::kProgram, QStringLiteral("PublicDataFile"), QString());
-    DataLocations locations(*registry, prompter, paths());
+    stored.laterStart();
     const Regional regional(Regional::Czech);
     ComposedDayPanel composed(regional);
-    TMainForm::Services s;
-    s.prompter = &prompter;
-    s.clock = &clock;
-    s.settings = &settings;
-    s.occurrences = &occurrences;
-    s.panel = &composed;
-    s.slovakUser = false;
-    s.createTray = false;
-    s.locationSteps = LocationSteps(locations, engine);
-    TMainForm form(std::move(s));
+    auto form = make(&composed, false);
 
     const QImage skin = composed.Skin().convertToFormat(QImage::Format_RGB32);
-    const QImage today = shown(form);
+    const QImage today = shown(*form);
     ASSERT_EQ(today.size(), QSize(246, 276));
     EXPECT_NE(today, skin) << "text was written on the sheet";
-    EXPECT_EQ(form.mask(), SkinShape(skin)) << "the text does not change the shape";
+    EXPECT_EQ(form->mask(), SkinShape(skin)) << "the text does not change the shape";
     // Outside the sheet the skin is untouched.
     EXPECT_EQ(today.pixel(0, 0), skin.pixel(0, 0));
 
-    action(form, "CalendarSlovakItem")->trigger();
-    const QImage slovak = shown(form);
+    action(*form, "CalendarSlovakItem")->trigger();
+    const QImage slovak = shown(*form);
     EXPECT_NE(slovak, today) << "Fridrich instead of Kazimír";
-    QSignalSpy rendered(&form, &TMainForm::panelRendered);
-    form.setTag(1);
-    form.RenderDayPanel(false);
+    QSignalSpy rendered(form.get(), &TMainForm::panelRendered);
+    form->setTag(1);
+    form->RenderDayPanel(false);
     ASSERT_EQ(rendered.size(), 1);
     EXPECT_EQ(rendered.first().first().toDate(), QDate(2025, 3, 6));
-    EXPECT_NE(shown(form), slovak);
+    EXPECT_NE(shown(*form), slovak);
 }
 
 } // namespace

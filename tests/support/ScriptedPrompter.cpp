@@ -23,6 +23,8 @@ ScriptedPrompter& ScriptedPrompter::expectFile(std::optional<QString> path)
 
 const ScriptedPrompter::Step* ScriptedPrompter::next(Shown::Kind kind, const QString& text)
 {
+    if (onShown)
+        onShown(FShown.last());
     if (FNext >= FScript.size()) {
         ADD_FAILURE() << "unexpected prompt: " << text.toStdString();
         return nullptr;

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // A prompter for tests: each expected prompt is scripted in order with the text it must
@@ -29,6 +30,10 @@ public:
         const QString& caption, const QString& text, MessageKind kind, const QList<Answer>& buttons) override;
     std::optional<QString> password(const QString& caption, const QString& prompt) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
+
+    // Called with each prompt as it is shown, before it is answered (to see where in a
+    // sequence of other events the prompts come).
+    std::function<void(const Shown&)> onShown;
 
     const QList<Shown>& shown() const { return FShown; }
     QStringList messages() const;

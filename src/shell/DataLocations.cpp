@@ -1,4 +1,4 @@
-#include "platform/DataLocations.h"
+#include "shell/DataLocations.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompter.h"
@@ -7,11 +7,10 @@
 #include <QFileInfo>
 
 using namespace LocationTexts;
+using DataFileSettings::kPrivateValue;
+using DataFileSettings::kPublicValue;
 
 namespace {
-const QString kPrivateValue = QStringLiteral("PrivateDataFile");
-const QString kPublicValue = QStringLiteral("PublicDataFile");
-const QString kPackagesValue = QStringLiteral("PackagesPath");
 
 FileDialogRequest dataFileDialog(const QString& title, const QString& folder, const QString& fileName)
 {
@@ -115,12 +114,13 @@ void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
     RegistryRoot& user = FRegistry.currentUser();
     RegistryRoot& machine = FRegistry.localMachine();
 
-    // 1-2.
+    // The older version's files, taken over when the user wants them.
     const QString sharedLegacy = FSystem.sharedLegacyFile();
     const QString userLegacy = FSystem.perUserLegacyFile();
     FPrivateDataFile = kNotDefined;
 
-    // 3. The user's key; without it the private file stays "not defined".
+    // The private file, in the user's own settings; without them it stays "not
+    // defined" and saving private data asks.
     bool userKeyOpen = true;
     try {
         user.createKey(RegistryKeys::kProgram);
@@ -156,13 +156,9 @@ void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
         }
     }
 
-    // 4. Packages folder.
-    FPackagesPath
-        = withTrailingDelimiter(machine.readString(RegistryKeys::kProgram, kPackagesValue).value_or(QString()));
-    if (FPackagesPath.isEmpty() || !QFileInfo(FPackagesPath).isDir())
-        FPackagesPath = FSystem.programFolder;
+    FPackagesPath = DataFileSettings::packagesFolder(FRegistry, FSystem);
 
-    // 5-6. Public data file.
+    // The public file, in the settings shared by all users of the computer.
     FPublicDataFile = machine.readString(RegistryKeys::kProgram, kPublicValue).value_or(kNotDefined);
     if (FPublicDataFile != kNotDefined)
         return;
@@ -243,39 +239,13 @@ QString DataLocations::GetPrivateDataFile()
     return FPrivateDataFile;
 }
 
-DataLocations::Stored DataLocations::readStored(const Registry& registry, const SystemPaths& system)
+DataFilePaths DataLocations::currentPaths() const
 {
-    Stored s;
-    s.privateDataFile = registry.currentUser().readString(RegistryKeys::kProgram, kPrivateValue).value_or(QString());
-    s.publicDataFile = registry.localMachine().readString(RegistryKeys::kProgram, kPublicValue).value_or(QString());
-    s.packagesPath = withTrailingDelimiter(
-        registry.localMachine().readString(RegistryKeys::kProgram, kPackagesValue).value_or(QString()));
-    if (s.packagesPath.isEmpty() || !QFileInfo(s.packagesPath).isDir())
-        s.packagesPath = system.programFolder;
-    return s;
+    const auto path = [](const QString& p) { return p == kNotDefined ? QString() : p; };
+    return { path(FPublicDataFile), path(FPrivateDataFile), FPackagesPath };
 }
 
-WindowSettings ReadWindowSettings(const RegistryRoot& currentUser)
+void DataLocations::setPackagesPath(const QString& folder)
 {
-    WindowSettings w;
-    w.left = currentUser.readInteger(RegistryKeys::kProgram, QStringLiteral("XPos"));
-    w.top = currentUser.readInteger(RegistryKeys::kProgram, QStringLiteral("YPos"));
-    w.stayOnTop = currentUser.readInteger(RegistryKeys::kProgram, QStringLiteral("StayOnTop")).value_or(0) != 0;
-    w.startMinimized = readLenientBool(currentUser, RegistryKeys::kProgram, QStringLiteral("StartMinimized"), false);
-    return w;
-}
-
-void StoreWindowSettings(RegistryRoot& currentUser, int left, int top, bool stayOnTop)
-{
-    // A file that could not be read is kept until the user changes a setting.
-    if (currentUser.isDamaged())
-        return;
-    try {
-        currentUser.createKey(RegistryKeys::kProgram);
-        currentUser.writeInteger(RegistryKeys::kProgram, QStringLiteral("XPos"), left);
-        currentUser.writeInteger(RegistryKeys::kProgram, QStringLiteral("YPos"), top);
-        currentUser.writeInteger(RegistryKeys::kProgram, QStringLiteral("StayOnTop"), stayOnTop ? 1 : 0);
-    } catch (const DatorkaError&) {
-        // Nothing to tell at exit.
-    }
+    FPackagesPath = withTrailingDelimiter(folder);
 }

@@ -1,10 +1,10 @@
 #pragma once
+#include "data/DataFileLocations.h"
 #include "platform/Registry.h"
 #include "platform/SystemPaths.h"
 
 #include <QString>
 #include <functional>
-#include <optional>
 
 class Prompter;
 
@@ -53,10 +53,18 @@ inline const QString kPrivateSameFile
     = QStringLiteral("Nelze použít stejný soubor pro osobní i veřejné svátky a výročí.");
 } // namespace LocationTexts
 
-// Where the private and public data files and the packages folder are: the start-up
-// steps that decide it (taking over the older version's files on the first run), and
-// the two questions asked when data is to be saved to a file not chosen yet.
-class DataLocations {
+// The owner of the three data locations: where the private and the public data file
+// and the packages folder are. The main window holds it (through its settings) from
+// creation to destruction; everything else asks it:
+// - the start-up steps decide the locations, taking over the older version's files on
+//   a user's first start (DetermineLocations);
+// - the occurrence engine reads currentPaths() at the start of every reload;
+// - the overview's save asks GetPublicDataFile / GetPrivateDataFile, which ask the user
+//   when no file is chosen yet;
+// - a command that moves a file or the packages folder changes it with one call to a
+//   setter; the engine reads the new place at the next reload (the command then
+//   reloads and redraws, and stores the choice in the settings).
+class DataLocations final : public DataFileLocations {
 public:
     DataLocations(Registry& registry, Prompter& prompter, SystemPaths system);
 
@@ -66,23 +74,26 @@ public:
 
     // The path to save to, asking when none is chosen yet. Raises DatorkaError with
     // the program's text when the user cancels.
-    QString GetPublicDataFile();
-    QString GetPrivateDataFile();
+    QString GetPublicDataFile() override;
+    QString GetPrivateDataFile() override;
 
-    QString FPrivateDataFile; // a path; empty = declined; "not defined" when the user's settings cannot be opened
-    QString FPublicDataFile; // a path; empty = not chosen or equal to the private file
-    QString FPackagesPath; // an existing folder with a trailing delimiter
+    // The locations now, for reading; "not defined" reads as none.
+    DataFilePaths currentPaths() const override;
+
+    // A path; empty = declined; "not defined" when the user's settings cannot be opened.
+    const QString& privateDataFile() const { return FPrivateDataFile; }
+    // A path; empty = not chosen or equal to the private file.
+    const QString& publicDataFile() const { return FPublicDataFile; }
+    // An existing folder with a trailing delimiter.
+    const QString& packagesPath() const { return FPackagesPath; }
+
+    // Moves a location for this run; nothing is stored or asked.
+    void setPrivateDataFile(const QString& path) { FPrivateDataFile = path; }
+    void setPublicDataFile(const QString& path) { FPublicDataFile = path; }
+    // The folder gets its trailing delimiter.
+    void setPackagesPath(const QString& folder);
 
     const SystemPaths& system() const { return FSystem; }
-
-    // The locations as stored, asking nothing (the command line): a path not stored
-    // yet is empty, the packages folder falls back to the program folder.
-    struct Stored {
-        QString privateDataFile;
-        QString publicDataFile;
-        QString packagesPath;
-    };
-    static Stored readStored(const Registry& registry, const SystemPaths& system);
 
 private:
     // Creates the chosen file's folder and, after a Yes, copies the older version's
@@ -94,16 +105,8 @@ private:
     Registry& FRegistry;
     Prompter& FPrompter;
     SystemPaths FSystem;
+    QString FPrivateDataFile;
+    QString FPublicDataFile;
+    QString FPackagesPath;
     bool FUserWriteReported = false;
 };
-
-// The window settings read at start-up and written when the window is destroyed.
-struct WindowSettings {
-    std::optional<int> left;
-    std::optional<int> top;
-    bool stayOnTop = false;
-    bool startMinimized = false;
-};
-WindowSettings ReadWindowSettings(const RegistryRoot& currentUser);
-// Errors are ignored; nothing is written over a settings file that could not be read.
-void StoreWindowSettings(RegistryRoot& currentUser, int left, int top, bool stayOnTop);

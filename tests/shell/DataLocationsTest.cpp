@@ -1,4 +1,4 @@
-#include "platform/DataLocations.h"
+#include "shell/DataLocations.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "support/ScriptedPrompter.h"
@@ -90,22 +90,22 @@ TEST_F(Locations, FirstRunOfANewUserAsksForBothFilesInOrder)
     EXPECT_EQ(shown[2].request.directory, shared());
     EXPECT_EQ(shown[2].request.fileName, kDefaultFileName);
 
-    EXPECT_EQ(loc.FPrivateDataFile, file(QStringLiteral("home/Dokumenty/Datorka.dtx")));
-    EXPECT_EQ(loc.FPublicDataFile, file(QStringLiteral("shared/Datorka.dtx")));
-    EXPECT_EQ(loc.FPackagesPath, system.programFolder);
-    EXPECT_EQ(userValue(QStringLiteral("PrivateDataFile")), loc.FPrivateDataFile);
-    EXPECT_EQ(machineValue(QStringLiteral("PublicDataFile")), loc.FPublicDataFile);
+    EXPECT_EQ(loc.privateDataFile(), file(QStringLiteral("home/Dokumenty/Datorka.dtx")));
+    EXPECT_EQ(loc.publicDataFile(), file(QStringLiteral("shared/Datorka.dtx")));
+    EXPECT_EQ(loc.packagesPath(), system.programFolder);
+    EXPECT_EQ(userValue(QStringLiteral("PrivateDataFile")), loc.privateDataFile());
+    EXPECT_EQ(machineValue(QStringLiteral("PublicDataFile")), loc.publicDataFile());
     EXPECT_EQ(registry->currentUser().readInteger(kProgram, QStringLiteral("FirstStart2005")), 0);
     // The chosen folders exist; the files do not until data is saved.
     EXPECT_TRUE(QDir(file(QStringLiteral("home/Dokumenty"))).exists());
-    EXPECT_FALSE(QFile::exists(loc.FPrivateDataFile));
+    EXPECT_FALSE(QFile::exists(loc.privateDataFile()));
 
     // The next start asks nothing.
     ScriptedPrompter quiet;
     DataLocations next = run(quiet);
     EXPECT_EQ(firstStarts, 1);
-    EXPECT_EQ(next.FPrivateDataFile, loc.FPrivateDataFile);
-    EXPECT_EQ(next.FPublicDataFile, loc.FPublicDataFile);
+    EXPECT_EQ(next.privateDataFile(), loc.privateDataFile());
+    EXPECT_EQ(next.publicDataFile(), loc.publicDataFile());
 }
 
 TEST_F(Locations, SecondUserIsAskedOnlyForThePrivateFile)
@@ -116,8 +116,8 @@ TEST_F(Locations, SecondUserIsAskedOnlyForThePrivateFile)
     prompter.expectMessage(kUpdateText).expectFile(file(QStringLiteral("home/Dokumenty/Moje.dtx")));
     DataLocations loc = run(prompter);
     EXPECT_EQ(firstStarts, 1);
-    EXPECT_EQ(loc.FPublicDataFile, QStringLiteral("/srv/spolecne.dtx"));
-    EXPECT_EQ(loc.FPrivateDataFile, file(QStringLiteral("home/Dokumenty/Moje.dtx")));
+    EXPECT_EQ(loc.publicDataFile(), QStringLiteral("/srv/spolecne.dtx"));
+    EXPECT_EQ(loc.privateDataFile(), file(QStringLiteral("home/Dokumenty/Moje.dtx")));
 }
 
 TEST_F(Locations, TheSameFileTwiceLeavesThePublicFileEmpty)
@@ -128,8 +128,8 @@ TEST_F(Locations, TheSameFileTwiceLeavesThePublicFileEmpty)
     ScriptedPrompter prompter;
     prompter.expectMessage(kUpdateText).expectFile(privateFile).expectFile(samePublic).expectMessage(kSameFileAtStart);
     DataLocations loc = run(prompter);
-    EXPECT_EQ(loc.FPrivateDataFile, privateFile);
-    EXPECT_EQ(loc.FPublicDataFile, QString());
+    EXPECT_EQ(loc.privateDataFile(), privateFile);
+    EXPECT_EQ(loc.publicDataFile(), QString());
     EXPECT_EQ(machineValue(QStringLiteral("PublicDataFile")), QString()); // stored empty: not asked again
 }
 
@@ -144,7 +144,7 @@ TEST_F(Locations, RelativeChoiceIsComparedAsAFullPath)
         .expectMessage(kSameFileAtStart);
     DataLocations loc = run(prompter);
     QDir::setCurrent(cwd);
-    EXPECT_EQ(loc.FPublicDataFile, QString());
+    EXPECT_EQ(loc.publicDataFile(), QString());
 }
 
 TEST_F(Locations, DecliningBothDialogsStoresEmptyPathsAndLaterStartsAskNothing)
@@ -156,15 +156,15 @@ TEST_F(Locations, DecliningBothDialogsStoresEmptyPathsAndLaterStartsAskNothing)
         .expectFile(std::nullopt)
         .expectMessage(kPublicDeclined);
     DataLocations loc = run(prompter);
-    EXPECT_EQ(loc.FPrivateDataFile, QString());
-    EXPECT_EQ(loc.FPublicDataFile, QString());
+    EXPECT_EQ(loc.privateDataFile(), QString());
+    EXPECT_EQ(loc.publicDataFile(), QString());
     EXPECT_EQ(userValue(QStringLiteral("PrivateDataFile")), QString());
     EXPECT_EQ(machineValue(QStringLiteral("PublicDataFile")), QString());
 
     ScriptedPrompter quiet;
     DataLocations next = run(quiet);
-    EXPECT_EQ(next.FPrivateDataFile, QString());
-    EXPECT_EQ(next.FPublicDataFile, QString());
+    EXPECT_EQ(next.privateDataFile(), QString());
+    EXPECT_EQ(next.publicDataFile(), QString());
 
     // Saving asks now.
     ScriptedPrompter atSave;
@@ -228,8 +228,8 @@ TEST_F(Locations, FailedTakeOverAfterYesIsToldInOneMessage)
     // The old files stay; the start-up went on with the chosen paths.
     EXPECT_EQ(readFile(system.perUserLegacyFile()), QByteArray("soukrome stare"));
     EXPECT_EQ(readFile(system.sharedLegacyFile()), QByteArray("verejne stare"));
-    EXPECT_EQ(loc.FPrivateDataFile, privateFile);
-    EXPECT_EQ(loc.FPublicDataFile, publicFile);
+    EXPECT_EQ(loc.privateDataFile(), privateFile);
+    EXPECT_EQ(loc.publicDataFile(), publicFile);
     EXPECT_EQ(machineValue(QStringLiteral("PublicDataFile")), publicFile);
 }
 
@@ -256,7 +256,7 @@ TEST_F(Locations, PackagesFolderFallsBackToTheProgramFolder)
             registry->localMachine().setValue(kProgram, QStringLiteral("PackagesPath"), *row.stored);
         ScriptedPrompter quiet;
         DataLocations loc = run(quiet);
-        EXPECT_EQ(loc.FPackagesPath, row.expected);
+        EXPECT_EQ(loc.packagesPath(), row.expected);
         if (row.stored) { // the stored value stays as it was
             EXPECT_EQ(registry->localMachine().value(kProgram, QStringLiteral("PackagesPath")), row.stored);
         }
@@ -302,8 +302,8 @@ TEST_F(Locations, UnwritableMachineSettingsGiveOneMessageAndTheStartUpGoesOn)
     EXPECT_TRUE(text.contains(QStringLiteral("Správce počítače"))) << text.toStdString();
     EXPECT_EQ(prompter.shown().last().messageKind, MessageKind::Error);
     // The choice holds for this run, and the steps after it ran.
-    EXPECT_EQ(loc.FPublicDataFile, publicFile);
-    EXPECT_EQ(loc.FPackagesPath, system.programFolder);
+    EXPECT_EQ(loc.publicDataFile(), publicFile);
+    EXPECT_EQ(loc.packagesPath(), system.programFolder);
     EXPECT_EQ(loc.GetPublicDataFile(), publicFile);
 }
 
@@ -311,17 +311,16 @@ TEST_F(Locations, UnopenableUserSettingsSkipThePrivateSteps)
 {
     registry->currentUser().setReadOnly(QStringLiteral("Přístup odepřen"));
     ScriptedPrompter prompter;
-    prompter.expectFile(file(QStringLiteral("shared/Datorka.dtx")));
-    DataLocations loc = run(prompter);
+    prompter.expectFile(file(QStringLiteral("shared/Datorka.dtx"))).expectFile(std::nullopt);
+    DataLocations loc(*registry, prompter, system);
+    loc.DetermineLocations([&] { ++firstStarts; });
     EXPECT_EQ(firstStarts, 0);
-    EXPECT_EQ(loc.FPrivateDataFile, kNotDefined);
-    // Saving private data then asks rather than writing a file named "not defined".
-    ScriptedPrompter atSave;
-    atSave.expectFile(std::nullopt);
-    DataLocations saving(*registry, atSave, system);
-    saving.FPrivateDataFile = kNotDefined;
+    EXPECT_EQ(loc.privateDataFile(), kNotDefined);
+    // Reading finds no private file; saving private data asks rather than writing a
+    // file named "not defined".
+    EXPECT_EQ(loc.currentPaths().privateDataFile, QString());
     try {
-        saving.GetPrivateDataFile();
+        loc.GetPrivateDataFile();
         FAIL() << "no error";
     } catch (const DatorkaError& e) {
         EXPECT_EQ(e.message(), kPrivateCancelled);
@@ -333,8 +332,8 @@ TEST_F(Locations, OlderSystemsUseTheLegacyFilesInPlace)
     system.ntPlatform = false;
     ScriptedPrompter quiet;
     DataLocations loc = run(quiet);
-    EXPECT_EQ(loc.FPrivateDataFile, system.perUserLegacyFile());
-    EXPECT_EQ(loc.FPublicDataFile, system.sharedLegacyFile());
+    EXPECT_EQ(loc.privateDataFile(), system.perUserLegacyFile());
+    EXPECT_EQ(loc.publicDataFile(), system.sharedLegacyFile());
     EXPECT_EQ(userValue(QStringLiteral("PrivateDataFile")), std::nullopt);
     EXPECT_EQ(machineValue(QStringLiteral("PublicDataFile")), std::nullopt);
 }
@@ -346,8 +345,7 @@ TEST_F(Locations, GetPublicDataFileAsksUntilAnotherFileIsChosen)
         .expectMessage(kPublicSameFile)
         .expectFile(file(QStringLiteral("v.dtx")));
     DataLocations loc(*registry, prompter, system);
-    loc.FPrivateDataFile = file(QStringLiteral("P.DTX"));
-    loc.FPublicDataFile.clear();
+    loc.setPrivateDataFile(file(QStringLiteral("P.DTX")));
     EXPECT_EQ(loc.GetPublicDataFile(), file(QStringLiteral("v.dtx")));
     EXPECT_TRUE(prompter.done());
     const auto& shown = prompter.shown();
@@ -386,7 +384,7 @@ TEST_F(Locations, CancelledSaveQuestionsFailWithTheProgramsText)
         }
         EXPECT_EQ(prompter.shown()[0].request.caption, row.title);
         EXPECT_EQ(prompter.shown()[0].request.directory, row.folder);
-        EXPECT_TRUE((row.isPublic ? loc.FPublicDataFile : loc.FPrivateDataFile).isEmpty());
+        EXPECT_TRUE((row.isPublic ? loc.publicDataFile() : loc.privateDataFile()).isEmpty());
     }
 }
 
@@ -397,7 +395,7 @@ TEST_F(Locations, GetPrivateDataFileRefusesThePublicFile)
         .expectMessage(kPrivateSameFile)
         .expectFile(file(QStringLiteral("home/moje.dtx")));
     DataLocations loc(*registry, prompter, system);
-    loc.FPublicDataFile = file(QStringLiteral("shared/Datorka.dtx"));
+    loc.setPublicDataFile(file(QStringLiteral("shared/Datorka.dtx")));
     EXPECT_EQ(loc.GetPrivateDataFile(), file(QStringLiteral("home/moje.dtx")));
     EXPECT_EQ(userValue(QStringLiteral("PrivateDataFile")), file(QStringLiteral("home/moje.dtx")));
 }
