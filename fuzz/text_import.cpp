@@ -27,17 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     }
     FUZZ_CHECK(doc.table().row(doc.table().rows() - 1).isBlank());
 
-    doc.ExportEntries(QStringLiteral("/f/out.txt"), true, true);
-    const QByteArray exported = files.files.value(QStringLiteral("/f/out.txt"));
-    // The export is code page 1250: names outside it cannot come back unchanged, and
-    // code page 1250 bytes that happen to form UTF-8 are read as UTF-8 by design.
-    for (int r = 0; r < doc.table().RecordCount(); ++r) {
-        const QString& name = doc.table().row(r).Name;
-        if (decodeCp1250(encodeCp1250(name)) != name)
-            return 0;
-    }
-    if (DecodeTextFile(exported) != decodeCp1250(exported))
-        return 0;
+    // Every name comes back: the export takes UTF-8 whenever code page 1250 would not
+    // carry it back unchanged.
+    const TextExport result = doc.ExportEntries(QStringLiteral("/f/out.txt"), true, true);
+    FUZZ_CHECK(result.bytes == files.files.value(QStringLiteral("/f/out.txt")));
+    FUZZ_CHECK(result.changedNames == 0); // an imported name holds no line break
+    FUZZ_CHECK(result.utf8 == result.bytes.startsWith("\xEF\xBB\xBF"));
 
     // Only what a save would store is exported (a name day needs a name).
     QList<TEntryRow> stored;

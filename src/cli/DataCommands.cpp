@@ -175,10 +175,19 @@ int runConvert(CliContext& ctx)
         SaveFileWithBackup(files, outFile, WriteDataFile(record, in.headerDate, in.entries, in.unreadRecords));
         return 0;
     }
-    QStringList lines;
+    QList<TEntryRow> rows;
     for (const TAnniversary& e : in.entries)
-        lines.append(ExportLine(EntryToRow(e, ctx.regional)));
-    WriteFileReplacing(files, outFile, EncodeExportText(lines));
+        rows.append(EntryToRow(e, ctx.regional));
+    const TextExport text = ExportText(rows);
+    WriteFileReplacing(files, outFile, text.bytes);
+    if (text.utf8)
+        printError(QStringLiteral("%1: written as UTF-8 with a byte-order mark: in code page 1250 a name would not "
+                                  "read back unchanged")
+                       .arg(outFile));
+    if (text.changedNames > 0)
+        printError(QStringLiteral("%1: %2 name(s) with a line break: written with a space instead")
+                       .arg(outFile)
+                       .arg(text.changedNames));
     if (!in.unreadRecords.isEmpty())
         printError(QStringLiteral("%1: a text file cannot hold the %2 record(s) kept unread; they were not written")
                        .arg(outFile)

@@ -289,15 +289,20 @@ bool EntryDocument::SaveChanges()
     return true;
 }
 
-void EntryDocument::ExportEntries(const QString& file, bool withPrivate, bool withPublic)
+TextExport EntryDocument::ExportEntries(const QString& file, bool withPrivate, bool withPublic)
 {
-    QStringList lines;
+    QList<TEntryRow> chosen;
     const QList<TEntryRow>& rows = FTable.allRows();
     for (qsizetype r = 0; r + 1 < rows.size(); ++r) {
         const TEntryRow& row = rows.at(r);
         if (RowIsStored(row) && flagChosen(row.Flag, withPrivate, withPublic))
-            lines.append(ExportLine(row));
+            chosen.append(row);
     }
+    TextExport result = ExportText(chosen);
+    for (const UnreadRecord& record : std::as_const(FUnread))
+        if (flagChosen(record.flag, withPrivate, withPublic))
+            ++result.unreadLeftOut;
     // Written like a data file: a killed program or a full disk leaves the old export.
-    WriteFileReplacing(FFiles, file, EncodeExportText(lines));
+    WriteFileReplacing(FFiles, file, result.bytes);
+    return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/EntryTable.h"
 #include "data/PasswordLock.h"
+#include "data/TextExchange.h"
 
 #include <QStringList>
 #include <functional>
@@ -49,8 +50,9 @@ public:
     // False when the user declined the warning about an empty password (nothing saved;
     // the window then puts the focus into the password edit).
     bool SaveChanges();
-    // Writes the chosen rows as text lines, replacing the file.
-    void ExportEntries(const QString& file, bool withPrivate, bool withPublic);
+    // Writes the chosen rows as text lines, replacing the file. The result says how
+    // they were written (TextExportNotice gives the window's message).
+    TextExport ExportEntries(const QString& file, bool withPrivate, bool withPublic);
 
     // The records kept unread by the loads since the last ClearRows, in loading order.
     // A window shows KeptUnreadText() in its status line; saving needs nothing more.

@@ -143,17 +143,51 @@ QString QuoteField(const QString& field)
     return u'"' + quoted + u'"';
 }
 
-QString ExportLine(const TEntryRow& row)
+QString ExportField(const QString& field)
 {
-    return QuoteField(row.Type) + u';' + QuoteField(row.Name) + u';' + QuoteField(row.Date);
+    QString text = field.normalized(QString::NormalizationForm_C);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
 }
 
-QByteArray EncodeExportText(const QStringList& lines)
+QString ExportLine(const TEntryRow& row)
 {
+    return QuoteField(ExportField(row.Type)) + u';' + QuoteField(ExportField(row.Name)) + u';'
+        + QuoteField(ExportField(row.Date));
+}
+
+TextExport ExportText(const QList<TEntryRow>& rows)
+{
+    TextExport result;
     QString text;
-    for (const QString& l : lines) {
-        text += l;
+    for (const TEntryRow& row : rows) {
+        if (row.Name.contains(u'\r') || row.Name.contains(u'\n'))
+            ++result.changedNames;
+        text += ExportLine(row);
         text += QStringLiteral("\r\n");
     }
-    return encodeCp1250(text);
+    // Code page 1250 only when it gives back every character and our own import would
+    // not take its bytes for UTF-8 ("RŮŽENA" is valid UTF-8 in code page 1250 bytes).
+    QByteArray cp1250 = encodeCp1250(text);
+    if (decodeCp1250(cp1250) == text && DecodeTextFile(cp1250) == text) {
+        result.bytes = std::move(cp1250);
+        return result;
+    }
+    result.utf8 = true;
+    result.bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    return result;
+}
+
+QString TextExportNotice(const TextExport& result)
+{
+    QStringList lines;
+    if (result.utf8)
+        lines.append(QString::fromUtf16(kExportedAsUtf8));
+    if (result.changedNames > 0)
+        lines.append(msg(kExportLineBreaks, { QString::number(result.changedNames) }));
+    if (result.unreadLeftOut > 0)
+        lines.append(msg(kExportUnreadLeftOut, { QString::number(result.unreadLeftOut) }));
+    return lines.join(QStringLiteral("\r\n"));
 }

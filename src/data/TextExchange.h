@@ -41,7 +41,30 @@ QString RejectedLineText(const QString& message, const QString& line);
 // A field as written by the export: quoted (quotes doubled) when it holds ";" or a
 // double quote, so every exported line reads back to the same fields.
 QString QuoteField(const QString& field);
+// A field's text for the export: composed (NFC), each line break (CR LF, CR or LF) a
+// space, since a line break would end the line.
+QString ExportField(const QString& field);
 // One exported line without its CR LF: kind name, name and date text.
 QString ExportLine(const TEntryRow& row);
-// Export lines as the bytes of the file: code page 1250, each line ended by CR LF.
-QByteArray EncodeExportText(const QStringList& lines);
+
+// The exported text of rows, and what the user is told about it.
+struct TextExport {
+    QByteArray bytes;
+    // Code page 1250, as existing files and other programs expect, when every name
+    // fits it and the import reads the bytes back as code page 1250; otherwise UTF-8
+    // with a byte-order mark, which the import reads as UTF-8.
+    bool utf8 = false;
+    int changedNames = 0; // names whose line breaks were written as spaces
+    int unreadLeftOut = 0; // records kept unread, which a text file cannot hold
+};
+// The lines of the rows, each ended by CR LF, in the encoding above.
+TextExport ExportText(const QList<TEntryRow>& rows);
+// What a window tells the user after an export (Czech); empty when there is nothing.
+QString TextExportNotice(const TextExport& result);
+
+inline constexpr const char16_t* kExportedAsUtf8
+    = u"Soubor byl uložen v kódování UTF-8, protože některá jména by se v kódování Windows-1250 "
+      u"nenačetla zpět beze změny.";
+inline constexpr const char16_t* kExportLineBreaks = u"Počet jmen, v nichž byl konec řádku zapsán jako mezera: %d.";
+inline constexpr const char16_t* kExportUnreadLeftOut
+    = u"Počet záznamů, kterým tato verze nerozumí a které textový soubor nepojme: %d.";

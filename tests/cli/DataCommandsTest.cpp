@@ -165,6 +165,39 @@ TEST_F(CliData, RecordsKeptUnreadAreReportedAndCarriedIntoADataFile)
     EXPECT_EQ(read("out.txt"), QByteArray("narozeniny;Jan Nov\xE1k;5.3.1950\r\nud\xE1lost;Pout;6.3.1950\r\n"));
 }
 
+// Names that code page 1250 cannot carry back unchanged make the text UTF-8 with a
+// byte-order mark; a line break in a name is written as a space. Both are said.
+TEST_F(CliData, ConvertToTextSaysHowItWroteTheNames)
+{
+    write("in.dtx",
+        WriteDataFile(std::nullopt, std::nullopt,
+            { TAnniversary { 18327, akBirthday, "RŮŽENA", false },
+                TAnniversary { 18327, akBirthday, "Jan\r\nNovak", false } }));
+    CliRun r = runCli({ "convert", path("in.dtx"), path("out.csv") });
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.split(u'\n', Qt::SkipEmptyParts),
+        QStringList({ QStringLiteral("datorka-cli: %1: written as UTF-8 with a byte-order mark: in code page 1250 a "
+                                     "name would not read back unchanged")
+                          .arg(path("out.csv")),
+            QStringLiteral("datorka-cli: %1: 1 name(s) with a line break: written with a space instead")
+                .arg(path("out.csv")) }));
+    EXPECT_EQ(read("out.csv"),
+        QByteArray("\xEF\xBB\xBFnarozeniny;R\xC5\xAE\xC5\xBD"
+                   "ENA;5.3.1950\r\nnarozeniny;Jan Novak;5.3.1950\r\n"));
+    r = runCli({ "entries", path("out.csv") });
+    EXPECT_EQ(r.lines(), QStringList({ "narozeniny;RŮŽENA;1950-03-05", "narozeniny;Jan Novak;1950-03-05" }));
+
+    // Names that fit: code page 1250 as before, nothing said.
+    write(
+        "fits.dtx", WriteDataFile(std::nullopt, std::nullopt, { TAnniversary { 18327, akBirthday, "Žofie", false } }));
+    r = runCli({ "convert", path("fits.dtx"), path("fits.txt") });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(read("fits.txt"),
+        QByteArray("narozeniny;\x8E"
+                   "ofie;5.3.1950\r\n"));
+}
+
 TEST_F(CliData, ConvertLocksWithAPasswordFromStdin)
 {
     write("public.dtx", kExample);

@@ -306,6 +306,10 @@ TEST(DataFile, RecordsKeptUnreadAreWrittenBackByEverySaveOfTheirFile)
     f.doc.SaveEntries("/d/all.imp", true, true);
     EXPECT_EQ(ReadDataFile(f.fs.files.value("/d/all.imp")).unreadRecords.size(), 6);
 
+    // A text export cannot hold them and says how many it left out.
+    EXPECT_EQ(f.doc.ExportEntries("/d/public.txt", false, true).unreadLeftOut, 5);
+    EXPECT_EQ(f.doc.ExportEntries("/d/all.txt", true, true).unreadLeftOut, 6);
+
     // ClearRows forgets them, as it forgets the rows.
     f.doc.ClearRows();
     EXPECT_TRUE(f.doc.unreadRecords().isEmpty());

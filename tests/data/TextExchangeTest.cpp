@@ -226,6 +226,68 @@ TEST(TextExchange, DecomposedAccentsAreImportedAndTypedComposed)
     EXPECT_EQ(t.row(1).Name, QStringLiteral("Jiří Novák"));
 }
 
+// Code page 1250 when it holds every name and reads back as code page 1250, otherwise
+// UTF-8 with a byte-order mark; line breaks in names become spaces. Every export reads
+// back to the names as written.
+TEST(TextExchange, ExportKeepsEveryNameReadable)
+{
+    struct Case {
+        QStringList names;
+        bool utf8;
+        int changedNames;
+        QStringList readBack; // empty: the names themselves
+    } cases[] = {
+        { { "Jan Novák", "Žofie" }, false, 0, {} },
+        // Code page 1250 bytes of these names are valid UTF-8 and would read back wrong.
+        { { "RŮŽENA" }, true, 0, {} },
+        { { "MATÚŠ" }, true, 0, {} },
+        { { "NADĚŽDA" }, true, 0, {} },
+        { { "VÍŤAZOSLAV" }, true, 0, {} },
+        // ... unless another byte of the file is no UTF-8: the file stays code page 1250.
+        { { "RŮŽENA", "Jan Novák" }, false, 0, {} },
+        // Characters outside code page 1250.
+        { { "密码", "Jan Novák" }, true, 0, {} },
+        { { "Zoë 😀" }, true, 0, {} },
+        // Line breaks.
+        { { "Řehoř\r\nDvořák", "a\nb\rc", "Jan" }, false, 2, { "Řehoř Dvořák", "a b c", "Jan" } },
+        { { "RŮŽENA\n" }, true, 1, { "RŮŽENA " } },
+        // Accents as combining characters (a name read from a data file) are written composed.
+        { { QString::fromUtf16(u"R\u030Cehor\u030C") }, false, 0, { "Řehoř" } },
+    };
+    const Regional regional(Regional::Czech);
+    for (const Case& c : cases) {
+        const std::string what = c.names.join(u',').toStdString();
+        QList<TEntryRow> rows;
+        for (const QString& name : c.names)
+            rows.append(row("1.1.2000", "narozeniny", name.toUtf8().constData()));
+        const TextExport out = ExportText(rows);
+        EXPECT_EQ(out.utf8, c.utf8) << what;
+        EXPECT_EQ(out.bytes.startsWith("\xEF\xBB\xBF"), c.utf8) << what;
+        EXPECT_EQ(out.changedNames, c.changedNames) << what;
+        QStringList back;
+        for (const QString& line : SplitTextLines(DecodeTextFile(out.bytes)))
+            back.append(ParseImportLine(line, 1, regional, true).Name);
+        EXPECT_EQ(back, c.readBack.isEmpty() ? c.names : c.readBack) << what;
+    }
+    EXPECT_EQ(ExportText({ row("1.1.2000", "událost", "Jan Novák") }).bytes,
+        QByteArray("ud\xE1lost;Jan Nov\xE1k;1.1.2000\r\n"));
+    EXPECT_EQ(ExportText({ row("1.1.2000", "narozeniny", "RŮŽENA") }).bytes,
+        QByteArray("\xEF\xBB\xBFnarozeniny;R\xC5\xAE\xC5\xBD"
+                   "ENA;1.1.2000\r\n"));
+    // Other kind names than "narozeniny" hold a byte that is no UTF-8 in code page 1250.
+    EXPECT_FALSE(ExportText({ row("1.1.2000", "událost", "RŮŽENA") }).utf8);
+
+    TextExport notice;
+    EXPECT_EQ(TextExportNotice(notice), QString());
+    notice.utf8 = true;
+    notice.changedNames = 2;
+    notice.unreadLeftOut = 1;
+    EXPECT_EQ(TextExportNotice(notice).toStdString(),
+        "Soubor byl uložen v kódování UTF-8, protože některá jména by se v kódování Windows-1250 nenačetla zpět "
+        "beze změny.\r\nPočet jmen, v nichž byl konec řádku zapsán jako mezera: 2.\r\n"
+        "Počet záznamů, kterým tato verze nerozumí a které textový soubor nepojme: 1.");
+}
+
 TEST(TextExchange, FormatDescriptionIsVerbatim)
 {
     const QString d = ImportFormatDescription();
