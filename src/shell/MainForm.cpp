@@ -1,4 +1,6 @@
 #include "shell/MainForm.h"
+#include "help/ContextHelp.h"
+#include "help/HelpContexts.h"
 #include "panel/Skin.h"
 #include "panel/TraySummary.h"
 #include "platform/Error.h"
@@ -6,13 +8,13 @@
 #include "shell/IsTahomaInstalled.h"
 #include "shell/TrayArt.h"
 #include "shell/TrayIcon.h"
-#include "shell/VclShortCut.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -30,57 +32,222 @@ constexpr QPoint kDesignedPos { 308, 193 };
 // Where Shift+F10 opens the context menu, from the window's top left corner.
 constexpr QPoint kMenuOffset { 152, 31 };
 
-// One row of a menu table: the item's name, caption, shortcut (menu-table number) and
-// whether it is shown. A caption "-" is a separator.
-struct MenuRow {
-    const char* name;
-    const char* caption;
-    int shortcut = 0;
-    bool visible = true;
-};
-
-QAction* addRow(QWidget* owner, QMenu* menu, const MenuRow& row)
-{
-    auto* action = new QAction(QString::fromUtf8(row.caption), owner);
-    action->setObjectName(QString::fromLatin1(row.name));
-    if (QString::fromUtf8(row.caption) == QLatin1String("-")) {
-        // A separator with a text would be drawn as a section title.
-        action->setText(QString());
-        action->setSeparator(true);
-    }
-    if (row.shortcut != 0) {
-        action->setShortcut(VclShortCut(row.shortcut));
-        action->setShortcutContext(Qt::WindowShortcut);
-        // The shortcut works while the widget has the focus, without opening the menu.
-        owner->addAction(action);
-    }
-    action->setVisible(row.visible);
-    menu->addAction(action);
-    return action;
-}
-
-QMenu* addSubmenu(QWidget* owner, QMenu* menu, const char* name, const char* caption)
-{
-    auto* sub = new QMenu(QString::fromUtf8(caption), owner);
-    sub->setObjectName(QString::fromLatin1(name));
-    sub->menuAction()->setObjectName(QString::fromLatin1(name));
-    menu->addMenu(sub);
-    return sub;
-}
-
-// Items whose commands come with the data-file commands, the navigation and the help;
-// present in the menu, inactive until then.
-void disable(QAction* action)
-{
-    action->setEnabled(false);
-}
-
 bool slovakSystemLanguage()
 {
     return QLocale::system().language() == QLocale::Slovak;
 }
 
+// What runs when an item is chosen: a method of the window, given the item itself when
+// the method reads the item's Tag (the calendar items, the day steps).
+class MenuHandler {
+public:
+    MenuHandler(std::nullptr_t = nullptr) { }
+    MenuHandler(void (TMainForm::*click)())
+        : FClick(click)
+    {
+    }
+    MenuHandler(void (TMainForm::*click)(QAction* sender))
+        : FClickWithSender(click)
+    {
+    }
+    explicit operator bool() const { return FClick || FClickWithSender; }
+    void operator()(TMainForm& form, QAction* sender) const
+    {
+        if (FClick)
+            (form.*FClick)();
+        else
+            (form.*FClickWithSender)(sender);
+    }
+
+private:
+    void (TMainForm::*FClick)() = nullptr;
+    void (TMainForm::*FClickWithSender)(QAction*) = nullptr;
+};
+
+enum MenuFlag {
+    Hidden = 1, // never shown (maintenance items, the keyboard's menu item)
+    Checkable = 2,
+    Radio = 4, // checkable, one of the checkable items of its menu
+    Submenu = 8, // the row is a menu; rows naming it as their menu are its items
+    DefaultItem = 16, // shown bold, chosen by a double click
+    Queued = 32, // runs after the menu has finished delivering the click
+};
+
 } // namespace
+
+// One item of the window's menus.
+struct TMainForm::MenuCommand {
+    const char* menu; // the menu the item is in
+    const char* name; // the item's object name
+    const char* caption; // "-": a separator
+    QList<QKeySequence> shortcuts {}; // the first is the one the menu shows
+    int helpContext = 0; // what F1 on the open item shows
+    MenuHandler handler {}; // none: the item is shown disabled
+    int flags = 0;
+    // The item's Tag: the calendar of a calendar item, the day offset of a day step.
+    std::optional<int> tag {};
+};
+
+// Every item of the widget's context menu PopupMenu1 and of the tray menu PopupMenu2,
+// in menu order. A command that comes with a later change puts its handler into its row:
+// nothing else is needed for the item to work, shortcut and help included.
+const std::vector<TMainForm::MenuCommand>& TMainForm::MenuCommands()
+{
+    const char* const m = "PopupMenu1";
+    // Help contexts: the context menu, and each submenu with its items.
+    const int mainHelp = HelpContext::MainMenu;
+    const int calendarHelp = HelpContext::CalendarMenu;
+    const int dataFilesHelp = HelpContext::DataFilesMenu;
+    const int goToHelp = HelpContext::GoToMenu;
+    static const std::vector<MenuCommand> table {
+        // menu, name, caption, shortcuts, help context, handler, flags, Tag
+        { m, "ImportSvatkyItem", "Import svátků", {}, mainHelp, nullptr, Hidden },
+        { m, "ExportSvatkyItem", "Export svátků", {}, mainHelp, nullptr, Hidden },
+        { m, "StayOnTopItem", "&Vždy na vrchu", { Qt::CTRL | Qt::Key_T }, mainHelp, &TMainForm::StayOnTopItemClick,
+            Checkable },
+        { m, "AutoStartItem", "&Spouštět při startu", { Qt::CTRL | Qt::Key_S }, mainHelp,
+            &TMainForm::AutoStartItemClick, Checkable },
+        { m, "StartMinimizedItem", "Spouště&t minimalizovaně", { Qt::CTRL | Qt::Key_M }, mainHelp,
+            &TMainForm::StartMinimizedItemClick, Checkable },
+        { m, "CalendarMenu", "K&alendář", {}, calendarHelp, nullptr, Submenu },
+        { "CalendarMenu", "CalendarCzechItem", "&český", {}, calendarHelp, &TMainForm::CalendarSelectLanguageClick,
+            Radio, 0 },
+        { "CalendarMenu", "CalendarSlovakItem", "&slovenský", {}, calendarHelp, &TMainForm::CalendarSelectLanguageClick,
+            Radio, 1 },
+        { m, "Datovsoubory1", "&Datové soubory", {}, dataFilesHelp, nullptr, Submenu },
+        { "Datovsoubory1", "BrowseForPrivateDataFile", "Osobní svátky a výročí...", {}, dataFilesHelp },
+        { "Datovsoubory1", "BrowseForPublicDataFile", "Veřejné svátky a výročí...", {}, dataFilesHelp },
+        { "Datovsoubory1", "BrowseForPackagesPath", "Umístění balíčků...", {}, dataFilesHelp },
+        { "Datovsoubory1", "N6", "-" },
+        { "Datovsoubory1", "ImportPrivateDataFile", "Import osobních svátků a výročí...", {}, dataFilesHelp },
+        { "Datovsoubory1", "ImportPublicDataFile", "Import veřejných svátků a výročí...", {}, dataFilesHelp },
+        { "Datovsoubory1", "ExportPrivateDataFile", "Export osobních svátků a výročí...", {}, dataFilesHelp },
+        { "Datovsoubory1", "ExportPublicDataFile", "Export veřejných svátků a výročí...", {}, dataFilesHelp },
+        { "Datovsoubory1", "N7", "-" },
+        { "Datovsoubory1", "MergeIntoPrivateDataFile", "Sloučení osobních svátků a výročí...", {}, dataFilesHelp },
+        { "Datovsoubory1", "MergeIntoPublicDataFile", "Sloučení veřejných svátků a výročí....", {}, dataFilesHelp },
+        { "Datovsoubory1", "N8", "-", {}, 0, nullptr, Hidden },
+        { "Datovsoubory1", "BackupDataFiles", "Zálohování datových souborů...", {}, dataFilesHelp, nullptr, Hidden },
+        { "Datovsoubory1", "RestoreDataFiles", "Obnova datových souborů...", {}, dataFilesHelp, nullptr, Hidden },
+        { m, "N3", "-" },
+        { m, "MinimalizeItem", "&Minimalizovat", { Qt::Key_Escape }, mainHelp, &TMainForm::MinimalizeItemClick },
+        // Enter of the main keyboard and of the keypad.
+        { m, "KalendoItem", "&Přehled výročí", { Qt::Key_Return, Qt::Key_Enter }, mainHelp },
+        { m, "PackagesItem", "&Balíčky", { Qt::ALT | Qt::Key_B }, mainHelp },
+        { m, "N5", "-" },
+        { m, "GoToMenu", "&Změnit datum", {}, goToHelp, nullptr, Submenu },
+        { "GoToMenu", "GoToPrevWeekItem", "&předchozí týden", { Qt::Key_PageUp }, goToHelp, nullptr, 0, -7 },
+        { "GoToMenu", "GoToYesterdayItem", "&včera", { Qt::Key_Up }, goToHelp, nullptr, 0, -1 },
+        { "GoToMenu", "GoToTodayItem", "&dnes", { Qt::Key_Home }, goToHelp, nullptr, 0, 0 },
+        { "GoToMenu", "GoToTomorrowDay", "&zítra", { Qt::Key_Down }, goToHelp, nullptr, 0, 1 },
+        { "GoToMenu", "GoToNextWeekItem", "d&alší týden", { Qt::Key_PageDown }, goToHelp, nullptr, 0, 7 },
+        { "GoToMenu", "GoToN1", "-" },
+        { "GoToMenu", "GoToDateItem", "&konkrétní datum...", { Qt::CTRL | Qt::Key_G }, goToHelp },
+        { "GoToMenu", "GoToNameItem", "&vyhledat výročí...", { Qt::CTRL | Qt::Key_F }, goToHelp },
+        { m, "N2", "-" },
+        { m, "AboutItem", "&O aplikaci...", {}, mainHelp, &TMainForm::AboutItemClick },
+        { m, "HelpItem", "&Nápověda", { Qt::Key_F1 }, mainHelp },
+        { m, "N1", "-" },
+        { m, "KonecItem", "&Konec", { Qt::ALT | Qt::Key_F4 }, mainHelp, &TMainForm::KonecItemClick },
+        // Exists for its shortcut; the window's own key handling opens the menu too.
+        { m, "DisplayMenuIetm", "display menu", { Qt::SHIFT | Qt::Key_F10 }, mainHelp, &TMainForm::DisplayMenuIetmClick,
+            Hidden },
+
+        // The tray icon's menu.
+        { "PopupMenu2", "WindowRestoreAction", "&Obnovit", {}, 0, &TMainForm::WindowRestoreActionExecute, DefaultItem },
+        { "PopupMenu2", "Oaplikaci1", "&O aplikaci...", {}, 0, &TMainForm::AboutItemClick },
+        { "PopupMenu2", "N4", "-" },
+        // Queued: closing the widget from its own tray menu must not delete the menu
+        // while it is still delivering the click.
+        { "PopupMenu2", "Konec1", "&Konec", {}, 0, &TMainForm::KonecItemClick, Queued },
+    };
+    return table;
+}
+
+void TMainForm::CreateMenus()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    setHelpContext(PopupMenu1, HelpContext::MainMenu);
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    QHash<QString, QMenu*> menus { { PopupMenu1->objectName(), PopupMenu1 }, { PopupMenu2->objectName(), PopupMenu2 } };
+    QHash<QMenu*, QActionGroup*> radioGroups;
+
+    for (const MenuCommand& row : MenuCommands()) {
+        QMenu* menu = menus.value(QString::fromLatin1(row.menu));
+        Q_ASSERT(menu);
+        const QString name = QString::fromLatin1(row.name);
+        const QString caption = QString::fromUtf8(row.caption);
+        if (row.flags & Submenu) {
+            auto* sub = new QMenu(caption, this);
+            sub->setObjectName(name);
+            sub->menuAction()->setObjectName(name);
+            setHelpContext(sub, row.helpContext);
+            setHelpContext(sub->menuAction(), row.helpContext);
+            menu->addMenu(sub);
+            menus.insert(name, sub);
+            continue;
+        }
+        auto* item = new QAction(this);
+        item->setObjectName(name);
+        if (caption == QLatin1String("-")) {
+            // A separator with a text would be drawn as a section title.
+            item->setSeparator(true);
+            item->setVisible(!(row.flags & Hidden));
+            menu->addAction(item);
+            continue;
+        }
+        item->setText(caption);
+        if (!row.shortcuts.isEmpty()) {
+            item->setShortcuts(row.shortcuts);
+            item->setShortcutContext(Qt::WindowShortcut);
+            // The shortcut works while the widget has the focus, without opening the menu.
+            addAction(item);
+        }
+        if (row.helpContext != 0)
+            setHelpContext(item, row.helpContext);
+        if (row.tag)
+            item->setData(*row.tag);
+        item->setCheckable(row.flags & (Checkable | Radio));
+        if (row.flags & Radio) {
+            QActionGroup*& group = radioGroups[menu];
+            if (!group)
+                group = new QActionGroup(this);
+            group->addAction(item);
+        }
+        item->setVisible(!(row.flags & Hidden));
+        if (row.flags & DefaultItem)
+            menu->setDefaultAction(item);
+        if (const MenuHandler handler = row.handler) {
+            connect(
+                item, &QAction::triggered, this, [this, item, handler] { Command([&] { handler(*this, item); }); },
+                row.flags & Queued ? Qt::QueuedConnection : Qt::AutoConnection);
+        } else {
+            // Its command comes with a later change: shown, but it does nothing yet.
+            item->setEnabled(false);
+        }
+        menu->addAction(item);
+    }
+
+    CalendarMenu = menus.value(QStringLiteral("CalendarMenu"));
+    StayOnTopItem = Item("StayOnTopItem");
+    AutoStartItem = Item("AutoStartItem");
+    StartMinimizedItem = Item("StartMinimizedItem");
+    CalendarCzechItem = Item("CalendarCzechItem");
+    CalendarSlovakItem = Item("CalendarSlovakItem");
+    WindowRestoreAction = Item("WindowRestoreAction");
+    CalendarCzechItem->setChecked(true);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
+    connect(PopupMenu2, &QMenu::aboutToShow, this, &TMainForm::ActionList1Update);
+}
+
+QAction* TMainForm::Item(const char* name) const
+{
+    auto* item = findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    Q_ASSERT(item);
+    return item;
+}
 
 TMainForm::TMainForm(Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -123,123 +290,6 @@ TMainForm::~TMainForm()
         Timer->stop();
         HideBalloonHintTimer->stop();
     }
-}
-
-void TMainForm::CreateMenus()
-{
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
-
-    QMenu* m = PopupMenu1;
-    addRow(this, m, { "ImportSvatkyItem", "Import svátků", 0, false });
-    addRow(this, m, { "ExportSvatkyItem", "Export svátků", 0, false });
-    StayOnTopItem = addRow(this, m, { "StayOnTopItem", "&Vždy na vrchu", 16468 });
-    StayOnTopItem->setCheckable(true);
-    AutoStartItem = addRow(this, m, { "AutoStartItem", "&Spouštět při startu", 16467 });
-    AutoStartItem->setCheckable(true);
-    StartMinimizedItem = addRow(this, m, { "StartMinimizedItem", "Spouště&t minimalizovaně", 16461 });
-    StartMinimizedItem->setCheckable(true);
-
-    CalendarMenu = addSubmenu(this, m, "CalendarMenu", "K&alendář");
-    auto* calendarGroup = new QActionGroup(this);
-    calendarGroup->setExclusive(true);
-    CalendarCzechItem = addRow(this, CalendarMenu, { "CalendarCzechItem", "&český" });
-    CalendarCzechItem->setData(0);
-    CalendarSlovakItem = addRow(this, CalendarMenu, { "CalendarSlovakItem", "&slovenský" });
-    CalendarSlovakItem->setData(1);
-    for (QAction* a : { CalendarCzechItem, CalendarSlovakItem }) {
-        a->setCheckable(true);
-        calendarGroup->addAction(a);
-    }
-    CalendarCzechItem->setChecked(true);
-
-    QMenu* Datovsoubory1 = addSubmenu(this, m, "Datovsoubory1", "&Datové soubory");
-    const MenuRow dataRows[] = {
-        { "BrowseForPrivateDataFile", "Osobní svátky a výročí..." },
-        { "BrowseForPublicDataFile", "Veřejné svátky a výročí..." },
-        { "BrowseForPackagesPath", "Umístění balíčků..." },
-        { "N6", "-" },
-        { "ImportPrivateDataFile", "Import osobních svátků a výročí..." },
-        { "ImportPublicDataFile", "Import veřejných svátků a výročí..." },
-        { "ExportPrivateDataFile", "Export osobních svátků a výročí..." },
-        { "ExportPublicDataFile", "Export veřejných svátků a výročí..." },
-        { "N7", "-" },
-        { "MergeIntoPrivateDataFile", "Sloučení osobních svátků a výročí..." },
-        { "MergeIntoPublicDataFile", "Sloučení veřejných svátků a výročí...." },
-        { "N8", "-", 0, false },
-        { "BackupDataFiles", "Zálohování datových souborů...", 0, false },
-        { "RestoreDataFiles", "Obnova datových souborů...", 0, false },
-    };
-    for (const MenuRow& row : dataRows) {
-        QAction* a = addRow(this, Datovsoubory1, row);
-        if (!a->isSeparator())
-            disable(a);
-    }
-
-    addRow(this, m, { "N3", "-" });
-    QAction* MinimalizeItem = addRow(this, m, { "MinimalizeItem", "&Minimalizovat", 27 });
-    disable(addRow(this, m, { "KalendoItem", "&Přehled výročí", 13 }));
-    disable(addRow(this, m, { "PackagesItem", "&Balíčky", 32834 }));
-    addRow(this, m, { "N5", "-" });
-
-    QMenu* GoToMenu = addSubmenu(this, m, "GoToMenu", "&Změnit datum");
-    const MenuRow goRows[] = {
-        { "GoToPrevWeekItem", "&předchozí týden", 33 },
-        { "GoToYesterdayItem", "&včera", 38 },
-        { "GoToTodayItem", "&dnes", 36 },
-        { "GoToTomorrowDay", "&zítra", 40 },
-        { "GoToNextWeekItem", "d&alší týden", 34 },
-        { "GoToN1", "-" },
-        { "GoToDateItem", "&konkrétní datum...", 16455 },
-        { "GoToNameItem", "&vyhledat výročí...", 16454 },
-    };
-    for (const MenuRow& row : goRows) {
-        QAction* a = addRow(this, GoToMenu, row);
-        if (!a->isSeparator())
-            disable(a);
-    }
-
-    addRow(this, m, { "N2", "-" });
-    QAction* AboutItem = addRow(this, m, { "AboutItem", "&O aplikaci..." });
-    disable(addRow(this, m, { "HelpItem", "&Nápověda", 112 }));
-    addRow(this, m, { "N1", "-" });
-    QAction* KonecItem = addRow(this, m, { "KonecItem", "&Konec", 32883 });
-    QAction* DisplayMenuIetm = addRow(this, m, { "DisplayMenuIetm", "display menu", 8313, false });
-
-    connect(StayOnTopItem, &QAction::triggered, this, [this] { Command([this] { StayOnTopItemClick(); }); });
-    connect(AutoStartItem, &QAction::triggered, this, [this] { Command([this] { AutoStartItemClick(); }); });
-    connect(StartMinimizedItem, &QAction::triggered, this, [this] { Command([this] { StartMinimizedItemClick(); }); });
-    for (QAction* a : { CalendarCzechItem, CalendarSlovakItem })
-        connect(a, &QAction::triggered, this, [this, a] { Command([this, a] { CalendarSelectLanguageClick(a); }); });
-    connect(MinimalizeItem, &QAction::triggered, this, [this] { Command([this] { MinimalizeItemClick(); }); });
-    connect(AboutItem, &QAction::triggered, this, [this] { Command([this] { AboutItemClick(); }); });
-    connect(KonecItem, &QAction::triggered, this, [this] { Command([this] { KonecItemClick(); }); });
-    connect(DisplayMenuIetm, &QAction::triggered, this, [this] { Command([this] { DisplayMenuIetmClick(); }); });
-
-    // The tray menu.
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    WindowRestoreAction = new QAction(QString::fromUtf8("&Obnovit"), this);
-    WindowRestoreAction->setObjectName(QStringLiteral("WindowRestoreAction"));
-    PopupMenu2->addAction(WindowRestoreAction);
-    PopupMenu2->setDefaultAction(WindowRestoreAction);
-    auto* Oaplikaci1 = new QAction(QString::fromUtf8("&O aplikaci..."), this);
-    Oaplikaci1->setObjectName(QStringLiteral("Oaplikaci1"));
-    PopupMenu2->addAction(Oaplikaci1);
-    QAction* n4 = PopupMenu2->addSeparator();
-    n4->setObjectName(QStringLiteral("N4"));
-    auto* Konec1 = new QAction(QString::fromUtf8("&Konec"), this);
-    Konec1->setObjectName(QStringLiteral("Konec1"));
-    PopupMenu2->addAction(Konec1);
-    connect(PopupMenu2, &QMenu::aboutToShow, this, &TMainForm::ActionList1Update);
-    connect(
-        WindowRestoreAction, &QAction::triggered, this, [this] { Command([this] { WindowRestoreActionExecute(); }); });
-    connect(Oaplikaci1, &QAction::triggered, this, [this] { Command([this] { AboutItemClick(); }); });
-    // Queued: closing the widget from its own tray menu must not delete the menu while
-    // it is still delivering the click.
-    connect(
-        Konec1, &QAction::triggered, this, [this] { Command([this] { KonecItemClick(); }); }, Qt::QueuedConnection);
 }
 
 // The order matters: the settings, the calendar and the tray must be in place before

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -87,7 +88,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The menus come from one table (MenuCommands in MainForm.cpp): each row gives an
+    // item's menu, object name, caption, shortcuts, help context, Tag and handler.
+    struct MenuCommand;
+    static const std::vector<MenuCommand>& MenuCommands();
     void CreateMenus();
+    QAction* Item(const char* name) const;
     void FormCreate();
     void FormDestroy();
     void RestorePosition();
@@ -100,7 +106,7 @@ private:
     void Command(const std::function<void()>& body);
     void showError(const QString& text);
 
-    // Event handlers, named after their controls.
+    // Event handlers, named after their controls (the menu items' in MenuCommands).
     void TimerTimer();
     void HideBalloonHintTimerTimer();
     void CoolTrayIconClick();

@@ -1,7 +1,7 @@
 #include "ShellFakes.h"
+#include "help/ContextHelp.h"
+#include "help/HelpContexts.h"
 #include "shell/MainForm.h"
-#include "shell/VclShortCut.h"
-#include "support/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -10,60 +10,28 @@
 
 namespace {
 
-TEST(VclShortCut, MenuTableNumbersBecomeKeys)
+// A menu as the user sees it: one line per shown item, the items of a submenu indented,
+// "-" for a separator, the shortcut after a tab, " [off]" when the item is disabled.
+QStringList seen(const QMenu* menu, const QString& indent = {})
 {
-    struct Case {
-        int value;
-        const char* keys;
-    };
-    // The numbers of the menu tables and the keys they stand for.
-    const Case cases[] = {
-        { 16468, "Ctrl+T" },
-        { 16467, "Ctrl+S" },
-        { 16461, "Ctrl+M" },
-        { 27, "Esc" },
-        { 13, "Return" },
-        { 32834, "Alt+B" },
-        { 112, "F1" },
-        { 32883, "Alt+F4" },
-        { 8313, "Shift+F10" },
-        { 33, "PgUp" },
-        { 38, "Up" },
-        { 36, "Home" },
-        { 40, "Down" },
-        { 34, "PgDown" },
-        { 16455, "Ctrl+G" },
-        { 16454, "Ctrl+F" },
-        { 0, "" },
-        { 255, "" },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(VclShortCut(c.value).toString().toStdString(), c.keys) << c.value;
-}
-
-struct Row {
-    const char* name;
-    const char* caption;
-    const char* keys;
-    bool visible;
-};
-
-void expectMenu(QMenu* menu, const std::vector<Row>& rows)
-{
-    const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), static_cast<qsizetype>(rows.size())) << menu->objectName().toStdString();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Row& r = rows[i];
-        const QAction* a = actions.at(static_cast<qsizetype>(i));
-        SCOPED_TRACE(r.name);
-        EXPECT_EQ(a->objectName().toStdString(), r.name);
-        if (QString::fromUtf8(r.caption) == QLatin1String("-"))
-            EXPECT_TRUE(a->isSeparator());
-        else
-            EXPECT_EQ(a->text().toStdString(), r.caption);
-        EXPECT_EQ(a->shortcut().toString().toStdString(), r.keys);
-        EXPECT_EQ(a->isVisible(), r.visible);
+    QStringList lines;
+    for (const QAction* a : menu->actions()) {
+        if (!a->isVisible())
+            continue;
+        if (a->isSeparator()) {
+            lines.append(indent + u'-');
+            continue;
+        }
+        QString line = indent + a->text();
+        if (!a->shortcut().isEmpty())
+            line += u'\t' + a->shortcut().toString();
+        if (!a->isEnabled())
+            line += QStringLiteral(" [off]");
+        lines.append(line);
+        if (const QMenu* sub = QMenu::menuInAction(a))
+            lines.append(seen(sub, indent + QStringLiteral("  ")));
     }
+    return lines;
 }
 
 class MenuTableTest : public ::testing::Test, protected FormFakes {
@@ -79,95 +47,136 @@ protected:
     }
 };
 
-TEST_F(MenuTableTest, ContextMenuInOrder)
+// The order and the texts of the context menu; the commands that come with later work
+// are shown but disabled, the maintenance items and the keyboard's menu item not at all.
+TEST_F(MenuTableTest, TheContextMenuAsTheUserSeesIt)
 {
-    expectMenu(menu(*form, "PopupMenu1"),
-        {
-            { "ImportSvatkyItem", "Import svátků", "", false },
-            { "ExportSvatkyItem", "Export svátků", "", false },
-            { "StayOnTopItem", "&Vždy na vrchu", "Ctrl+T", true },
-            { "AutoStartItem", "&Spouštět při startu", "Ctrl+S", true },
-            { "StartMinimizedItem", "Spouště&t minimalizovaně", "Ctrl+M", true },
-            { "CalendarMenu", "K&alendář", "", true },
-            { "Datovsoubory1", "&Datové soubory", "", true },
-            { "N3", "-", "", true },
-            { "MinimalizeItem", "&Minimalizovat", "Esc", true },
-            { "KalendoItem", "&Přehled výročí", "Return", true },
-            { "PackagesItem", "&Balíčky", "Alt+B", true },
-            { "N5", "-", "", true },
-            { "GoToMenu", "&Změnit datum", "", true },
-            { "N2", "-", "", true },
-            { "AboutItem", "&O aplikaci...", "", true },
-            { "HelpItem", "&Nápověda", "F1", true },
-            { "N1", "-", "", true },
-            { "KonecItem", "&Konec", "Alt+F4", true },
-            { "DisplayMenuIetm", "display menu", "Shift+F10", false },
-        });
+    const QStringList expected {
+        "&Vždy na vrchu\tCtrl+T",
+        "&Spouštět při startu\tCtrl+S",
+        "Spouště&t minimalizovaně\tCtrl+M",
+        "K&alendář",
+        "  &český",
+        "  &slovenský",
+        "&Datové soubory",
+        "  Osobní svátky a výročí... [off]",
+        "  Veřejné svátky a výročí... [off]",
+        "  Umístění balíčků... [off]",
+        "  -",
+        "  Import osobních svátků a výročí... [off]",
+        "  Import veřejných svátků a výročí... [off]",
+        "  Export osobních svátků a výročí... [off]",
+        "  Export veřejných svátků a výročí... [off]",
+        "  -",
+        "  Sloučení osobních svátků a výročí... [off]",
+        "  Sloučení veřejných svátků a výročí.... [off]",
+        "-",
+        "&Minimalizovat\tEsc",
+        "&Přehled výročí\tReturn [off]",
+        "&Balíčky\tAlt+B [off]",
+        "-",
+        "&Změnit datum",
+        "  &předchozí týden\tPgUp [off]",
+        "  &včera\tUp [off]",
+        "  &dnes\tHome [off]",
+        "  &zítra\tDown [off]",
+        "  d&alší týden\tPgDown [off]",
+        "  -",
+        "  &konkrétní datum...\tCtrl+G [off]",
+        "  &vyhledat výročí...\tCtrl+F [off]",
+        "-",
+        "&O aplikaci...",
+        "&Nápověda\tF1 [off]",
+        "-",
+        "&Konec\tAlt+F4",
+    };
+    EXPECT_EQ(seen(menu(*form, "PopupMenu1")).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
-TEST_F(MenuTableTest, Submenus)
+TEST_F(MenuTableTest, TheTrayMenuAsTheUserSeesIt)
 {
-    expectMenu(menu(*form, "CalendarMenu"),
-        {
-            { "CalendarCzechItem", "&český", "", true },
-            { "CalendarSlovakItem", "&slovenský", "", true },
-        });
-    EXPECT_TRUE(action(*form, "CalendarCzechItem")->actionGroup()->isExclusive());
-    EXPECT_EQ(action(*form, "CalendarCzechItem")->data().toInt(), 0);
-    EXPECT_EQ(action(*form, "CalendarSlovakItem")->data().toInt(), 1);
-    expectMenu(menu(*form, "Datovsoubory1"),
-        {
-            { "BrowseForPrivateDataFile", "Osobní svátky a výročí...", "", true },
-            { "BrowseForPublicDataFile", "Veřejné svátky a výročí...", "", true },
-            { "BrowseForPackagesPath", "Umístění balíčků...", "", true },
-            { "N6", "-", "", true },
-            { "ImportPrivateDataFile", "Import osobních svátků a výročí...", "", true },
-            { "ImportPublicDataFile", "Import veřejných svátků a výročí...", "", true },
-            { "ExportPrivateDataFile", "Export osobních svátků a výročí...", "", true },
-            { "ExportPublicDataFile", "Export veřejných svátků a výročí...", "", true },
-            { "N7", "-", "", true },
-            { "MergeIntoPrivateDataFile", "Sloučení osobních svátků a výročí...", "", true },
-            { "MergeIntoPublicDataFile", "Sloučení veřejných svátků a výročí....", "", true },
-            { "N8", "-", "", false },
-            { "BackupDataFiles", "Zálohování datových souborů...", "", false },
-            { "RestoreDataFiles", "Obnova datových souborů...", "", false },
-        });
-    expectMenu(menu(*form, "GoToMenu"),
-        {
-            { "GoToPrevWeekItem", "&předchozí týden", "PgUp", true },
-            { "GoToYesterdayItem", "&včera", "Up", true },
-            { "GoToTodayItem", "&dnes", "Home", true },
-            { "GoToTomorrowDay", "&zítra", "Down", true },
-            { "GoToNextWeekItem", "d&alší týden", "PgDown", true },
-            { "GoToN1", "-", "", true },
-            { "GoToDateItem", "&konkrétní datum...", "Ctrl+G", true },
-            { "GoToNameItem", "&vyhledat výročí...", "Ctrl+F", true },
-        });
+    QMenu* trayMenu = menu(*form, "PopupMenu2");
+    // The widget is not hidden, so there is nothing to restore.
+    EXPECT_EQ(seen(trayMenu), (QStringList { "&Obnovit [off]", "&O aplikaci...", "-", "&Konec" }));
+    EXPECT_EQ(trayMenu->defaultAction(), action(*form, "WindowRestoreAction"));
 }
 
-TEST_F(MenuTableTest, TrayMenu)
+// What the commands of later work find in their items: Enter from both keys, and the
+// day offset of each step in the item's Tag.
+TEST_F(MenuTableTest, ItemsCarryTheirKeysAndTags)
 {
-    expectMenu(menu(*form, "PopupMenu2"),
-        {
-            { "WindowRestoreAction", "&Obnovit", "", true },
-            { "Oaplikaci1", "&O aplikaci...", "", true },
-            { "N4", "-", "", true },
-            { "Konec1", "&Konec", "", true },
-        });
-    EXPECT_EQ(menu(*form, "PopupMenu2")->defaultAction(), action(*form, "WindowRestoreAction"));
+    EXPECT_EQ(action(*form, "KalendoItem")->shortcuts(),
+        (QList<QKeySequence> { QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter) }));
+    struct Step {
+        const char* name;
+        int offset;
+        Qt::Key key;
+    };
+    const Step steps[] = {
+        { "GoToPrevWeekItem", -7, Qt::Key_PageUp },
+        { "GoToYesterdayItem", -1, Qt::Key_Up },
+        { "GoToTodayItem", 0, Qt::Key_Home },
+        { "GoToTomorrowDay", 1, Qt::Key_Down },
+        { "GoToNextWeekItem", 7, Qt::Key_PageDown },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const QAction* item = action(*form, step.name);
+        ASSERT_TRUE(item->data().isValid());
+        EXPECT_EQ(item->data().toInt(), step.offset);
+        EXPECT_EQ(item->shortcut(), QKeySequence(step.key));
+    }
+    const QAction* czech = action(*form, "CalendarCzechItem");
+    const QAction* slovak = action(*form, "CalendarSlovakItem");
+    EXPECT_EQ(czech->data(), QVariant(0));
+    EXPECT_EQ(slovak->data(), QVariant(1));
+    ASSERT_NE(czech->actionGroup(), nullptr);
+    EXPECT_EQ(czech->actionGroup(), slovak->actionGroup());
+    EXPECT_TRUE(czech->actionGroup()->isExclusive());
+}
+
+// F1 on an open item shows the page of its menu section: the context menu's own items
+// 600, each submenu and its items its number; the tray menu has no help.
+TEST_F(MenuTableTest, HelpContextsFollowTheMenuSections)
+{
+    QMenu* contextMenu = menu(*form, "PopupMenu1");
+    EXPECT_EQ(helpContext(contextMenu), HelpContext::MainMenu);
+    const std::pair<const char*, int> sections[] = {
+        { "CalendarMenu", HelpContext::CalendarMenu },
+        { "Datovsoubory1", HelpContext::DataFilesMenu },
+        { "GoToMenu", HelpContext::GoToMenu },
+    };
+    for (QAction* item : contextMenu->actions()) {
+        if (item->isSeparator() || QMenu::menuInAction(item))
+            continue;
+        EXPECT_EQ(helpContext(item), HelpContext::MainMenu) << item->objectName().toStdString();
+    }
+    for (const auto& [name, context] : sections) {
+        QMenu* section = menu(*form, name);
+        EXPECT_EQ(helpContext(section), context) << name;
+        EXPECT_EQ(helpContext(section->menuAction()), context) << name;
+        for (QAction* item : section->actions()) {
+            if (!item->isSeparator()) {
+                EXPECT_EQ(helpContext(item), context) << item->objectName().toStdString();
+            }
+        }
+    }
+    for (QAction* item : menu(*form, "PopupMenu2")->actions())
+        EXPECT_EQ(helpContext(item), 0) << item->objectName().toStdString();
 }
 
 TEST_F(MenuTableTest, EveryShortcutOfTheMenuIsAlsoOnTheWindow)
 {
     const QList<QAction*> onWindow = form->actions();
-    QList<QMenu*> menus { menu(*form, "PopupMenu1"), menu(*form, "CalendarMenu"), menu(*form, "Datovsoubory1"),
-        menu(*form, "GoToMenu") };
-    for (QMenu* menu : menus)
-        for (QAction* a : menu->actions()) {
+    int withShortcut = 0;
+    for (QMenu* m : form->findChildren<QMenu*>())
+        for (QAction* a : m->actions()) {
             if (!a->shortcut().isEmpty()) {
+                ++withShortcut;
                 EXPECT_TRUE(onWindow.contains(a)) << a->objectName().toStdString();
             }
         }
+    EXPECT_GT(withShortcut, 0);
 }
 
 } // namespace
