@@ -120,16 +120,36 @@ void noUnknownOptions(const CliContext& ctx, const char* usage)
 }
 
 // The first line of standard input, without its line break. Read from stdin only, so
-// that the password never shows in the process list.
+// that the password never shows in the process list. A password that the lock could
+// not hold as typed is refused (exit 2) before anything is read or written: an empty one
+// (which would lock for good, what --lock alone does), one longer than the password
+// prompt accepts, one with characters outside code page 1250 (hashed as "?").
 QString readPasswordLine()
 {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         throw DatorkaError(QStringLiteral("cannot read the password from standard input"));
-    QByteArray line = in.readLine(4096);
-    while (line.endsWith('\n') || line.endsWith('\r'))
+    // A line this long holds far more than 32 characters in any encoding; nothing is
+    // cut silently.
+    constexpr qint64 kLimit = 4096;
+    QByteArray line = in.readLine(kLimit);
+    const bool whole = line.endsWith('\n') || line.size() < kLimit - 1;
+    if (line.endsWith('\n'))
         line.chop(1);
-    return QString::fromUtf8(line);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (line.isEmpty())
+        throw UsageError { QStringLiteral(
+            "--password-stdin: the password is empty (--lock without --password-stdin locks the file for good)") };
+    const QString password = QString::fromUtf8(line).normalized(QString::NormalizationForm_C);
+    if (!line.isValidUtf8() || !PasswordFitsCodePage(password))
+        throw UsageError { QStringLiteral(
+            "--password-stdin: the password holds characters a data file cannot store (code page 1250 only)") };
+    if (!whole || password.size() > kPasswordMaxLength)
+        throw UsageError {
+            QStringLiteral("--password-stdin: the password is longer than %1 characters").arg(kPasswordMaxLength)
+        };
+    return password;
 }
 
 int runEntries(CliContext& ctx)
@@ -172,7 +192,10 @@ int runConvert(CliContext& ctx)
         return 1;
     FileAccess& files = LocalFileAccess::instance();
     if (dataOut) {
-        SaveFileWithBackup(files, outFile, WriteDataFile(record, in.headerDate, in.entries, in.unreadRecords));
+        // Without --lock a locked file stays locked: its record is carried as stored.
+        const QByteArray keptLock = lock ? QByteArray() : in.passwordRecordValue;
+        SaveFileWithBackup(
+            files, outFile, keptLock + WriteDataFile(record, in.headerDate, in.entries, in.unreadRecords));
         return 0;
     }
     QList<TEntryRow> rows;
@@ -180,6 +203,9 @@ int runConvert(CliContext& ctx)
         rows.append(EntryToRow(e, ctx.regional));
     const TextExport text = ExportText(rows);
     WriteFileReplacing(files, outFile, text.bytes);
+    if (in.passwordRecord)
+        printError(QStringLiteral("%1: a text file cannot hold the password lock of %2; written without it")
+                       .arg(outFile, inFile));
     if (text.utf8)
         printError(QStringLiteral("%1: written as UTF-8 with a byte-order mark: in code page 1250 a name would not "
                                   "read back unchanged")

@@ -20,6 +20,11 @@ PasswordForm ClassifyPasswordRecord(const std::optional<QString>& record)
     return PasswordForm::Legacy;
 }
 
+bool PasswordFitsCodePage(const QString& password)
+{
+    return decodeCp1250(encodeCp1250(password)) == password;
+}
+
 QString PasswordDigest(const QString& password)
 {
     QCryptographicHash md5(QCryptographicHash::Md5);

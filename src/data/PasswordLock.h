@@ -16,6 +16,14 @@ PasswordForm ClassifyPasswordRecord(const std::optional<QString>& record);
 // The salt put in front of the password before hashing; part of the file format.
 inline constexpr char kPasswordSalt[] = "KRT1986MXQ";
 
+// The longest password the password prompt accepts.
+inline constexpr int kPasswordMaxLength = 32;
+
+// Whether every character of the password has a code page 1250 byte: the digest is made
+// of those bytes, and any other character would be hashed as "?", so that different
+// passwords would open the same lock.
+bool PasswordFitsCodePage(const QString& password);
+
 // MD5 of the salt followed by the password's code page 1250 bytes, as 32 lower-case
 // hexadecimal digits. Only this digest is ever stored, never the password.
 QString PasswordDigest(const QString& password);

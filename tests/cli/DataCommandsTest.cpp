@@ -218,6 +218,82 @@ TEST_F(CliData, ConvertLocksWithAPasswordFromStdin)
     EXPECT_EQ(runCli({ "convert", "--lock", path("public.dtx"), path("d.txt") }).exitCode, 2);
 }
 
+// A password the lock could not hold as typed is refused: exit 2, nothing written.
+TEST_F(CliData, ConvertRefusesPasswordsTheLockCannotHold)
+{
+    write("public.dtx", kExample);
+    struct Case {
+        const char* what;
+        QByteArray input;
+        const char* message;
+    } cases[] = {
+        { "no input", QByteArray(), "the password is empty (--lock without --password-stdin locks the file for good)" },
+        { "an empty line", "\r\nsecond line\n",
+            "the password is empty (--lock without --password-stdin locks the file for good)" },
+        { "33 characters", QByteArray(33, 'a') + "\n", "the password is longer than 32 characters" },
+        { "a megabyte", QByteArray(1 << 20, 'a'), "the password is longer than 32 characters" },
+        { "outside code page 1250", "\xE5\xAF\x86\xE7\xA0\x81\n",
+            "the password holds characters a data file cannot store (code page 1250 only)" },
+        { "no UTF-8", "\xFF\xFE\n", "the password holds characters a data file cannot store (code page 1250 only)" },
+    };
+    for (const Case& c : cases) {
+        const CliRun r
+            = runCli({ "convert", "--lock", "--password-stdin", path("public.dtx"), path("locked.imp") }, c.input);
+        EXPECT_EQ(r.exitCode, 2) << c.what;
+        EXPECT_EQ(r.err.trimmed(), QStringLiteral("datorka-cli: --password-stdin: ") + c.message) << c.what;
+        EXPECT_FALSE(QFile::exists(path("locked.imp"))) << c.what;
+    }
+
+    // What is accepted: 32 characters of code page 1250, also typed with combining
+    // accents, which give the digest of the composed letters.
+    struct Good {
+        QByteArray input;
+        QString password;
+    } good[] = {
+        { QByteArray(32, 'a'), QString(32, u'a') },
+        { "P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88\r\n",
+            QStringLiteral("Příliš žluťoučký kůň") },
+        { "Pr\xCC\x8Ci\xCC\x81li\xCC\x81\n", QStringLiteral("Přílí") },
+    };
+    for (const Good& g : good) {
+        const CliRun r
+            = runCli({ "convert", "--lock", "--password-stdin", path("public.dtx"), path("locked.imp") }, g.input);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(ReadDataFile(read("locked.imp")).passwordRecord, PasswordDigest(g.password));
+    }
+}
+
+// Converting a locked file into a data file keeps its lock record as stored, also
+// "locked for good" and the legacy form; a text file cannot hold it and says so.
+TEST_F(CliData, ConvertKeepsTheLockOfALockedFile)
+{
+    const QList<TAnniversary> entries { TAnniversary { 0, akNameDay, "Jana", false } };
+    const QByteArray records[] = {
+        QByteArray::fromHex("0600"), // locked for good
+        QByteArray::fromHex("0620") + PasswordDigest("heslo").toLatin1(),
+        QByteArray::fromHex("0603") + QByteArray("\x81\x98\xFF", 3), // legacy, with bytes code page 1250 lacks
+    };
+    for (const QByteArray& record : records) {
+        write("b.imp", record + WriteDataFile(std::nullopt, std::nullopt, entries));
+        QFile::remove(path("c.imp"));
+        CliRun r = runCli({ "convert", path("b.imp"), path("c.imp") });
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(read("c.imp").toHex(), read("b.imp").toHex());
+
+        r = runCli({ "convert", path("b.imp"), path("c.txt") });
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err.trimmed(),
+            QStringLiteral("datorka-cli: %1: a text file cannot hold the password lock of %2; written without it")
+                .arg(path("c.txt"), path("b.imp")));
+        EXPECT_EQ(read("c.txt"), QByteArray("sv\xE1tek;Jana;\r\n"));
+    }
+
+    // --lock replaces it.
+    CliRun r = runCli({ "convert", "--lock", "--password-stdin", path("b.imp"), path("d.imp") }, "nove\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(ReadDataFile(read("d.imp")).passwordRecord, PasswordDigest("nove"));
+}
+
 TEST_F(CliData, ConvertStopsOrSkipsBadLines)
 {
     write("bad.txt", "N;Jan;5.3.1950\nN;Bez data;\nS;Jana;\n");
