@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 #include "platform/Error.h"
+#include "platform/FileAccess.h"
 #include "platform/FileSystem.h"
 
 #include <QDir>
@@ -30,6 +31,23 @@ QString fold(const QString& text)
     return text.toCaseFolded();
 }
 
+// What a settings path names when it is no file, for the messages.
+QString notAFileText(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Folder:
+        return QStringLiteral("je to složka, ne soubor");
+    case FileKind::Fifo:
+        return QStringLiteral("je to pojmenovaná roura (FIFO), ne soubor");
+    case FileKind::Device:
+        return QStringLiteral("je to zařízení, ne soubor");
+    case FileKind::Socket:
+        return QStringLiteral("je to soket, ne soubor");
+    default:
+        return QStringLiteral("není to obyčejný soubor");
+    }
+}
+
 [[noreturn]] void damaged(const QString& reason)
 {
     throw DatorkaError(reason);
@@ -51,15 +69,25 @@ std::unique_ptr<RegistryRoot> RegistryRoot::fromFile(const QString& path)
 {
     auto root = std::make_unique<RegistryRoot>(path);
     root->FPath = path;
-    QFile file(path);
-    if (!file.exists())
+    LocalFileAccess& fs = LocalFileAccess::instance();
+    const FileKind kind = fs.kind(path);
+    if (kind == FileKind::Missing)
         return root;
+    const QString where = QDir::toNativeSeparators(path);
+    if (kind != FileKind::Regular && kind != FileKind::Other) {
+        // A folder (say, the variable pointed at ~/.config by mistake), a FIFO or a device
+        // is never read, moved or written over.
+        root->FNotAFile = notAFileText(kind);
+        root->FDamage = QStringLiteral("Soubor nastavení „%1“ nelze použít: %2.\n"
+                                       "Program použije výchozí nastavení a do „%1“ nic neuloží.")
+                            .arg(where, root->FNotAFile);
+        return root;
+    }
     QString reason;
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
-    } else {
+    QByteArray bytes;
+    if (fs.readAll(path, bytes, reason)) {
         try {
-            root->FTree = parse(file.readAll());
+            root->FTree = parse(bytes);
         } catch (const DatorkaError& e) {
             reason = e.message();
         }
@@ -69,8 +97,9 @@ std::unique_ptr<RegistryRoot> RegistryRoot::fromFile(const QString& path)
         root->FDamage
             = QStringLiteral("Soubor nastavení „%1“ nelze přečíst: %2.\n"
                              "Program použije výchozí nastavení. Soubor zůstane, jak je, dokud "
-                             "nezměníte některé nastavení; pak se jeho dosavadní obsah uloží jako „%1.damaged“.")
-                  .arg(QDir::toNativeSeparators(path), reason);
+                             "nezměníte některé nastavení; pak se jeho dosavadní obsah uloží jako „%1.damaged“ "
+                             "(další poškozené verze s číslem).")
+                  .arg(where, reason);
     }
     return root;
 }
@@ -130,59 +159,79 @@ void RegistryRoot::createKey(const QString& key)
     const QString path = cleanKey(key);
     if (keyExists(path))
         return;
-    Tree tree = FTree;
-    tree[fold(path)].path = path;
-    store(tree);
+    refuseWrites();
+    // A key without values is kept in memory and stored with the first value: opening
+    // the program's key at start-up is no change of the file (a damaged file stays).
+    FTree[fold(path)].path = path;
 }
 
 void RegistryRoot::setValue(const QString& key, const QString& name, const RegistryValue& data)
 {
     const QString path = cleanKey(key);
-    Tree tree = FTree;
-    Key& k = tree[fold(path)];
-    if (k.path.isEmpty())
-        k.path = path;
-    k.values[fold(name)] = Entry { name, data };
-    store(tree);
+    change([&](Tree& tree) {
+        Key& k = tree[fold(path)];
+        if (k.path.isEmpty())
+            k.path = path;
+        k.values[fold(name)] = Entry { name, data };
+    });
 }
 
 bool RegistryRoot::deleteValue(const QString& key, const QString& name)
 {
     if (!value(key, name))
         return false;
-    Tree tree = FTree;
-    tree[fold(cleanKey(key))].values.erase(fold(name));
-    store(tree);
+    change([&](Tree& tree) { tree[fold(cleanKey(key))].values.erase(fold(name)); });
     return true;
+}
+
+QString RegistryRoot::where() const
+{
+    return FPath.isEmpty() ? FName : QDir::toNativeSeparators(FPath);
+}
+
+void RegistryRoot::refuseWrites() const
+{
+    if (!FReadOnly.isEmpty())
+        throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: %2").arg(where(), FReadOnly));
+    if (!FNotAFile.isEmpty())
+        throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: %2.").arg(where(), FNotAFile));
+}
+
+void RegistryRoot::change(const std::function<void(Tree&)>& edit)
+{
+    refuseWrites();
+    Tree tree = FTree;
+    edit(tree);
+    if (!FPath.isEmpty())
+        store(tree);
+    FTree = std::move(tree);
+    FReplaced = true;
 }
 
 void RegistryRoot::store(const Tree& tree)
 {
-    const QString where = FPath.isEmpty() ? FName : QDir::toNativeSeparators(FPath);
-    if (!FReadOnly.isEmpty())
-        throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: %2").arg(where, FReadOnly));
-    if (!FPath.isEmpty()) {
-        const QFileInfo info(FPath);
-        if (!QDir().mkpath(info.absolutePath()))
-            throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: složku „%2“ nelze vytvořit")
-                                   .arg(where, QDir::toNativeSeparators(info.absolutePath())));
-        if (isDamaged() && QFile::exists(FPath)) {
-            // Keep what could not be read: the user may want it back.
-            const QString keep = FPath + QStringLiteral(".damaged");
-            QFile::remove(keep);
-            if (!QFile::rename(FPath, keep))
-                throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: poškozený soubor nelze "
-                                                  "přejmenovat na „%2“")
-                                       .arg(where, QDir::toNativeSeparators(keep)));
-        }
+    const QFileInfo info(FPath);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: složku „%2“ nelze vytvořit")
+                               .arg(where(), QDir::toNativeSeparators(info.absolutePath())));
+    const FileKind kind = LocalFileAccess::instance().kind(FPath);
+    if (kind != FileKind::Missing && kind != FileKind::Regular)
+        throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: %2.").arg(where(), notAFileText(kind)));
+    if (isDamaged() && kind == FileKind::Regular) {
+        // Keep what could not be read, every damaged version of it: the user may want it
+        // back. The file gets a second name; the write below then replaces the first.
         try {
-            FileSystem::writeFileAtomically(FPath, serialize(tree));
+            FileSystem::keepNumberedCopy(FPath, FPath + QStringLiteral(".damaged"));
         } catch (const DatorkaError& e) {
-            throw DatorkaError(QStringLiteral("Nastavení nelze uložit. %1").arg(e.message()));
+            throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: poškozený soubor nelze uschovat. %2")
+                                   .arg(where(), e.message()));
         }
     }
-    FTree = tree;
-    FReplaced = true;
+    try {
+        FileSystem::writeFileAtomically(FPath, serialize(tree));
+    } catch (const DatorkaError& e) {
+        throw DatorkaError(QStringLiteral("Nastavení nelze uložit. %1").arg(e.message()));
+    }
 }
 
 QByteArray RegistryRoot::serialize(const Tree& tree)

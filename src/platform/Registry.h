@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,7 +29,9 @@ QString join(const QString& base, const QString& section);
 // One root. Without a file it lives in memory (tests); with a file every change is
 // written to it at once, atomically. A file that cannot be read leaves the root empty
 // with a message for the user, and stays as it is until a setting is changed; then
-// its old contents are kept next to it as "<file>.damaged".
+// its old contents are kept next to it as "<file>.damaged" ("<file>.damaged.2", ... for
+// later damage). A path that names a folder, a FIFO or a device is never read nor
+// written: the root keeps the defaults and every change fails with the reason.
 class RegistryRoot {
 public:
     explicit RegistryRoot(QString name = QString()); // in memory
@@ -77,11 +80,17 @@ public:
     static Tree parse(const QByteArray& text);
 
 private:
+    // Every change goes through here: the edit is applied to a copy of the tree, the
+    // copy is stored, and only then taken (so a failed write changes nothing).
+    void change(const std::function<void(Tree&)>& edit);
     void store(const Tree& tree);
+    void refuseWrites() const;
+    QString where() const;
 
     QString FName;
     QString FPath;
     QString FDamage;
+    QString FNotAFile; // the path names a folder, a FIFO, ...: never written
     QString FReadOnly;
     bool FReplaced = false;
     Tree FTree;
