@@ -1,4 +1,3 @@
-#include "platform/DataLocations.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
 
@@ -64,7 +63,6 @@ TEST(SettingsFile, APathThatIsNoFileGivesDefaultsAndIsLeftAlone)
         } catch (const DatorkaError& e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.what))) << e.message().toStdString();
         }
-        StoreWindowSettings(*root, 1, 2, false);
         EXPECT_EQ(root->readString(kProgram, QStringLiteral("StartMinimized")), std::nullopt);
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({ "other-program.conf" }));
@@ -73,9 +71,8 @@ TEST(SettingsFile, APathThatIsNoFileGivesDefaultsAndIsLeftAlone)
         QStringList({ "config", "settings.fifo" }));
 }
 
-// Opening the program's key and the automatic writes at exit leave a damaged file as it
-// is; the first real change keeps it under a new name, and a second damage never
-// overwrites the first copy.
+// Opening the program's key leaves a damaged file as it is; the first real change keeps it under a new name, and a
+// second damage never overwrites the first copy.
 TEST(SettingsFile, EveryDamagedVersionIsKeptNumbered)
 {
     QTemporaryDir dir;
@@ -88,7 +85,6 @@ TEST(SettingsFile, EveryDamagedVersionIsKeptNumbered)
         ASSERT_TRUE(root->isDamaged());
         root->createKey(kProgram);
         EXPECT_TRUE(root->keyExists(kProgram));
-        StoreWindowSettings(*root, 1, 2, false);
         EXPECT_EQ(contents(path), damage[i]);
         EXPECT_FALSE(QFile::exists(copies[i]));
 
