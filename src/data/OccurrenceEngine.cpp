@@ -350,22 +350,41 @@ const QStringList& OccurrenceEngine::SelectDayEntries(QDate date)
     // On 28 February of a common year the yearly entries of 29 February are shown too.
     const bool withLeapDay = date.month() == 2 && date.day() == 28 && !QDate::isLeapYear(date.year());
     const auto leapSlot = static_cast<size_t>(daySlot(2, 29));
+    // The sources of one pass share their reference date: the years are worked out once.
+    QDate lastReference;
+    int year = 0;
+    int leapDayYear = 0;
     for (const Source& source : FSources) {
         const FileData& data = *source.data;
-        const int year = firstYearOnOrAfter(source.reference, date.month(), date.day());
-        const int leapDayYear = withLeapDay ? firstYearOnOrAfter(source.reference, 2, 29) : 0;
         std::uint32_t i = data.slotStart[slot];
         const std::uint32_t end = data.slotStart[slot + 1];
         std::uint32_t j = withLeapDay ? data.slotStart[leapSlot] : 0;
         const std::uint32_t leapEnd = withLeapDay ? data.slotStart[leapSlot + 1] : 0;
+        if (i == end && j == leapEnd)
+            continue;
+        if (source.reference != lastReference) {
+            lastReference = source.reference;
+            year = firstYearOnOrAfter(source.reference, date.month(), date.day());
+            leapDayYear = withLeapDay ? firstYearOnOrAfter(source.reference, 2, 29) : 0;
+        }
+        auto append = [&](std::uint32_t record, bool ownDay, int occurrenceYear) {
+            const auto& r = data.records[record];
+            // A reminder is shown on its own date only.
+            if (r.kind == akReminder && (!ownDay || !(r.date >= source.windowStart && r.date < source.windowEnd)))
+                return;
+            FDayEntries.append(lineText(source, static_cast<int>(record), occurrenceYear));
+        };
+        if (!withLeapDay) {
+            for (; i < end; ++i)
+                append(data.bySlot[i], true, year);
+            continue;
+        }
         // Both runs are in file order: merged, the lines keep it.
         while (i < end || j < leapEnd) {
-            const bool own = j >= leapEnd || (i < end && data.bySlot[i] < data.bySlot[j]);
-            const auto record = static_cast<int>(own ? data.bySlot[i++] : data.bySlot[j++]);
-            const auto& r = data.records[static_cast<size_t>(record)];
-            if (r.kind == akReminder && (!own || !(r.date >= source.windowStart && r.date < source.windowEnd)))
-                continue;
-            FDayEntries.append(lineText(source, record, own ? year : leapDayYear));
+            if (j >= leapEnd || (i < end && data.bySlot[i] < data.bySlot[j]))
+                append(data.bySlot[i++], true, year);
+            else
+                append(data.bySlot[j++], false, leapDayYear);
         }
     }
     return FDayEntries;
