@@ -128,11 +128,16 @@ void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
         userKeyOpen = false;
     }
     if (userKeyOpen) {
+        // A damaged file stays as it is until the user chooses a setting: showing the info
+        // window or declining a question is no such choice.
+        const bool damaged = user.isDamaged();
         const auto first = user.readInteger(RegistryKeys::kProgram, QStringLiteral("FirstStart2005"));
-        if (!first || *first != 0) {
+        const bool firstStartShown = !first || *first != 0;
+        if (firstStartShown) {
             if (firstStart)
                 firstStart();
-            writeUserValue(QStringLiteral("FirstStart2005"), std::int32_t(0));
+            if (!damaged)
+                writeUserValue(QStringLiteral("FirstStart2005"), std::int32_t(0));
         }
         if (const auto stored = user.readString(RegistryKeys::kProgram, kPrivateValue))
             FPrivateDataFile = *stored;
@@ -149,11 +154,15 @@ void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
                     FPrivateDataFile.clear();
                     FPrompter.information(kPrivateDeclined);
                 }
-                writeUserValue(kPrivateValue, FPrivateDataFile);
+                if (chosen || !damaged)
+                    writeUserValue(kPrivateValue, FPrivateDataFile);
             } else {
                 FPrivateDataFile = userLegacy;
             }
         }
+        // The user's choice has replaced the damaged file: the info window was seen.
+        if (damaged && firstStartShown && !user.isDamaged())
+            writeUserValue(QStringLiteral("FirstStart2005"), std::int32_t(0));
     }
 
     FPackagesPath = DataFileSettings::packagesFolder(FRegistry, FSystem);

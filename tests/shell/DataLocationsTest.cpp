@@ -410,23 +410,38 @@ TEST_F(Locations, GetPublicDataFileSavesEvenWhenTheChoiceCannotBeStored)
     EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("Permission denied")));
 }
 
-TEST_F(Locations, DamagedSettingsAreReportedBeforeTheSteps)
+TEST_F(Locations, DamagedSettingsAreReportedBeforeTheStepsAndKeptUntilTheUserChooses)
 {
-    QTemporaryDir cfg;
-    const QString userFile = cfg.filePath(QStringLiteral("settings.json"));
-    writeFile(userFile, "{{{");
-    registry = std::make_unique<Registry>(RegistryRoot::fromFile(userFile), std::make_unique<RegistryRoot>());
-    registry->localMachine().writeString(kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/srv/v.dtx"));
-    ScriptedPrompter prompter;
-    prompter.expectMessage(QString())
-        .expectMessage(kUpdateText)
-        .expectFile(std::nullopt)
-        .expectMessage(kPrivateDeclined);
-    DataLocations loc(*registry, prompter, system);
-    loc.DetermineLocations([&] { EXPECT_EQ(prompter.shown().size(), 1); });
-    EXPECT_TRUE(prompter.done());
-    EXPECT_TRUE(prompter.messages().first().contains(userFile));
-    EXPECT_EQ(prompter.shown().first().messageKind, MessageKind::Warning);
-    EXPECT_EQ(readFile(userFile + QStringLiteral(".damaged")), QByteArray("{{{"));
+    // The start-up shows the info window and asks again (the file gives no answers); the
+    // damaged file is moved aside only when the user chooses a file, never for the info
+    // window or a declined question.
+    for (const bool choose : { false, true }) {
+        QTemporaryDir cfg;
+        const QString userFile = cfg.filePath(QStringLiteral("settings.json"));
+        writeFile(userFile, "{{{");
+        registry = std::make_unique<Registry>(RegistryRoot::fromFile(userFile), std::make_unique<RegistryRoot>());
+        registry->localMachine().writeString(kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/srv/v.dtx"));
+        ScriptedPrompter prompter;
+        prompter.expectMessage(QString()).expectMessage(kUpdateText);
+        if (choose)
+            prompter.expectFile(file(QStringLiteral("home/Dokumenty/Datorka.dtx")));
+        else
+            prompter.expectFile(std::nullopt).expectMessage(kPrivateDeclined);
+        DataLocations loc(*registry, prompter, system);
+        loc.DetermineLocations([&] { EXPECT_EQ(prompter.shown().size(), 1); });
+        EXPECT_TRUE(prompter.done());
+        EXPECT_TRUE(prompter.messages().first().contains(userFile));
+        EXPECT_EQ(prompter.shown().first().messageKind, MessageKind::Warning);
+        if (!choose) {
+            EXPECT_EQ(readFile(userFile), QByteArray("{{{"));
+            EXPECT_FALSE(QFile::exists(userFile + QStringLiteral(".damaged")));
+            continue;
+        }
+        EXPECT_EQ(readFile(userFile + QStringLiteral(".damaged")), QByteArray("{{{"));
+        const auto stored = RegistryRoot::fromFile(userFile);
+        EXPECT_EQ(stored->readString(kProgram, QStringLiteral("PrivateDataFile")),
+            file(QStringLiteral("home/Dokumenty/Datorka.dtx")));
+        EXPECT_EQ(stored->readInteger(kProgram, QStringLiteral("FirstStart2005")), 0);
+    }
 }
 } // namespace
