@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the context help on a virtual desktop (Xvfb with openbox): a popup shown
-# by the help cursor, and the help window. Needs a built tree and:
+# by the help cursor in a sample window, and the help window that F1 on an open item of
+# the widget's menu opens. Needs a built tree and:
 #   apt-get install openbox xdotool xvfb imagemagick
 #   scripts/help-screenshots.sh [output folder, default docs/screenshots]
 set -euo pipefail
@@ -13,8 +14,8 @@ if [ "${DATORKA_SHOTS_INNER:-}" != "1" ]; then
 fi
 
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home
+trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null; rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CACHE_HOME=$work/cache
 mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 openbox >/dev/null 2>&1 &
 sleep 1
@@ -41,8 +42,43 @@ xdotool mousemove $((X + 300)) $((Y + 100)) click 1
 xdotool key F1
 sleep 2
 help=$(xdotool search --sync --onlyvisible --name 'Datorka$' | head -1)
+[ -n "$help" ] || { echo "help window not found" >&2; exit 1; }
+xdotool windowclose "$help" 2>/dev/null || xdotool windowkill "$help"
+kill %3 2>/dev/null || true
+sleep 1
+
+# The widget itself: its menu open on "Změnit datum", F1 opens that part of the book.
+export XDG_CONFIG_HOME=$work/config DATORKA_USER_SETTINGS=$work/user.json DATORKA_MACHINE_SETTINGS=$work/machine.json
+mkdir -p "$XDG_CONFIG_HOME"
+cat > "$DATORKA_USER_SETTINGS" <<'JSON'
+{"Datorka settings": 1, "keys": {"SOFTWARE\\Velmora\\Datorka": {
+  "FirstStart2005": {"integer": 0}, "PrivateDataFile": {"string": ""},
+  "XPos": {"integer": 760}, "YPos": {"integer": 40}}}}
+JSON
+cat > "$DATORKA_MACHINE_SETTINGS" <<'JSON'
+{"Datorka settings": 1, "keys": {"SOFTWARE\\Velmora\\Datorka": {"PublicDataFile": {"string": ""}}}}
+JSON
+build/Kalendo >"$work/kalendo.log" 2>&1 &
+sleep 3
+widget=""
+for w in $(xdotool search --onlyvisible --name '^Datorka$'); do
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  if [ "$WIDTH" = 246 ] && [ "$HEIGHT" = 276 ]; then widget=$w; break; fi
+done
+[ -n "$widget" ] || { echo "widget window not found" >&2; exit 1; }
+xdotool windowactivate --sync "$widget"
+xdotool key shift+F10
+sleep 1
+# Down to "Změnit datum" (the seventh item the keys stop at), into its submenu, F1.
+xdotool key Down Down Down Down Down Down Down Right
+sleep 0.5
+shot help-menu
+xdotool key F1
+sleep 2
+help=$(xdotool search --sync --onlyvisible --name 'Datorka$' | while read -r w; do
+  [ "$w" != "$widget" ] && echo "$w"; done | head -1)
 xdotool windowactivate --sync "$help"
-xdotool windowmove "$help" 90 20
+xdotool windowmove "$help" 20 10
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$help")"
 import -window root -crop ${WIDTH}x$((HEIGHT + 30))+$X+$((Y - 30)) +repage "$out/help-window.png"

@@ -1,10 +1,12 @@
 // Kalendo: only wiring. The widget, its guard and its parts live in the libraries.
 #include "InfopakBuildId.h"
 #include "data/OccurrenceEngine.h"
+#include "help/HelpSystem.h"
 #include "platform/Clock.h"
 #include "platform/TerminationSignal.h"
 #include "shell/DialogPrompter.h"
 #include "shell/InfoLibrary.h"
+#include "shell/IsTahomaInstalled.h"
 #include "shell/MainForm.h"
 #include "shell/ShellAdapters.h"
 #include "shell/ShellSettings.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -52,7 +55,14 @@ int main(int argc, char** argv)
     const Regional regional = Regional::fromSystem();
     ComposedDayPanel panel(regional);
 
+    // F1 and the help cursor in every window; the book next to the program or where the
+    // installation put it, its search index with the user.
+    HelpSystem help({ &prompter, HelpBook::defaultFolders(folder),
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/datorka/help"),
+        IsTahomaInstalled() });
+
     TMainForm::Services services;
+    services.help = &help.dispatcher();
     services.prompter = &prompter;
     services.clock = &clock;
     services.settings = &settings;

@@ -146,7 +146,7 @@ const std::vector<TMainForm::MenuCommand>& TMainForm::MenuCommands()
         { "GoToMenu", "GoToNameItem", "&vyhledat výročí...", { Qt::CTRL | Qt::Key_F }, goToHelp },
         { m, "N2", "-" },
         { m, "AboutItem", "&O aplikaci...", {}, mainHelp, &TMainForm::AboutItemClick },
-        { m, "HelpItem", "&Nápověda", { Qt::Key_F1 }, mainHelp },
+        { m, "HelpItem", "&Nápověda", { Qt::Key_F1 }, mainHelp, &TMainForm::HelpItemClick },
         { m, "N1", "-" },
         { m, "KonecItem", "&Konec", { Qt::ALT | Qt::Key_F4 }, mainHelp, &TMainForm::KonecItemClick },
         // Exists for its shortcut; the window's own key handling opens the menu too.
@@ -276,6 +276,12 @@ TMainForm::TMainForm(Services services, QWidget* parent)
     connect(HideBalloonHintTimer, &QTimer::timeout, this, &TMainForm::HideBalloonHintTimerTimer);
 
     CreateMenus();
+    if (FServices.help) {
+        ApplicationEvents1.emplace(*FServices.help);
+        FServices.help->setApplicationHandler([this](quint16 Command, qint32 Data, bool& CallHelp) {
+            return ApplicationEvents1->ApplicationEvents1Help(Command, Data, CallHelp);
+        });
+    }
     // Leaving the session or a termination signal ends the program without a close:
     // the window settings are kept all the same.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TMainForm::FormDestroy);
@@ -285,6 +291,8 @@ TMainForm::TMainForm(Services services, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    if (FServices.help)
+        FServices.help->setApplicationHandler({});
     if (!FDestroyed) {
         FDestroyed = true;
         Timer->stop();
@@ -569,6 +577,13 @@ void TMainForm::KonecItemClick()
 void TMainForm::AboutItemClick()
 {
     InfoLibrary::Show(FServices.programFolder, this);
+}
+
+void TMainForm::HelpItemClick()
+{
+    // No window handles the contents command, so the help opens the start page.
+    if (FServices.help)
+        FServices.help->HelpCommand(HelpCommand::Contents, 0);
 }
 
 void TMainForm::CalendarSelectLanguageClick(QAction* sender)

@@ -1,5 +1,6 @@
 #pragma once
 #include "calendar/NameDayCalendar.h"
+#include "help/HelpRouting.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/Regional.h"
@@ -46,6 +47,9 @@ public:
         bool createTray = true;
         // Ends the application (after the window settings were stored).
         std::function<void()> quitApplication;
+        // The program's help (help/HelpSystem.h): "&Nápověda" opens the book, and the
+        // window answers its help commands. None: the help item does nothing.
+        HelpDispatcher* help = nullptr;
     };
 
     explicit TMainForm(Services services, QWidget* parent = nullptr);
@@ -123,6 +127,8 @@ private:
     // Raises DatorkaError when the library cannot be loaded or lacks its export.
     void AboutItemClick();
     void CalendarSelectLanguageClick(QAction* sender);
+    // "&Nápověda", F1 on the widget: the help book's start page.
+    void HelpItemClick();
 
     // Controls.
     QMenu* PopupMenu1 = nullptr;
@@ -139,6 +145,9 @@ private:
     QTimer* HideBalloonHintTimer = nullptr;
 
     Services FServices;
+    // The application-wide help handler (ApplicationEvents1Help) with the position of
+    // the next popup (FHelpPopupPos); registered with the help while the window lives.
+    std::optional<ApplicationHelpHandler> ApplicationEvents1;
     Regional FRegional;
     NameDayCalendar FSvatky;
     QIcon FTaskbarIconHandle;

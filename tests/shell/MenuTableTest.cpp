@@ -86,7 +86,7 @@ TEST_F(MenuTableTest, TheContextMenuAsTheUserSeesIt)
         "  &vyhledat výročí...\tCtrl+F [off]",
         "-",
         "&O aplikaci...",
-        "&Nápověda\tF1 [off]",
+        "&Nápověda\tF1",
         "-",
         "&Konec\tAlt+F4",
     };
