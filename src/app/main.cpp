@@ -87,7 +87,6 @@ int main(int argc, char** argv)
         });
     }
 
-    if (!MainForm.startsHidden())
-        MainForm.show();
+    MainForm.ShowAtStart();
     return app.exec();
 }

@@ -7,6 +7,7 @@
 #include "shell/InfoLibrary.h"
 #include "shell/IsTahomaInstalled.h"
 #include "shell/TrayArt.h"
+#include "shell/TrayHost.h"
 #include "shell/TrayIcon.h"
 
 #include <QActionGroup>
@@ -21,8 +22,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QWindow>
+#include <exception>
 
 namespace {
 
@@ -274,6 +275,8 @@ TMainForm::TMainForm(Services services, QWidget* parent)
     HideBalloonHintTimer->setObjectName(QStringLiteral("HideBalloonHintTimer"));
     HideBalloonHintTimer->setInterval(10000);
     connect(HideBalloonHintTimer, &QTimer::timeout, this, &TMainForm::HideBalloonHintTimerTimer);
+    FTrayHost = FServices.trayHost ? FServices.trayHost : new SystemTrayHost(this);
+    connect(FTrayHost, &TrayHost::availabilityChanged, this, &TMainForm::TrayAvailabilityChanged);
 
     CreateMenus();
     if (FServices.help) {
@@ -384,6 +387,8 @@ void TMainForm::RestorePosition()
     move(p);
     if (const std::optional<int> top = settings.readInteger(QStringLiteral("StayOnTop"))) {
         setWindowFlag(Qt::WindowStaysOnTopHint, *top != 0);
+        // The mark shows the state from the start: Ctrl+T toggles from it.
+        StayOnTopItem->setChecked(*top != 0);
         ApplyShape();
     }
 }
@@ -400,16 +405,24 @@ void TMainForm::ReloadOccurrences(QDate date)
 
 void TMainForm::RenderDayPanel(bool force)
 {
-    // A nested call from the messages let through below is dropped, not queued.
-    if (FRendering)
+    // A nested call from the messages let through below is dropped, not queued; a forced
+    // one makes this drawing forced, as long as its work has not begun.
+    if (FRendering) {
+        FForcedWhileDrawing = FForcedWhileDrawing || force;
         return;
+    }
     FRendering = true;
+    FForcedWhileDrawing = false;
     struct Clear {
         bool& flag;
         ~Clear() { flag = false; }
     } clear { FRendering };
     // Pending timers and paints run once before the work; what the user types waits.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The day, Tag and the force are read after the messages: a midnight tick among them
+    // has moved the day and set Tag back to 0.
+    force = force || FForcedWhileDrawing;
+    FForcedWhileDrawing = false;
     const QDate displayed = DisplayedDate();
     if (!force && displayed == FShownDate)
         return;
@@ -458,22 +471,42 @@ void TMainForm::TimerTimer()
     if (DisplayedDate() == FShownDate)
         return;
     FTag = 0;
-    ReloadOccurrences(DisplayedDate());
-    RenderDayPanel(true);
-    if (!(StartMinimizedItem->isChecked() && !isVisible())) {
+    // A reload that fails (a damaged data file) is told once: the new day is still drawn,
+    // so it counts as shown and the next tick does not try again. The first error is
+    // the one told.
+    std::exception_ptr failure;
+    try {
+        ReloadOccurrences(DisplayedDate());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        RenderDayPanel(true);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (!(StartMinimizedItem->isChecked() && !showing())) {
         ActionList1Update();
         if (WindowRestoreAction->isEnabled())
             WindowRestoreActionExecute();
         raise();
         activateWindow();
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TMainForm::CoolTrayIconClick()
 {
     // The program's last active window: an open dialog first, else the widget if shown.
     QWidget* window = QApplication::activeModalWidget();
-    if (!window && isVisible())
+    if (!window && !isVisible()) {
+        // Some trays deliver no double click: one click brings a hidden widget back.
+        CoolTrayIconDblClick();
+        return;
+    }
+    if (!window)
         window = this;
     if (window) {
         window->raise();
@@ -501,13 +534,53 @@ void TMainForm::WindowRestoreActionExecute()
 
 void TMainForm::ActionList1Update()
 {
-    WindowRestoreAction->setEnabled(!isVisible());
+    WindowRestoreAction->setEnabled(!showing());
 }
 
 void TMainForm::MinimalizeItemClick()
 {
+    // With no tray icon to come back from, hiding would lose the widget: it goes to the
+    // task bar instead.
+    if (!trayShowsIcon()) {
+        showMinimized();
+        ActionList1Update();
+        return;
+    }
     hide();
     WindowRestoreAction->setEnabled(true);
+}
+
+bool TMainForm::trayShowsIcon() const
+{
+    return FCoolTrayIcon && FTrayHost->isAvailable();
+}
+
+bool TMainForm::showing() const
+{
+    return isVisible() && !isMinimized();
+}
+
+void TMainForm::ShowAtStart()
+{
+    if (!FStartHidden)
+        show();
+    else if (!trayShowsIcon())
+        showMinimized();
+    ActionList1Update();
+}
+
+void TMainForm::TrayAvailabilityChanged(bool available)
+{
+    if (FDestroyed || !FCoolTrayIcon)
+        return;
+    if (available && isVisible() && isMinimized()) {
+        // A tray came up (late at login): the minimised widget lives there now.
+        MinimalizeItemClick();
+    } else if (!available && !isVisible()) {
+        // The tray went away with the icon that would bring the widget back.
+        showMinimized();
+        ActionList1Update();
+    }
 }
 
 void TMainForm::PopupMenu1Popup()
@@ -603,8 +676,13 @@ void TMainForm::SelectCalendar(int index)
 
 void TMainForm::OnlyOneActivate()
 {
-    if (!isVisible())
-        return; // sits in the tray: left alone
+    if (!isVisible()) {
+        // Sitting in the tray it is left alone; without a tray icon nothing else would
+        // bring it back.
+        if (!trayShowsIcon())
+            WindowRestoreActionExecute();
+        return;
+    }
     if (isMinimized()) {
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         show();
@@ -739,10 +817,12 @@ void TMainForm::hideEvent(QHideEvent* event)
 void TMainForm::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !WindowRestoreAction)
+        return;
+    ActionList1Update();
     // Minimised by the window manager: the widget goes to the tray, when there is one,
     // instead of the task bar.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && FCoolTrayIcon
-        && QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (isMinimized() && trayShowsIcon()) {
         QMetaObject::invokeMethod(
             this,
             [this] {

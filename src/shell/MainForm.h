@@ -19,6 +19,7 @@
 class QAction;
 class QActionGroup;
 class QMenu;
+class TrayHost;
 class TrayIcon;
 
 // The widget: a frameless window shaped like its skin, the hub that owns the calendar,
@@ -45,6 +46,8 @@ public:
         std::optional<bool> slovakUser;
         std::optional<Regional> regional;
         bool createTray = true;
+        // Whether the desktop has a tray now; unset: the desktop is asked.
+        TrayHost* trayHost = nullptr;
         // Ends the application (after the window settings were stored).
         std::function<void()> quitApplication;
         // The program's help (help/HelpSystem.h): "&Nápověda" opens the book, and the
@@ -55,8 +58,9 @@ public:
     explicit TMainForm(Services services, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Starting hidden in the tray: the program does not show the window.
-    bool startsHidden() const { return FStartHidden; }
+    // Shows the widget as the program starts: not at all when it starts hidden in the
+    // tray (only the icon shows), minimised when there is no tray to hide it in.
+    void ShowAtStart();
 
     // The displayed day: today + Tag. Changing Tag does not redraw; RenderDayPanel does.
     int Tag() const { return FTag; }
@@ -105,6 +109,11 @@ private:
     void SelectCalendar(int index);
     void ApplyShape();
     bool stayOnTop() const;
+    // The tray icon is there to bring a hidden widget back.
+    bool trayShowsIcon() const;
+    // On the screen: shown and not minimised.
+    bool showing() const;
+    void TrayAvailabilityChanged(bool available);
     void PopupContextMenu(QPoint at);
     // Runs a menu command; an error ends it with the error box.
     void Command(const std::function<void()>& body);
@@ -141,6 +150,7 @@ private:
     QAction* CalendarSlovakItem = nullptr;
     QAction* WindowRestoreAction = nullptr;
     TrayIcon* FCoolTrayIcon = nullptr;
+    TrayHost* FTrayHost = nullptr;
     QTimer* Timer = nullptr;
     QTimer* HideBalloonHintTimer = nullptr;
 
@@ -160,6 +170,9 @@ private:
     int FTag = 0;
     QDate FShownDate;
     bool FRendering = false;
+    // A forced drawing asked for by the messages a drawing lets through before its work:
+    // that drawing is then forced too, so the request is not lost.
+    bool FForcedWhileDrawing = false;
     bool FStartHidden = false;
     bool FDestroyed = false;
     bool FPainted = false;

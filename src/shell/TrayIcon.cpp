@@ -74,9 +74,7 @@ void TrayIcon::nextFrame()
 void TrayIcon::setVisible(bool visible)
 {
     FVisible = visible;
-    // No tray on this desktop: nothing to report, the widget works without it.
-    if (visible && !QSystemTrayIcon::isSystemTrayAvailable())
-        return;
+    // Also without a tray now: Qt then embeds the icon in a tray that comes up later.
     FNative->setVisible(visible);
 }
 

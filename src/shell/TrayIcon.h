@@ -10,7 +10,8 @@ class QSystemTrayIcon;
 
 // The widget's tray icon with what the program expects of it: a tooltip, a static icon,
 // cycling through animation frames, a context menu, clicks and balloons. Built on
-// QSystemTrayIcon; where the desktop has no tray it keeps its state and shows nothing.
+// QSystemTrayIcon; where the desktop has no tray (yet) it keeps its state, and a tray
+// that comes up later shows it.
 class TrayIcon final : public QObject {
     Q_OBJECT
 public:

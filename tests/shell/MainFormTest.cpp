@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,6 +24,7 @@ const QDate kWednesday(2025, 3, 5);
 class MainFormTest : public ::testing::Test, protected FormFakes {
 protected:
     bool slovak = false;
+    bool withTray = true;
     int quits = 0;
 
     std::unique_ptr<TMainForm> make(ShellSettings* settings = nullptr)
@@ -35,6 +37,7 @@ protected:
         s.slovakUser = slovak;
         s.regional = Regional(Regional::Czech);
         s.quitApplication = [this] { ++quits; };
+        s.createTray = withTray;
         return std::make_unique<TMainForm>(std::move(s));
     }
 };
@@ -126,6 +129,42 @@ TEST_F(MainFormTest, AFailedRenderIsNotRepeatedForTheSameDayUntilForced)
     EXPECT_EQ(shown(*form).pixel(FakePanel::kMark), FakePanel::markOf(QDate(2025, 3, 6)));
 }
 
+// A midnight tick among the messages a drawing lets through moves the day and sets Tag
+// back to 0; the drawing shows that day, although the tick's own drawing was dropped.
+TEST_F(MainFormTest, AMidnightTickAmongTheWaitingMessagesIsDrawn)
+{
+    clock.setNow(QDateTime(kWednesday, QTime(23, 59)));
+    auto form = make();
+    form->setTag(1);
+    form->RenderDayPanel(false); // tomorrow, Thursday
+    log.clear();
+    clock.setNow(QDateTime(kWednesday.addDays(1), QTime(0, 0, 30)));
+    QMetaObject::invokeMethod(child<QTimer>(*form, "Timer"), "timeout", Qt::QueuedConnection);
+    // Thursday is the day drawn last, but now as today.
+    form->RenderDayPanel(false);
+    EXPECT_EQ(form->Tag(), 0);
+    EXPECT_EQ(log, (QStringList { "reload 2025-03-06", "render 2025-03-06" }));
+    EXPECT_EQ(panel.lastTag, 0);
+}
+
+// A damaged data file found by the midnight reload: one error box, not one a minute;
+// the new day is drawn all the same.
+TEST_F(MainFormTest, AMidnightReloadThatFailsIsToldOnce)
+{
+    auto form = make();
+    form->show();
+    occurrences.failingReload = 3; // the two of the start went well
+    clock.setToday(kWednesday.addDays(1));
+    log.clear();
+    prompter.expectMessage(QStringLiteral("Soubor není datovým souborem programu Datorka."));
+    for (int minute = 0; minute < 3; ++minute)
+        fire(*form, "Timer");
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(log, (QStringList { "reload 2025-03-06", "render 2025-03-06" }));
+    EXPECT_EQ(shown(*form).pixel(FakePanel::kMark), FakePanel::markOf(QDate(2025, 3, 6)));
+}
+
 TEST_F(MainFormTest, PositionFromTheSettings)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -168,11 +207,18 @@ TEST_F(MainFormTest, WithoutTheUsersSettingsTheWindowKeepsItsDesignedPlace)
 TEST_F(MainFormTest, StayOnTopCountsOnlyAsAnInteger)
 {
     stored.setUserValue(QStringLiteral("StayOnTop"), QStringLiteral("1"));
-    EXPECT_FALSE(onTop(*make()));
+    auto asText = make();
+    EXPECT_FALSE(onTop(*asText));
+    EXPECT_FALSE(action(*asText, "StayOnTopItem")->isChecked());
     stored.setUserValue(QStringLiteral("StayOnTop"), 1);
     auto form = make();
     EXPECT_TRUE(onTop(*form));
     EXPECT_EQ(form->mask(), SkinShape(panel.Skin()));
+    // The mark shows the stored state before any menu opens, so the first Ctrl+T
+    // switches it off.
+    EXPECT_TRUE(action(*form, "StayOnTopItem")->isChecked());
+    action(*form, "StayOnTopItem")->trigger();
+    EXPECT_FALSE(onTop(*form));
 }
 
 TEST_F(MainFormTest, TheShapeIsTheSkinWithoutItsMagenta)
@@ -260,20 +306,29 @@ TEST_F(MainFormTest, MidnightTurnsTheWidgetToTheNewDay)
 TEST_F(MainFormTest, MidnightLeavesAHiddenWidgetHiddenWhenItStartsMinimised)
 {
     stored.setUserValue(QStringLiteral("StartMinimized"), QStringLiteral("1"));
-    auto form = make();
-    ASSERT_TRUE(form->startsHidden());
-    clock.setToday(kWednesday.addDays(1));
-    log.clear();
-    fire(*form, "Timer");
-    EXPECT_EQ(log, (QStringList { "reload 2025-03-06", "render 2025-03-06" }));
-    EXPECT_FALSE(form->isVisible());
+    for (const bool trayAvailable : { true, false }) {
+        SCOPED_TRACE(trayAvailable);
+        trayHost.available = trayAvailable;
+        clock.setToday(kWednesday);
+        auto form = make();
+        form->ShowAtStart();
+        ASSERT_FALSE(form->isVisible() && !form->isMinimized());
+        clock.setToday(kWednesday.addDays(1));
+        log.clear();
+        fire(*form, "Timer");
+        EXPECT_EQ(log, (QStringList { "reload 2025-03-06", "render 2025-03-06" }));
+        // In the tray, or in the task bar when there is no tray.
+        EXPECT_EQ(form->isVisible(), !trayAvailable);
+        EXPECT_EQ(form->isMinimized(), !trayAvailable);
+    }
 }
 
 TEST_F(MainFormTest, StartMinimised)
 {
     stored.setUserValue(QStringLiteral("StartMinimized"), QStringLiteral("1"));
     auto form = make();
-    EXPECT_TRUE(form->startsHidden());
+    form->ShowAtStart();
+    EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(action(*form, "StartMinimizedItem")->isChecked());
     EXPECT_TRUE(action(*form, "WindowRestoreAction")->isEnabled());
 
@@ -284,7 +339,9 @@ TEST_F(MainFormTest, StartMinimised)
 
     stored.setUserValue(QStringLiteral("StartMinimized"), QVariant());
     auto normal = make();
-    EXPECT_FALSE(normal->startsHidden());
+    normal->ShowAtStart();
+    EXPECT_TRUE(normal->isVisible());
+    EXPECT_FALSE(normal->isMinimized());
     EXPECT_FALSE(action(*normal, "WindowRestoreAction")->isEnabled());
 }
 
@@ -355,7 +412,9 @@ TEST_F(MainFormTest, MinimiseAndRestore)
     EXPECT_TRUE(form->isVisible());
 }
 
-TEST_F(MainFormTest, ATrayClickBringsTheShownWidgetForwardButDoesNotRestoreIt)
+// Trays that deliver no double click (StatusNotifierItem) must still bring the widget
+// back: one click restores a hidden widget and brings a shown one forward.
+TEST_F(MainFormTest, ATrayClickRestoresAHiddenWidgetAndBringsAShownOneForward)
 {
     auto form = make();
     form->show();
@@ -367,8 +426,81 @@ TEST_F(MainFormTest, ATrayClickBringsTheShownWidgetForwardButDoesNotRestoreIt)
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
     action(*form, "MinimalizeItem")->trigger();
+    ASSERT_FALSE(form->isVisible());
     Q_EMIT tray(*form)->clicked();
-    EXPECT_FALSE(form->isVisible()) << "a single click leaves the tray alone";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(action(*form, "WindowRestoreAction")->isEnabled());
+    // The double click that follows the click of a double click only raises it.
+    Q_EMIT tray(*form)->doubleClicked();
+    EXPECT_TRUE(form->isVisible());
+}
+
+// Hiding is only for a widget whose tray icon can bring it back: without a tray (none on
+// the desktop, or none made) Esc and the minimised start put it into the task bar, and a
+// second start brings it back.
+TEST_F(MainFormTest, WithoutATrayIconTheWidgetMinimisesInsteadOfHiding)
+{
+    struct Row {
+        bool createTray;
+        bool trayAvailable;
+        bool hides;
+    };
+    const Row rows[]
+        = { { true, true, true }, { true, false, false }, { false, true, false }, { false, false, false } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "tray made " << row.createTray << ", available " << row.trayAvailable);
+        withTray = row.createTray;
+        trayHost.available = row.trayAvailable;
+        stored.setUserValue(QStringLiteral("StartMinimized"), QStringLiteral("1"));
+        auto form = make();
+        // The icon is always handed to the desktop, so a tray that comes up later shows it.
+        if (row.createTray) {
+            EXPECT_TRUE(tray(*form)->native()->isVisible());
+        }
+        form->ShowAtStart();
+        EXPECT_EQ(form->isVisible(), !row.hides);
+        EXPECT_EQ(form->isMinimized(), !row.hides);
+        EXPECT_TRUE(action(*form, "WindowRestoreAction")->isEnabled());
+
+        form->OnlyOneActivate(); // a second start
+        EXPECT_EQ(form->isVisible(), !row.hides);
+        EXPECT_FALSE(form->isMinimized());
+        if (row.hides)
+            continue; // sits in the tray, as it should
+
+        action(*form, "MinimalizeItem")->trigger(); // Esc
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->isMinimized());
+        EXPECT_TRUE(action(*form, "WindowRestoreAction")->isEnabled());
+        form->OnlyOneActivate();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->isMinimized());
+        EXPECT_FALSE(action(*form, "WindowRestoreAction")->isEnabled());
+    }
+}
+
+TEST_F(MainFormTest, ATrayThatComesLateTakesTheWidgetAndOneThatGoesGivesItBack)
+{
+    trayHost.available = false;
+    stored.setUserValue(QStringLiteral("StartMinimized"), QStringLiteral("1"));
+    auto form = make();
+    form->ShowAtStart();
+    ASSERT_TRUE(form->isMinimized());
+    trayHost.setAvailable(true);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(action(*form, "WindowRestoreAction")->isEnabled());
+    trayHost.setAvailable(false);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->isMinimized());
+
+    // Hidden in the tray, and the tray gone before the change was noticed: a second start
+    // brings the widget back.
+    trayHost.setAvailable(true);
+    ASSERT_FALSE(form->isVisible());
+    trayHost.available = false;
+    form->OnlyOneActivate();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isMinimized());
 }
 
 TEST_F(MainFormTest, ShortcutsWorkWithoutOpeningTheMenu)

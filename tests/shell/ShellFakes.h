@@ -5,6 +5,7 @@
 #include "shell/MainForm.h"
 #include "shell/ShellPorts.h"
 #include "shell/ShellSettings.h"
+#include "shell/TrayHost.h"
 #include "shell/TrayIcon.h"
 #include "support/ScriptedPrompter.h"
 
@@ -96,6 +97,18 @@ private:
     int FReloads = 0;
 };
 
+// A desktop whose tray the test puts up and takes away; it has one unless told otherwise.
+class FakeTrayHost final : public TrayHost {
+public:
+    bool available = true;
+    bool isAvailable() const override { return available; }
+    void setAvailable(bool on)
+    {
+        available = on;
+        Q_EMIT availabilityChanged(on);
+    }
+};
+
 // The clipboard skin with a mark of the day drawn (so a picture tells which day it
 // shows), each render written to the log.
 class FakePanel final : public DayPanelSource {
@@ -108,10 +121,11 @@ public:
     {
     }
     QImage Skin() override { return FSkin; }
-    QImage Render(QDate date, int, const NameDayCalendar& calendar, DaySource&) override
+    QImage Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource&) override
     {
         FLog->append(QStringLiteral("render ") + date.toString(Qt::ISODate));
         lastCalendar = calendar.calendar();
+        lastTag = tag;
         if (fail)
             throw DatorkaError(QStringLiteral("Nebyl nalezen svátek k datu 6.3.2025"));
         QImage picture = FSkin.convertToFormat(QImage::Format_RGB32);
@@ -121,6 +135,7 @@ public:
     static QRgb markOf(QDate date) { return qRgb(date.day(), date.month(), 7); }
     bool fail = false;
     int lastCalendar = -1;
+    int lastTag = 0;
 
 private:
     QStringList* FLog;
@@ -137,6 +152,7 @@ struct FormFakes {
     MemorySettings stored { prompter };
     FakeOccurrences occurrences { &log };
     FakePanel panel { &log };
+    FakeTrayHost trayHost;
 
     // A user who has started the program before: the window's start asks nothing.
     FormFakes() { stored.laterStart(); }
@@ -149,6 +165,7 @@ struct FormFakes {
         s.settings = &stored.settings;
         s.occurrences = &occurrences;
         s.panel = &panel;
+        s.trayHost = &trayHost;
         return s;
     }
 };

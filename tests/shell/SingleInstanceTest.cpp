@@ -109,7 +109,6 @@ protected:
     {
         ASSERT_EQ(guard.start(), SingleInstance::Primary);
         TMainForm::Services s = services();
-        s.createTray = false;
         form = std::make_unique<TMainForm>(std::move(s));
         QObject::connect(&guard, &SingleInstance::activationRequested, form.get(), &TMainForm::OnlyOneActivate);
     }
@@ -125,6 +124,7 @@ protected:
 
 TEST_F(ActivationTest, AMinimisedWidgetIsRestored)
 {
+    trayHost.available = false; // with a tray, a minimised widget goes there
     form->showMinimized();
     ASSERT_TRUE(form->isMinimized());
     startSecondCopy();
@@ -147,9 +147,22 @@ TEST_F(ActivationTest, AWidgetHiddenInTheTrayStaysHidden)
 {
     form->show();
     action(*form, "MinimalizeItem")->trigger();
+    ASSERT_FALSE(form->isVisible());
     startSecondCopy();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(action(*form, "WindowRestoreAction")->isEnabled());
+}
+
+// The tray went away while the widget was hidden in it: nothing else would bring it back.
+TEST_F(ActivationTest, AHiddenWidgetWithoutATrayIsShown)
+{
+    form->show();
+    action(*form, "MinimalizeItem")->trigger();
+    ASSERT_FALSE(form->isVisible());
+    trayHost.available = false;
+    startSecondCopy();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isMinimized());
 }
 
 } // namespace

@@ -34,6 +34,7 @@ protected:
     EngineOccurrences occurrences { engine };
     QStringList log;
     FakePanel panel { &log };
+    FakeTrayHost trayHost;
 
     void SetUp() override { engine.setLocations(&settings.locations()); }
 
@@ -50,6 +51,7 @@ protected:
         s.slovakUser = false;
         s.regional = Regional(Regional::Czech);
         s.createTray = withTray;
+        s.trayHost = &trayHost;
         return std::make_unique<TMainForm>(std::move(s));
     }
 
@@ -109,8 +111,8 @@ TEST_F(StartUpTest, LaterStartsAskNothing)
     user.writeString(RegistryKeys::kProgram, QStringLiteral("StartMinimized"), QStringLiteral("1"));
     auto form = make();
     EXPECT_TRUE(prompter.shown().isEmpty());
+    form->ShowAtStart();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(form->startsHidden());
     EXPECT_EQ(form->x(), 12);
     EXPECT_EQ(settings.locations().packagesPath(), stored.dir.path() + u'/');
 
