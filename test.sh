@@ -20,7 +20,7 @@ if [ "${DATORKA_SKIP_ASAN:-0}" != "1" ]; then
   cmake --preset asan >/dev/null
   cmake --build --preset asan --target core_tests
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --preset asan -R '^test_(platform|calendar|data|panel)$'
+    ctest --preset asan -L '^core$'
 fi
 
 if [ "${DATORKA_SKIP_FUZZ:-0}" != "1" ]; then
