@@ -2,6 +2,8 @@
 #include "calendar/Holidays.h"
 #include "calendar/NameDayCalendar.h"
 #include "platform/Error.h"
+#include "support/ErrorOf.h"
+#include "support/LoadedCalendar.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -20,13 +22,6 @@ int yearField(const QString& field)
     return field == u'-' ? HolidayYearRow::kNoBound : field.toInt();
 }
 
-NameDayCalendar loaded(std::uint8_t which)
-{
-    NameDayCalendar c;
-    c.setCalendar(which);
-    c.LoadCalendar();
-    return c;
-}
 } // namespace
 
 // The table the program uses is the project's file, row for row, read here by plain splitting.
@@ -126,12 +121,8 @@ TEST(HolidayYears, MalformedTablesNameTheLine)
             "Řádky 1 a 2 tabulky svátků podle let platí pro týž den a rok" },
     };
     for (const Case& c : cases) {
-        try {
-            HolidayYears::parse(QString::fromUtf8(c.text));
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const DatorkaError& e) {
-            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.message))) << e.message().toStdString();
-        }
+        const QString message = errorOf([&] { HolidayYears::parse(QString::fromUtf8(c.text)); });
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message))) << c.text << " -> " << message.toStdString();
     }
     // Rows of one day that meet without overlapping are fine, as are Easter and fixed rows together.
     EXPECT_NO_THROW(HolidayYears::parse(QStringLiteral("0508\t-\t2003\tyes\tA\ts\n0508\t2004\t-\tyes\tB\ts\n"
@@ -145,8 +136,8 @@ TEST(HolidayYears, RowsReplaceTheFixedTextAndDecideTheDayOff)
                                                                      "E+1\t2030\t-\tno\tVelikonoční pondělí\ts\n"
                                                                      "0706\t2030\t-\tno\tMistr Jan Hus\ts\n"));
     const HolidayYears slovakLaw = HolidayYears::parse(QStringLiteral("E-2\t2030\t-\tno\tVeľký piatok\ts\n"));
-    const NameDayCalendar cz = loaded(NameDayCalendar::Czech);
-    const NameDayCalendar sk = loaded(NameDayCalendar::Slovak);
+    const NameDayCalendar cz = loadedCalendar(NameDayCalendar::Czech);
+    const NameDayCalendar sk = loadedCalendar(NameDayCalendar::Slovak);
     struct Case {
         const NameDayCalendar& calendar;
         const HolidayYears& law;

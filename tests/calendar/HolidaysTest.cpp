@@ -1,17 +1,12 @@
 #include "calendar/Holidays.h"
 #include "calendar/NameDayCalendar.h"
 #include "platform/Error.h"
+#include "support/ErrorOf.h"
+#include "support/LoadedCalendar.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-NameDayCalendar loaded(std::uint8_t which)
-{
-    NameDayCalendar c;
-    c.setCalendar(which);
-    c.LoadCalendar();
-    return c;
-}
 constexpr std::uint8_t CZ = NameDayCalendar::Czech;
 constexpr std::uint8_t SK = NameDayCalendar::Slovak;
 
@@ -25,8 +20,8 @@ struct Case {
 
 template <size_t N> void expectDayTypes(const Case (&cases)[N])
 {
-    const NameDayCalendar cz = loaded(CZ);
-    const NameDayCalendar sk = loaded(SK);
+    const NameDayCalendar cz = loadedCalendar(CZ);
+    const NameDayCalendar sk = loadedCalendar(SK);
     for (const Case& c : cases) {
         const DayType t = GetDayType(c.calendar == CZ ? cz : sk, c.date, c.shortForm);
         const std::string what = (c.calendar == CZ ? "cz " : "sk ") + c.date.toString(Qt::ISODate).toStdString()
@@ -196,10 +191,7 @@ TEST(DayType, UnknownLetterGivesNoTextButADayOff)
     const DayType t = GetDayType(cal, QDate(2026, 1, 2), false);
     EXPECT_TRUE(t.text.isEmpty());
     EXPECT_TRUE(t.dayOff);
-    try {
-        GetDayType(cal, QDate(2026, 1, 1), false); // a row of the law by year, but no calendar row
-        FAIL() << "no error";
-    } catch (const DatorkaError& e) {
-        EXPECT_EQ(e.message().toStdString(), "Nebyl nalezen typ dne 1.1.2026");
-    }
+    // A row of the law by year, but no calendar row.
+    EXPECT_EQ(
+        errorOf([&] { GetDayType(cal, QDate(2026, 1, 1), false); }).toStdString(), "Nebyl nalezen typ dne 1.1.2026");
 }

@@ -1,6 +1,8 @@
 #include "calendar/NameDayCalendar.h"
 #include "platform/Error.h"
 #include "platform/ValueStream.h"
+#include "support/ErrorOf.h"
+#include "support/LoadedCalendar.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -11,14 +13,6 @@ QByteArray resource(const char* name)
     QFile f(QStringLiteral(":/namedays/") + QString::fromLatin1(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return f.readAll();
-}
-
-NameDayCalendar loaded(std::uint8_t which)
-{
-    NameDayCalendar c;
-    c.setCalendar(which);
-    c.LoadCalendar();
-    return c;
 }
 
 std::string s(const QString& q)
@@ -73,8 +67,8 @@ TEST(CalendarResource, RowsCarryTheDayTypeLettersOfBothCalendars)
         { 12, 24, u'Š', u'Š', u"Adam a Eva", u"Adam a Eva" },
         { 12, 26, u'2', u'2', u"Štěpán", u"Štefan" },
     };
-    const NameDayCalendar cz = loaded(NameDayCalendar::Czech);
-    const NameDayCalendar sk = loaded(NameDayCalendar::Slovak);
+    const NameDayCalendar cz = loadedCalendar(NameDayCalendar::Czech);
+    const NameDayCalendar sk = loadedCalendar(NameDayCalendar::Slovak);
     for (const Row& r : rows) {
         const QDate d(2024, r.month, r.day);
         ASSERT_NE(cz.FindRow(d), nullptr);
@@ -87,7 +81,7 @@ TEST(CalendarResource, RowsCarryTheDayTypeLettersOfBothCalendars)
 
 TEST(NameDay, LookupByMonthAndDayOnly)
 {
-    const NameDayCalendar cz = loaded(NameDayCalendar::Czech);
+    const NameDayCalendar cz = loadedCalendar(NameDayCalendar::Czech);
     EXPECT_EQ(s(cz.GetNameDay(QDate(2026, 1, 2), {}).names), "Karina");
     EXPECT_EQ(s(cz.GetNameDay(QDate(1, 1, 2), {}).names), "Karina");
     EXPECT_EQ(s(cz.GetNameDay(QDate(9999, 1, 2), {}).names), "Karina");
@@ -127,7 +121,7 @@ TEST(NameDay, WatchedFlagMatchesWholeWordsOfEachPart)
         { NameDayCalendar::Czech, 3, 12, { QString::fromUtf16(u"Rehor\u030C") }, false },
     };
     for (const Case& c : cases) {
-        const NameDayCalendar cal = loaded(c.calendar);
+        const NameDayCalendar cal = loadedCalendar(c.calendar);
         EXPECT_EQ(cal.GetNameDay(QDate(2026, c.month, c.day), c.watched).watched, c.expected)
             << c.month << "/" << c.day << " " << s(c.watched.join(u','));
     }
@@ -196,7 +190,7 @@ TEST(NameDay, FindFirstName)
         { NameDayCalendar::Czech, u"jir\u030Ci\u0301", u"Jiří" },
     };
     for (const Case& c : cases) {
-        const NameDayCalendar cal = loaded(c.calendar);
+        const NameDayCalendar cal = loadedCalendar(c.calendar);
         EXPECT_EQ(s(cal.FindFirstName(QString::fromUtf16(c.typed))), s(QString::fromUtf16(c.expected)))
             << s(QString::fromUtf16(c.typed)) << " (calendar " << int(c.calendar) << ")";
     }
@@ -235,12 +229,7 @@ TEST(NameDay, MissingRowRaisesTheMessageWithTheDate)
     w.writeListEnd();
     NameDayCalendar cal;
     cal.LoadCalendarFrom(bytes);
-    try {
-        cal.GetNameDay(QDate(2026, 3, 5), {});
-        FAIL() << "no error";
-    } catch (const DatorkaError& e) {
-        EXPECT_EQ(s(e.message()), "Nebyl nalezen svátek k datu 5.3.2026");
-    }
+    EXPECT_EQ(s(errorOf([&] { cal.GetNameDay(QDate(2026, 3, 5), {}); })), "Nebyl nalezen svátek k datu 5.3.2026");
 }
 
 TEST(LoadCalendar, MalformedStreamKeepsRowsReadSoFar)
@@ -258,12 +247,7 @@ TEST(LoadCalendar, MalformedStreamKeepsRowsReadSoFar)
     w.writeString(QStringLiteral("XY")); // a type of two characters
     w.writeString(QStringLiteral("Zlý"));
     w.writeListEnd();
-    try {
-        cal.LoadCalendarFrom(bytes);
-        FAIL() << "no error";
-    } catch (const DatorkaError& e) {
-        EXPECT_EQ(s(e.message()), "Invalid property value");
-    }
+    ASSERT_EQ(s(errorOf([&] { cal.LoadCalendarFrom(bytes); })), "Invalid property value");
     EXPECT_EQ(s(cal.rows()[0].Jmeno), "Nový");
     EXPECT_EQ(s(cal.rows()[1].Jmeno), "Karina");
     EXPECT_EQ(s(cal.GetNameDay(QDate(2026, 1, 1), {}).names), "Nový");

@@ -3,6 +3,8 @@
 #include "data/EntryTable.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
+#include "support/ErrorOf.h"
+#include "support/LoadedCalendar.h"
 
 #include <gtest/gtest.h>
 
@@ -92,12 +94,8 @@ TEST(Anniversary, DateTextBothWays)
         EXPECT_EQ(TryTextToDate(cz, QString::fromUtf8(c.text)), c.day) << c.text;
         EXPECT_EQ(TryTextToDate(sk, QString::fromUtf8(c.text)), c.day) << c.text;
     }
-    try {
-        TextToDate(cz, QStringLiteral("31.2.2005"));
-        FAIL() << "no error";
-    } catch (const DatorkaError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("'31.2.2005' není platné datum"));
-    }
+    EXPECT_EQ(
+        errorOf([&] { TextToDate(cz, QStringLiteral("31.2.2005")); }), QStringLiteral("'31.2.2005' není platné datum"));
 }
 
 TEST(Anniversary, Completeness)
@@ -144,9 +142,7 @@ TEST(Anniversary, RowsAndEntries)
 
 TEST(Anniversary, NameCheckUsesTheCalendar)
 {
-    NameDayCalendar calendar;
-    calendar.setCalendar(NameDayCalendar::Czech);
-    calendar.LoadCalendar();
+    const NameDayCalendar calendar = loadedCalendar(NameDayCalendar::Czech);
     EXPECT_EQ(CheckName(calendar, QStringLiteral("jiri novak")), QStringLiteral("Jiří Novak"));
     EXPECT_EQ(CheckName(calendar, QStringLiteral("Xyz")), QString());
     EXPECT_EQ(NameNotFoundMessage(QStringLiteral("Xyz")),

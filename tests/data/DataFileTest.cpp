@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -39,21 +40,11 @@ struct Fixture {
 
     QString loadError(const QString& file, bool isPublic = true, bool takeHeader = true)
     {
-        try {
-            doc.LoadEntries(file, isPublic, takeHeader);
-        } catch (const DatorkaError& e) {
-            return e.message();
-        }
-        return QString();
+        return errorOf([&] { doc.LoadEntries(file, isPublic, takeHeader); });
     }
     QString saveError(const QString& file, bool withPrivate, bool withPublic)
     {
-        try {
-            doc.SaveEntries(file, withPrivate, withPublic);
-        } catch (const DatorkaError& e) {
-            return e.message();
-        }
-        return QString();
+        return errorOf([&] { doc.SaveEntries(file, withPrivate, withPublic); });
     }
     QStringList names() const
     {
@@ -688,11 +679,7 @@ TEST(DataFile, OnTheRealDisk)
     EXPECT_EQ(again.table().RecordCount(), 1);
 
     // A folder that does not exist: the temporary file cannot be created.
-    try {
-        doc.SaveEntries(dir.filePath("missing/x.dtx"), true, true);
-        ADD_FAILURE() << "no error";
-    } catch (const DatorkaError& e) {
-        EXPECT_TRUE(e.message().startsWith("Cannot create file \"" + dir.filePath("missing/x.dtx") + "\". "))
-            << e.message().toStdString();
-    }
+    const QString message = errorOf([&] { doc.SaveEntries(dir.filePath("missing/x.dtx"), true, true); });
+    EXPECT_TRUE(message.startsWith("Cannot create file \"" + dir.filePath("missing/x.dtx") + "\". "))
+        << message.toStdString();
 }

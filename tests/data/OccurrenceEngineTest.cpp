@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 #include "platform/ValueStream.h"
+#include "support/ErrorOf.h"
 
 #include <QDir>
 #include <QFile>
@@ -293,12 +294,9 @@ TEST_F(Engine, HeadersBeforeTheListArePassedOver)
     }
     for (const char tag : { '\x07', '\x0a', '\x0b', '\x0d', '\x0e', '\x15', '\xff' }) {
         writeFile(path(QStringLiteral("pub.dtx")), fileBytes({}, QByteArray(1, tag)));
-        try {
-            engine.ReloadOccurrences(QDate(2024, 8, 10));
-            ADD_FAILURE() << "tag " << int(static_cast<unsigned char>(tag)) << " accepted";
-        } catch (const DatorkaError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Neplatný formát balíčku"));
-        }
+        EXPECT_EQ(
+            errorOf([&] { engine.ReloadOccurrences(QDate(2024, 8, 10)); }), QStringLiteral("Neplatný formát balíčku"))
+            << "tag " << int(static_cast<unsigned char>(tag));
     }
 }
 
@@ -330,12 +328,7 @@ TEST_F(Engine, DataFileFailuresReachTheCallerAndKeepWhatWasRead)
     use(QStringLiteral("pub.dtx"), QStringLiteral("priv.dtx"));
     int trayCalls = 0;
     engine.setUpdateTrayIcon([&] { ++trayCalls; });
-    try {
-        engine.ReloadOccurrences(QDate(2024, 8, 10));
-        FAIL() << "no error";
-    } catch (const DatorkaError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Stream read error"));
-    }
+    ASSERT_EQ(errorOf([&] { engine.ReloadOccurrences(QDate(2024, 8, 10)); }), QStringLiteral("Stream read error"));
     // The today-only pass failed: no tray refresh, its bounds stay, its lines too.
     EXPECT_EQ(trayCalls, 0);
     EXPECT_EQ(engine.windowStart(), QDate(2024, 8, 10));

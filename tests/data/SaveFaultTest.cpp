@@ -5,6 +5,7 @@
 #include "data/EntryDocument.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,7 @@ struct Save {
     // The error message, or an empty text on success.
     QString run()
     {
-        try {
-            doc.SaveEntries(kFile, true, true);
-        } catch (const DatorkaError& e) {
-            return e.message();
-        }
-        return QString();
+        return errorOf([&] { doc.SaveEntries(kFile, true, true); });
     }
     QStringList namesUnderTheFileName() const
     {

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/ValueStream.h"
+#include "support/ErrorOf.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -27,12 +28,7 @@ struct Fixture {
 
 QString parseError(const QString& line)
 {
-    try {
-        ParseImportLine(line, 7, Regional(Regional::Czech), true);
-    } catch (const DatorkaError& e) {
-        return e.message();
-    }
-    return QString();
+    return errorOf([&] { ParseImportLine(line, 7, Regional(Regional::Czech), true); });
 }
 } // namespace
 
@@ -195,12 +191,8 @@ TEST(TextExchange, ExportWritesCodePage1250AndQuotesWhatNeedsIt)
 
     // A file that cannot be created.
     f.fs.failCalls = { f.fs.calls + 1 };
-    try {
-        f.doc.ExportEntries("/t/x.txt", true, true);
-        ADD_FAILURE() << "no error";
-    } catch (const DatorkaError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot create file \"/t/x.txt\". Permission denied"));
-    }
+    EXPECT_EQ(errorOf([&] { f.doc.ExportEntries("/t/x.txt", true, true); }),
+        QStringLiteral("Cannot create file \"/t/x.txt\". Permission denied"));
 }
 
 // A UTF-8 file written with accents as combining characters (the fixture): the names

@@ -3,6 +3,7 @@
 #include "calendar/NameDayCalendar.h"
 #include "platform/Error.h"
 #include "platform/Regional.h"
+#include "support/LoadedCalendar.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
@@ -64,21 +65,13 @@ private:
     QStringList FCurrent;
 };
 
-NameDayCalendar loaded(std::uint8_t which)
-{
-    NameDayCalendar c;
-    c.setCalendar(which);
-    c.LoadCalendar();
-    return c;
-}
-
 struct Fixture {
     NameDayCalendar calendar;
     Regional regional;
     TableSource source;
     FakeMeasurer measurer;
     explicit Fixture(std::uint8_t which = NameDayCalendar::Czech)
-        : calendar(loaded(which))
+        : calendar(loadedCalendar(which))
         , regional(which == NameDayCalendar::Slovak ? Regional::Slovak : Regional::Czech)
     {
     }

@@ -4,18 +4,11 @@
 #include "panel/Skin.h"
 #include "platform/Error.h"
 #include "platform/Regional.h"
+#include "support/LoadedCalendar.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-NameDayCalendar czech()
-{
-    NameDayCalendar c;
-    c.setCalendar(NameDayCalendar::Czech);
-    c.LoadCalendar();
-    return c;
-}
-
 // No anniversaries; fails on request.
 class CountingSource final : public DaySource {
 public:
@@ -33,7 +26,7 @@ private:
 };
 
 struct PanelFixture {
-    NameDayCalendar calendar = czech();
+    NameDayCalendar calendar = loadedCalendar();
     Regional regional;
     CountingSource source;
     DayPanel panel { regional };

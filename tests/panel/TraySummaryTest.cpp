@@ -1,18 +1,11 @@
 #include "panel/TraySummary.h"
 #include "calendar/NameDayCalendar.h"
 #include "platform/Regional.h"
+#include "support/LoadedCalendar.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-NameDayCalendar loaded(std::uint8_t which)
-{
-    NameDayCalendar c;
-    c.setCalendar(which);
-    c.LoadCalendar();
-    return c;
-}
-
 TEST(TraySummary, HeaderWritesTheWeekdayAndTheDateWithSpaces)
 {
     EXPECT_EQ(TrayHeader(Regional(Regional::Czech), QDate(2025, 3, 5)), QStringLiteral("Dnes je středa 5. 3. 2025"));
@@ -23,7 +16,7 @@ TEST(TraySummary, HeaderWritesTheWeekdayAndTheDateWithSpaces)
 
 TEST(TraySummary, TooltipKeepsTheShortTextAndTheBalloonAddsTheLines)
 {
-    const NameDayCalendar cz = loaded(NameDayCalendar::Czech);
+    const NameDayCalendar cz = loadedCalendar(NameDayCalendar::Czech);
     const Regional regional(Regional::Czech);
     // An ordinary day without anniversaries: nothing animates.
     TraySummary plain = BuildTraySummary(QDate(2025, 3, 5), regional, cz, {}, {});
@@ -43,7 +36,7 @@ TEST(TraySummary, TooltipKeepsTheShortTextAndTheBalloonAddsTheLines)
     TraySummary bare = BuildTraySummary(QDate(2026, 1, 1), regional, cz, {}, {});
     EXPECT_FALSE(bare.hint.contains(QStringLiteral("Svátek")));
 
-    const NameDayCalendar sk = loaded(NameDayCalendar::Slovak);
+    const NameDayCalendar sk = loadedCalendar(NameDayCalendar::Slovak);
     EXPECT_TRUE(BuildTraySummary(QDate(2025, 12, 24), Regional(Regional::Slovak), sk, {}, {})
                     .body.startsWith(QStringLiteral("Meniny má Adam a Eva")));
 }

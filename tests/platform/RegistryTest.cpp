@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 #include "platform/Error.h"
 #include "platform/SystemPaths.h"
+#include "support/ErrorOf.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,12 +151,9 @@ TEST(RegistryFile, FailedWriteNamesTheFileAndChangesNothing)
     writeAll(dir.filePath(QStringLiteral("blocker")), "x");
     const QString path = dir.filePath(QStringLiteral("blocker/settings.json"));
     auto root = RegistryRoot::fromFile(path);
-    try {
-        root->writeString(kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/srv/Datorka.dtx"));
-        FAIL() << "the write succeeded";
-    } catch (const DatorkaError& e) {
-        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
-    }
+    const QString message = errorOf(
+        [&] { root->writeString(kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/srv/Datorka.dtx")); });
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
     EXPECT_EQ(root->readString(kProgram, QStringLiteral("PublicDataFile")), std::nullopt);
 
     RegistryRoot memory(QStringLiteral("HKEY_LOCAL_MACHINE"));

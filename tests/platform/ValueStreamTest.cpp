@@ -1,5 +1,6 @@
 #include "platform/ValueStream.h"
 #include "platform/Error.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,7 @@ QByteArray hex(const char* h)
 QString readErrorOf(const QByteArray& bytes, void (*op)(ValueReader&))
 {
     ValueReader r(bytes);
-    try {
-        op(r);
-    } catch (const DatorkaError& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
+    return errorOf([&] { op(r); });
 }
 } // namespace
 
@@ -168,7 +164,7 @@ TEST(ValueStream, DamagedDataEndsInTheReadersMessages)
         { "0c0000008041", readError }, // length far past the end
         { "14ffffff7f41", readError }, // UTF-8 length past the end
         { "12ffffffff4100", readError }, // UTF-16 count past the end
-        { "12010000004100", QString() }, // fine: "A"
+        { "12010000004100", QString() }, // fine: "A", no error
         { "1402000000c328", invalid }, // invalid UTF-8
         { "1401000000ff", invalid }, // invalid UTF-8 byte
         { "1403000000eda080", invalid }, // UTF-8 encoded surrogate
@@ -179,7 +175,7 @@ TEST(ValueStream, DamagedDataEndsInTheReadersMessages)
     };
     for (const Case& c : cases) {
         const QString got = readErrorOf(hex(c.bytes), [](ValueReader& r) { r.readString(); });
-        EXPECT_EQ(got, c.message.isNull() ? QStringLiteral("(no error)") : c.message) << c.bytes;
+        EXPECT_EQ(got, c.message) << c.bytes;
     }
     EXPECT_EQ(readErrorOf(hex("0601"), [](ValueReader& r) { r.readInteger(); }), invalid);
     EXPECT_EQ(readErrorOf(hex("03ff"), [](ValueReader& r) { r.readInteger(); }), readError);
