@@ -189,4 +189,28 @@ TEST(Autostart, EntryExistenceIsTheSettingAndHoldsTheProgramPath)
     autostart.disable(); // nothing to remove: no error
 }
 
+// A settings file as an earlier run left it: every value is read with its type, and a
+// changed setting rewrites the file with the others kept.
+TEST(RegistryFile, ReadsAStoredFileAndKeepsItsOtherValues)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DATORKA_TEST_FIXTURES "/settings.json"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const auto expectStored = [](const RegistryRoot& root, int xPos) {
+        ASSERT_FALSE(root.isDamaged());
+        EXPECT_EQ(root.readInteger(kProgram, QStringLiteral("XPos")), xPos);
+        EXPECT_EQ(root.readInteger(kProgram, QStringLiteral("ypos")), -20);
+        EXPECT_EQ(root.readString(kProgram, QStringLiteral("PrivateDataFile")),
+            QStringLiteral("/home/jana/Dokumenty/Výročí.dtx"));
+        EXPECT_EQ(root.readBinary(kProgram, QStringLiteral("DialogPos")), QByteArray("\x01\x02\x03\x04"));
+        EXPECT_FALSE(isPackageEnabled(root, QStringLiteral("Rodina")));
+    };
+    {
+        auto root = RegistryRoot::fromFile(path);
+        expectStored(*root, 812);
+        root->writeInteger(kProgram, QStringLiteral("XPos"), 10);
+    }
+    expectStored(*RegistryRoot::fromFile(path), 10);
+}
 } // namespace
