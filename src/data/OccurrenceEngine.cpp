@@ -16,6 +16,10 @@
 namespace {
 constexpr int kSlots = 366;
 const QString kInvalidFormat = QStringLiteral("Neplatný formát balíčku");
+const QString kInvalidDataFileFormat = QStringLiteral("Neplatný formát datového souboru");
+
+// A tag no data file has before its entry list.
+struct UnknownHeaderTag { };
 
 std::int64_t nowNs()
 {
@@ -92,7 +96,7 @@ void skipHeader(ValueReader& reader)
             reader.readTag(); // the data ended: the reader's error
             return;
         default:
-            throw DatorkaError(kInvalidFormat);
+            throw UnknownHeaderTag();
         }
     }
 }
@@ -112,6 +116,7 @@ struct OccurrenceEngine::FileData {
     std::vector<std::uint32_t> bySlot;
     QStringList watched;
     std::optional<QString> error; // what ended the reading early
+    bool unknownHeaderTag = false; // the error is an unknown tag before the list
 
     void index()
     {
@@ -214,6 +219,9 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
                 data->records.push_back({ name, date, static_cast<std::int8_t>(kind) });
         }
         reader.readListEnd();
+    } catch (const UnknownHeaderTag&) {
+        data->error = kInvalidFormat;
+        data->unknownHeaderTag = true;
     } catch (const DatorkaError& e) {
         data->error = e.message();
     }
@@ -221,7 +229,7 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
     return data;
 }
 
-void OccurrenceEngine::AddFileOccurrences(const QString& path, QDate r)
+void OccurrenceEngine::AddFileOccurrences(const QString& path, QDate r, FileRole role)
 {
     std::optional<FileSystem::FileIdentity> id;
     {
@@ -233,8 +241,14 @@ void OccurrenceEngine::AddFileOccurrences(const QString& path, QDate r)
     std::shared_ptr<const FileData> data = fileData(path, *id);
     FSources.push_back({ data, r, FWindowStart, FWindowEnd });
     FWatchedStale = true;
-    if (data->error)
-        throw DatorkaError(*data->error);
+    if (!data->error)
+        return;
+    // The user must know which file to mend; the private file is no package.
+    const QString where = QDir::toNativeSeparators(path);
+    if (role == FileRole::Package)
+        throw DatorkaError(QStringLiteral("Nelze načíst balíček „%1“: %2").arg(where, *data->error));
+    throw DatorkaError(QStringLiteral("Nelze načíst datový soubor „%1“: %2")
+                           .arg(where, data->unknownHeaderTag ? kInvalidDataFileFormat : *data->error));
 }
 
 const QStringList& OccurrenceEngine::packageFiles(const QString& folder)
@@ -291,7 +305,7 @@ void OccurrenceEngine::ReloadOccurrences(QDate x)
         }
         for (const QString& file : std::as_const(packages)) {
             try {
-                AddFileOccurrences(FPackagesPath + file, x);
+                AddFileOccurrences(FPackagesPath + file, x, FileRole::Package);
             } catch (const DatorkaError&) {
                 // A damaged package does not hide the others; what it gave stays.
             }

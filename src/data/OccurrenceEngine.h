@@ -57,8 +57,11 @@ public:
     // The lines of the date, in FOccurrences order; reloads when the date is outside
     // the window. A second call for the same date without a reload is free.
     const QStringList& SelectDayEntries(QDate date);
+    enum class FileRole { DataFile, Package };
     // Appends the lines and watched names of one file read for the reference date r.
-    void AddFileOccurrences(const QString& path, QDate r);
+    // A file that cannot be read raises DatorkaError naming it; the lines it gave
+    // before the failure stay.
+    void AddFileOccurrences(const QString& path, QDate r, FileRole role = FileRole::DataFile);
 
     // The names whose name day is highlighted: every birthday and name-day entry of
     // the last pass, in reading order.

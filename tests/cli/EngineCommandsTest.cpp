@@ -171,7 +171,9 @@ TEST_F(CliEngine, DamagedDataAndSettingsFiles)
     f.close();
     const CliRun r = run({ QStringLiteral("today") });
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Neplatný formát balíčku"))) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains(QStringLiteral("Nelze načíst datový soubor „%1“: Neplatný formát datového souboru").arg(pub())))
+        << r.err.toStdString();
 
     QFile u(userFile());
     ASSERT_TRUE(u.open(QIODevice::WriteOnly));

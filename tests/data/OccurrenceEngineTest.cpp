@@ -294,8 +294,9 @@ TEST_F(Engine, HeadersBeforeTheListArePassedOver)
     }
     for (const char tag : { '\x07', '\x0a', '\x0b', '\x0d', '\x0e', '\x15', '\xff' }) {
         writeFile(path(QStringLiteral("pub.dtx")), fileBytes({}, QByteArray(1, tag)));
-        EXPECT_EQ(
-            errorOf([&] { engine.ReloadOccurrences(QDate(2024, 8, 10)); }), QStringLiteral("Neplatný formát balíčku"))
+        EXPECT_EQ(errorOf([&] { engine.ReloadOccurrences(QDate(2024, 8, 10)); }),
+            QStringLiteral("Nelze načíst datový soubor „%1“: Neplatný formát datového souboru")
+                .arg(path(QStringLiteral("pub.dtx"))))
             << "tag " << int(static_cast<unsigned char>(tag));
     }
 }
@@ -328,7 +329,8 @@ TEST_F(Engine, DataFileFailuresReachTheCallerAndKeepWhatWasRead)
     use(QStringLiteral("pub.dtx"), QStringLiteral("priv.dtx"));
     int trayCalls = 0;
     engine.setUpdateTrayIcon([&] { ++trayCalls; });
-    ASSERT_EQ(errorOf([&] { engine.ReloadOccurrences(QDate(2024, 8, 10)); }), QStringLiteral("Stream read error"));
+    ASSERT_EQ(errorOf([&] { engine.ReloadOccurrences(QDate(2024, 8, 10)); }),
+        QStringLiteral("Nelze načíst datový soubor „%1“: Stream read error").arg(path(QStringLiteral("pub.dtx"))));
     // The today-only pass failed: no tray refresh, its bounds stay, its lines too.
     EXPECT_EQ(trayCalls, 0);
     EXPECT_EQ(engine.windowStart(), QDate(2024, 8, 10));
@@ -346,7 +348,15 @@ TEST_F(Engine, DataFileFailuresReachTheCallerAndKeepWhatWasRead)
     use(QStringLiteral("pub.dtx"), QString());
     engine.ReloadOccurrences(QDate(2024, 8, 10)); // fine without the private file
     engine.setDataFiles(path(QStringLiteral("pub.dtx")), path(QStringLiteral("priv.dtx")), packages());
-    EXPECT_THROW(engine.ReloadOccurrences(QDate(2024, 8, 10)), DatorkaError);
+    try {
+        engine.ReloadOccurrences(QDate(2024, 8, 10));
+        ADD_FAILURE() << "no error";
+    } catch (const DatorkaError& e) {
+        // The message names the file to mend, and does not call it a package.
+        EXPECT_EQ(e.message(),
+            QStringLiteral("Nelze načíst datový soubor „%1“: Neplatný formát datového souboru")
+                .arg(path(QStringLiteral("priv.dtx"))));
+    }
     EXPECT_EQ(engine.windowStart(), QDate(2024, 1, 1));
     EXPECT_EQ(engine.occurrences(), (QList<Occurrence> { { QStringLiteral("Veřejné"), 9 * 256 + 1 } }));
 }
