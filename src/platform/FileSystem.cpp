@@ -108,9 +108,48 @@ QString expandedPath(const QString& path)
     return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
 }
 
+namespace {
+
+// The expanded path with the links of its existing part resolved: the canonical path of
+// the longest part that exists, then the rest as written.
+QString resolvedPath(const QString& path)
+{
+    const QString expanded = expandedPath(path);
+    QString existing = expanded;
+    QStringList rest;
+    for (;;) {
+        const QFileInfo info(existing);
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            rest.prepend(canonical);
+            return QDir::cleanPath(rest.join(u'/'));
+        }
+        const QString parent = info.path();
+        if (parent == existing || parent.isEmpty())
+            return expanded;
+        rest.prepend(info.fileName());
+        existing = parent;
+    }
+}
+
+} // namespace
+
 bool samePath(const QString& a, const QString& b)
 {
-    return expandedPath(a).compare(expandedPath(b), Qt::CaseInsensitive) == 0;
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const std::optional<FileIdentity> ia = identify(a);
+    const std::optional<FileIdentity> ib = identify(b);
+    // Two names of one file (links of any kind, another spelling the file system
+    // accepts) share its device and inode.
+    if (ia && ib && ia->inode != 0 && ib->inode != 0)
+        return ia->device == ib->device && ia->inode == ib->inode;
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    const Qt::CaseSensitivity letterCase = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity letterCase = Qt::CaseSensitive;
+#endif
+    return resolvedPath(a).compare(resolvedPath(b), letterCase) == 0;
 }
 
 } // namespace FileSystem

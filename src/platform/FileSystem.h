@@ -39,7 +39,9 @@ std::optional<FileIdentity> identify(const QString& path);
 
 // The path made absolute and clean, for comparing two paths the user typed.
 QString expandedPath(const QString& path);
-// Same file by expanded path, ignoring letter case.
+// Whether two paths name one file: where both exist, by device and inode; otherwise by
+// the expanded paths with their links resolved, letter case counting where the file
+// system counts it. An empty path names no file.
 bool samePath(const QString& a, const QString& b);
 
 } // namespace FileSystem

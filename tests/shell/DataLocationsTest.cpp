@@ -123,8 +123,10 @@ TEST_F(Locations, SecondUserIsAskedOnlyForThePrivateFile)
 TEST_F(Locations, TheSameFileTwiceLeavesThePublicFileEmpty)
 {
     const QString privateFile = file(QStringLiteral("home/Dokumenty/Datorka.dtx"));
-    // Another letter case and a detour through "..": still the same file.
-    const QString samePublic = file(QStringLiteral("home/x/../DOKUMENTY/datorka.DTX"));
+    // A linked folder and a detour through "..": still the same file.
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("home/Dokumenty"))));
+    ASSERT_TRUE(QFile::link(file(QStringLiteral("home/Dokumenty")), file(QStringLiteral("shared"))));
+    const QString samePublic = file(QStringLiteral("shared/x/../Datorka.dtx"));
     ScriptedPrompter prompter;
     prompter.expectMessage(kUpdateText).expectFile(privateFile).expectFile(samePublic).expectMessage(kSameFileAtStart);
     DataLocations loc = run(prompter);
@@ -140,7 +142,7 @@ TEST_F(Locations, RelativeChoiceIsComparedAsAFullPath)
     ScriptedPrompter prompter;
     prompter.expectMessage(kUpdateText)
         .expectFile(file(QStringLiteral("a.dtx")))
-        .expectFile(QStringLiteral("./A.dtx"))
+        .expectFile(QStringLiteral("./a.dtx"))
         .expectMessage(kSameFileAtStart);
     DataLocations loc = run(prompter);
     QDir::setCurrent(cwd);
@@ -345,7 +347,7 @@ TEST_F(Locations, GetPublicDataFileAsksUntilAnotherFileIsChosen)
         .expectMessage(kPublicSameFile)
         .expectFile(file(QStringLiteral("v.dtx")));
     DataLocations loc(*registry, prompter, system);
-    loc.setPrivateDataFile(file(QStringLiteral("P.DTX")));
+    loc.setPrivateDataFile(file(QStringLiteral("p.dtx")));
     EXPECT_EQ(loc.GetPublicDataFile(), file(QStringLiteral("v.dtx")));
     EXPECT_TRUE(prompter.done());
     const auto& shown = prompter.shown();
