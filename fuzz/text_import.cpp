@@ -18,7 +18,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     files.files[QStringLiteral("/f/in.txt")]
         = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
+    // The import reads the file a line at a time: the lines are those of the whole file.
+    {
+        QStringList streamed;
+        ImportLineReader reader(files, QStringLiteral("/f/in.txt"));
+        ImportLineReader::Line line;
+        while (reader.next(line)) {
+            FUZZ_CHECK(!line.tooLong || size > kMaxImportLineBytes);
+            streamed.append(line.text);
+        }
+        if (size <= kMaxImportLineBytes)
+            FUZZ_CHECK(streamed == SplitTextLines(DecodeTextFile(files.files.value(QStringLiteral("/f/in.txt")))));
+    }
+
     EntryDocument doc(regional, clock, prompter, files);
+    // Every rejected line is ignored, as the command line's --skip-bad-lines does. The
+    // box text is checked for the first few only: built for each of thousands of bad
+    // lines under the sanitizers it would take the fuzzer's time from the import itself.
+    int lastRejected = 0;
+    int rejections = 0;
+    doc.setRejectedLineHandler([&](int number, const QString& message, const QString& line) {
+        FUZZ_CHECK(number > lastRejected);
+        FUZZ_CHECK(message.contains(QString::number(number)));
+        if (rejections++ < 8) {
+            const QString box = RejectedLineText(message, line);
+            FUZZ_CHECK(box.startsWith(message + QStringLiteral("\r\n") + line + QStringLiteral("\r\n\r\n")));
+            FUZZ_CHECK(box.endsWith(ImportFormatDescription()));
+        }
+        lastRejected = number;
+        return true;
+    });
     try {
         doc.LoadEntries(QStringLiteral("/f/in.txt"), false, false);
     } catch (const DatorkaError& e) {

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace {
 QString msg(const char16_t* pattern, std::initializer_list<QString> args)
@@ -192,27 +194,47 @@ void EntryDocument::loadDataFile(const QString& file, bool isPublic, bool takeHe
 
 void EntryDocument::loadTextFile(const QString& file, bool isPublic)
 {
-    const QStringList lines = SplitTextLines(DecodeTextFile(readFile(file)));
+    // Read a line at a time: memory follows the entries, not the size of the file.
+    std::optional<ImportLineReader> reader;
+    try {
+        reader.emplace(FFiles, file);
+    } catch (const DatorkaError&) {
+        markFailed(file);
+        throw;
+    }
     QList<TEntryRow> rows;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const int number = static_cast<int>(i + 1);
+    ImportLineReader::Line line;
+    QString message;
+    for (qint64 number = 1;; ++number) {
         try {
-            rows.append(ParseImportLine(lines.at(i), number, FRegional, isPublic));
-        } catch (const DatorkaError& e) {
-            // The rows so far are in the list while the user decides.
+            if (!reader->next(line))
+                break;
+        } catch (const DatorkaError&) {
             FTable.appendEntries(std::move(rows));
-            rows.clear();
-            bool goOn;
-            if (FOnRejectedLine)
-                goOn = FOnRejectedLine(number, e.message(), lines.at(i));
-            else
-                goOn = FPrompter.message(QString(), RejectedLineText(e.message(), lines.at(i)), MessageKind::Error,
-                           { Answer::Abort, Answer::Ignore })
-                    == Answer::Ignore;
-            if (!goOn) {
-                markFailed(file);
-                return;
-            }
+            markFailed(file);
+            throw;
+        }
+        if (line.tooLong) {
+            message = msg(kLineTooLong, { QString::number(number), QString::number(kMaxImportLineBytes) });
+            line.text = line.text.left(200) + QStringLiteral("…");
+        } else if (std::optional<TEntryRow> row = TryParseImportLine(line.text, number, FRegional, isPublic, message)) {
+            rows.append(std::move(*row));
+            continue;
+        }
+        // The rows so far are in the list while the user decides.
+        FTable.appendEntries(std::move(rows));
+        rows.clear();
+        bool goOn;
+        if (FOnRejectedLine)
+            goOn = FOnRejectedLine(
+                static_cast<int>(std::min<qint64>(number, std::numeric_limits<int>::max())), message, line.text);
+        else
+            goOn = FPrompter.message(QString(), RejectedLineText(message, line.text), MessageKind::Error,
+                       { Answer::Abort, Answer::Ignore })
+                == Answer::Ignore;
+        if (!goOn) {
+            markFailed(file);
+            return;
         }
     }
     FTable.appendEntries(std::move(rows));

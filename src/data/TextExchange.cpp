@@ -1,6 +1,7 @@
 #include "data/TextExchange.h"
 
 #include "platform/Error.h"
+#include "platform/FileAccess.h"
 #include "platform/ValueStream.h"
 
 namespace {
@@ -12,7 +13,8 @@ QString msg(const char16_t* pattern, std::initializer_list<QString> args)
 
 QString ImportFormatDescription()
 {
-    return QStringLiteral(
+    // Built once: it goes into the box of every rejected line.
+    static const QString text = QStringLiteral(
         "Formát textového souboru pro import:\r\n"
         "Každý řádek obsahuje jeden záznam o třech položkách. Každá položka je oddělena středníkem (;). "
         "Pokud položka obsahuje středník nebo uvozovky, musí být uzavřena do uvozovek (\"). "
@@ -20,6 +22,7 @@ QString ImportFormatDescription()
         "\"Petr \"\"Makovec\"\"\"). První pole obsahuje typ záznamu, druhé jméno a třetí datum. "
         "Pokud není uvedeno datum, nesmí být pole vynecháno (v tom případě jméno následuje pouze středník). "
         "Typ záznamu může být N (narozeniny), V (výročí), U (událost), P (připomenutí) nebo S (svátek).");
+    return text;
 }
 
 QString DecodeTextFile(QByteArrayView bytes)
@@ -39,6 +42,139 @@ QString DecodeTextFile(QByteArrayView bytes)
     if (!ascii && bytes.isValidUtf8())
         return decodeUtf8(bytes).normalized(QString::NormalizationForm_C);
     return decodeCp1250(bytes);
+}
+
+// The raw lines of a file, one buffer at a time: the bytes between line breaks (CR LF,
+// LF or CR), at most `limit` of them kept per line.
+class ImportLineReader::Scanner {
+public:
+    explicit Scanner(std::unique_ptr<ReadableFile> file)
+        : FFile(std::move(file))
+        , FBuffer(64 * 1024, Qt::Uninitialized)
+    {
+    }
+
+    // False after the last line; raises DatorkaError on a read error.
+    // `ended`: the line was ended by a line break, not by the end of the file.
+    bool next(QByteArray& line, bool& tooLong, qsizetype limit, const QString& path, bool* ended = nullptr)
+    {
+        line.clear();
+        tooLong = false;
+        if (ended)
+            *ended = false;
+        bool any = false;
+        for (;;) {
+            if (FPos == FEnd && !fill(path))
+                return any;
+            if (FAfterCr) {
+                FAfterCr = false;
+                if (FBuffer.at(FPos) == '\n') {
+                    ++FPos;
+                    continue;
+                }
+            }
+            any = true;
+            const char* start = FBuffer.constData() + FPos;
+            qsizetype n = 0;
+            while (FPos + n < FEnd && start[n] != '\r' && start[n] != '\n')
+                ++n;
+            const qsizetype room = limit - line.size();
+            if (n > room)
+                tooLong = true;
+            line.append(start, std::min(n, std::max<qsizetype>(room, 0)));
+            FPos += n;
+            if (FPos < FEnd) {
+                FAfterCr = FBuffer.at(FPos) == '\r';
+                ++FPos;
+                if (ended)
+                    *ended = true;
+                return true;
+            }
+        }
+    }
+
+private:
+    bool fill(const QString& path)
+    {
+        const qint64 n = FFile->read(FBuffer.data(), FBuffer.size());
+        if (n < 0)
+            throw DatorkaError(msg(kCannotOpenFile, { path, FFile->errorString() }));
+        FPos = 0;
+        FEnd = static_cast<qsizetype>(n);
+        return n > 0;
+    }
+
+    std::unique_ptr<ReadableFile> FFile;
+    QByteArray FBuffer;
+    qsizetype FPos = 0;
+    qsizetype FEnd = 0;
+    bool FAfterCr = false;
+};
+
+ImportLineReader::ImportLineReader(FileAccess& fs, const QString& path)
+    : FFiles(fs)
+    , FPath(path)
+{
+    // The encoding is that of the whole file (as DecodeTextFile chooses it): a UTF-8 mark,
+    // or text that is not plain ASCII and is valid UTF-8 throughout. Line breaks never
+    // fall inside a UTF-8 sequence, so the file is valid when every line is.
+    std::unique_ptr<Scanner> first = open();
+    QByteArray bytes;
+    bool tooLong = false;
+    bool ascii = true;
+    bool valid = true;
+    bool mark = false;
+    for (bool firstLine = true; first->next(bytes, tooLong, kMaxImportLineBytes, FPath); firstLine = false) {
+        if (firstLine && bytes.startsWith("\xEF\xBB\xBF")) {
+            mark = true;
+            break;
+        }
+        if (tooLong)
+            continue; // rejected in any encoding
+        if (ascii)
+            for (char c : bytes)
+                if (static_cast<unsigned char>(c) >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+        if (valid && !QByteArrayView(bytes).isValidUtf8())
+            valid = false;
+    }
+    FUtf8 = mark || (!ascii && valid);
+    FScanner = open();
+}
+
+ImportLineReader::~ImportLineReader() = default;
+
+std::unique_ptr<ImportLineReader::Scanner> ImportLineReader::open()
+{
+    QString error;
+    std::unique_ptr<ReadableFile> file = FFiles.openForReading(FPath, error);
+    if (!file)
+        throw DatorkaError(msg(kCannotOpenFile, { FPath, error }));
+    return std::make_unique<Scanner>(std::move(file));
+}
+
+bool ImportLineReader::next(Line& line)
+{
+    QByteArray bytes;
+    bool ended = false;
+    if (!FScanner->next(bytes, line.tooLong, kMaxImportLineBytes, FPath, &ended))
+        return false;
+    QByteArrayView view(bytes);
+    if (FFirst) {
+        FFirst = false;
+        // The mark is no text: a file holding only the mark has no line.
+        if (FUtf8 && view.startsWith("\xEF\xBB\xBF")) {
+            view = view.sliced(3);
+            if (view.isEmpty() && !ended)
+                return false;
+        }
+    }
+    // UTF-8 may carry accents as separate combining characters: composed, as in
+    // DecodeTextFile.
+    line.text = FUtf8 ? decodeUtf8(view).normalized(QString::NormalizationForm_C) : decodeCp1250(view);
+    return true;
 }
 
 QStringList SplitTextLines(const QString& text)
@@ -105,28 +241,48 @@ std::optional<QStringList> SplitImportLine(const QString& line)
     }
 }
 
-TEntryRow ParseImportLine(const QString& line, int lineNumber, const Regional& regional, bool isPublic)
+std::optional<TEntryRow> TryParseImportLine(
+    const QString& line, qint64 lineNumber, const Regional& regional, bool isPublic, QString& message)
 {
+    // A rejected line is no exception: a file of thousands of bad lines is rejected line
+    // by line, and throwing for each cost far more than the check itself.
     const QString number = QString::number(lineNumber);
     const auto fields = SplitImportLine(line);
-    if (!fields)
-        throw DatorkaError(msg(kLineBreaksFormat, { number }));
-    if (fields->size() != 3)
-        throw DatorkaError(msg(kLineFieldCount, { number }));
+    if (!fields) {
+        message = msg(kLineBreaksFormat, { number });
+        return std::nullopt;
+    }
+    if (fields->size() != 3) {
+        message = msg(kLineFieldCount, { number });
+        return std::nullopt;
+    }
     const auto kind = KindOfImportField(fields->at(0));
-    if (!kind)
-        throw DatorkaError(msg(kLineKind, { number }));
+    if (!kind) {
+        message = msg(kLineKind, { number });
+        return std::nullopt;
+    }
     TEntryRow row;
     if (*kind != akNameDay) {
         const auto day = TryTextToDate(regional, fields->at(2));
-        if (!day)
-            throw DatorkaError(msg(kLineDate, { number, msg(kNotAValidDate, { fields->at(2) }) }));
+        if (!day) {
+            message = msg(kLineDate, { number, msg(kNotAValidDate, { fields->at(2) }) });
+            return std::nullopt;
+        }
         SetDateCell(row, regional, *day);
     }
     row.Type = KindName(*kind);
     row.Name = fields->at(1);
     row.Flag = isPublic ? PublicFlag() : PrivateFlag();
     return row;
+}
+
+TEntryRow ParseImportLine(const QString& line, qint64 lineNumber, const Regional& regional, bool isPublic)
+{
+    QString message;
+    std::optional<TEntryRow> row = TryParseImportLine(line, lineNumber, regional, isPublic, message);
+    if (!row)
+        throw DatorkaError(message);
+    return std::move(*row);
 }
 
 QString RejectedLineText(const QString& message, const QString& line)

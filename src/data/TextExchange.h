@@ -3,7 +3,10 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+class FileAccess;
 
 // The semicolon-separated text exchange format: one entry per line, the fields kind,
 // name and date. A field that contains ";" or a double quote is enclosed in double
@@ -27,13 +30,49 @@ QString DecodeTextFile(QByteArrayView bytes);
 // Lines end with CR LF, LF or CR; a break at the very end starts no further line.
 QStringList SplitTextLines(const QString& text);
 
+// The longest line the import reads, in bytes: a line of three fields never comes near
+// it, and a longer one is rejected without being held in memory.
+inline constexpr qsizetype kMaxImportLineBytes = 64 * 1024;
+inline constexpr const char16_t* kLineTooLong = u"Řádek %d je delší než %d bajtů.";
+
+// An import file read line by line, so memory stays within one line however large the
+// file is: the lines and their text are those of SplitTextLines(DecodeTextFile(the whole
+// file)). A line longer than kMaxImportLineBytes comes back cut to its start and marked
+// too long. The file is read twice: once to choose the encoding, once for the lines.
+class ImportLineReader {
+public:
+    // Raises DatorkaError ("Cannot open file ...") when the file cannot be read.
+    ImportLineReader(FileAccess& fs, const QString& path);
+    ~ImportLineReader();
+
+    struct Line {
+        QString text;
+        bool tooLong = false;
+    };
+    // The next line; false after the last one. Raises DatorkaError on a read error.
+    bool next(Line& line);
+
+private:
+    class Scanner;
+    std::unique_ptr<Scanner> open();
+
+    FileAccess& FFiles;
+    QString FPath;
+    bool FUtf8 = false;
+    bool FFirst = true;
+    std::unique_ptr<Scanner> FScanner;
+};
+
 // The fields of one line; nothing when the quoting rules are broken. A quoted field
 // without its closing quote takes the whole rest of the line.
 std::optional<QStringList> SplitImportLine(const QString& line);
 
-// One imported line as a row ("PUBLIC" or "PRIVATE" after isPublic), or a DatorkaError
-// with the line's message.
-TEntryRow ParseImportLine(const QString& line, int lineNumber, const Regional& regional, bool isPublic);
+// One imported line as a row ("PUBLIC" or "PRIVATE" after isPublic), or nothing with the
+// line's message in `message`.
+std::optional<TEntryRow> TryParseImportLine(
+    const QString& line, qint64 lineNumber, const Regional& regional, bool isPublic, QString& message);
+// The same, raising a DatorkaError with the message.
+TEntryRow ParseImportLine(const QString& line, qint64 lineNumber, const Regional& regional, bool isPublic);
 
 // The text of the Abort/Ignore box of a rejected line.
 QString RejectedLineText(const QString& message, const QString& line);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <cstring>
 #include <limits>
 
 #ifdef Q_OS_WIN
@@ -193,6 +194,36 @@ FileWriteError::FileWriteError(Step step, QString file, QString reason, QString 
 {
 }
 
+namespace {
+class BufferedFile final : public ReadableFile {
+public:
+    explicit BufferedFile(QByteArray bytes)
+        : FBytes(std::move(bytes))
+    {
+    }
+    qint64 read(char* buffer, qint64 size) override
+    {
+        const qint64 n = std::min<qint64>(size, FBytes.size() - FPos);
+        std::memcpy(buffer, FBytes.constData() + FPos, static_cast<size_t>(n));
+        FPos += n;
+        return n;
+    }
+    QString errorString() const override { return QString(); }
+
+private:
+    QByteArray FBytes;
+    qint64 FPos = 0;
+};
+} // namespace
+
+std::unique_ptr<ReadableFile> FileAccess::openForReading(const QString& path, QString& error)
+{
+    QByteArray bytes;
+    if (!readAll(path, bytes, error, std::numeric_limits<qint64>::max()))
+        return nullptr;
+    return std::make_unique<BufferedFile>(std::move(bytes));
+}
+
 void ReplaceFileContents(FileAccess& fs, const QString& path, QByteArrayView bytes,
     const std::function<ReplaceNames(const QString& target)>& namesFor)
 {
@@ -262,40 +293,82 @@ FileKind LocalFileAccess::kind(const QString& path) const
     return kindOf(st.st_mode);
 }
 
-bool LocalFileAccess::readAll(const QString& path, QByteArray& out, QString& error, qint64 limit)
+namespace {
+class LocalReadableFile final : public ReadableFile {
+public:
+    explicit LocalReadableFile(int fd)
+        : FFd(fd)
+    {
+    }
+    ~LocalReadableFile() override { ::close(FFd); }
+    qint64 read(char* buffer, qint64 size) override
+    {
+        for (;;) {
+            const ssize_t n = ::read(FFd, buffer, static_cast<size_t>(size));
+            if (n >= 0)
+                return n;
+            if (errno != EINTR) {
+                FError = errno;
+                return -1;
+            }
+        }
+    }
+    QString errorString() const override { return systemReason(FError); }
+
+private:
+    int FFd;
+    int FError = 0;
+};
+
+// Opens a regular file for reading; anything else is not opened (a FIFO would wait).
+int openRegular(const QString& path, QString& error, struct stat& st)
 {
     const QByteArray name = native(path);
-    struct stat st;
     if (::stat(name.constData(), &st) != 0) {
         error = systemReason(errno);
-        return false;
+        return -1;
     }
-    // Looked at before opening: opening a FIFO or a device can wait or act.
     if (!S_ISREG(st.st_mode)) {
         error = NotAFileReason(kindOf(st.st_mode));
-        return false;
-    }
-    if (st.st_size > limit) {
-        error = TooLargeReason(limit);
-        return false;
+        return -1;
     }
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = systemReason(errno);
-        return false;
+        return -1;
     }
     // And again on what was opened, in case the path was swapped in between.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISREG(st.st_mode) ? systemReason(errno) : NotAFileReason(kindOf(st.st_mode));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
+bool LocalFileAccess::readAll(const QString& path, QByteArray& out, QString& error, qint64 limit)
+{
+    struct stat st;
+    const int fd = openRegular(path, error, st);
+    if (fd < 0)
+        return false;
     bool ok = false;
-    if (::fstat(fd, &st) != 0)
-        error = systemReason(errno);
-    else if (!S_ISREG(st.st_mode))
-        error = NotAFileReason(kindOf(st.st_mode));
-    else if (st.st_size > limit)
+    if (st.st_size > limit)
         error = TooLargeReason(limit);
     else
         ok = readOpened(fd, st.st_size, out, error, limit);
     ::close(fd);
     return ok;
+}
+
+std::unique_ptr<ReadableFile> LocalFileAccess::openForReading(const QString& path, QString& error)
+{
+    struct stat st;
+    const int fd = openRegular(path, error, st);
+    if (fd < 0)
+        return nullptr;
+    return std::make_unique<LocalReadableFile>(fd);
 }
 
 bool LocalFileAccess::writeTarget(const QString& path, QString& target, QString& error)

@@ -47,6 +47,15 @@ private:
     QString FPath;
 };
 
+// A file being read from the start, a part at a time.
+class ReadableFile {
+public:
+    virtual ~ReadableFile() = default;
+    // Up to `size` bytes into `buffer`: their number, 0 at the end, -1 on an error.
+    virtual qint64 read(char* buffer, qint64 size) = 0;
+    virtual QString errorString() const = 0;
+};
+
 // The file operations that reading and replacing files need, so that tests can make any
 // one of them fail (or stop dead, as a killed process does). Every failing call gives
 // the reason in `error`.
@@ -60,6 +69,9 @@ public:
     // The bytes of a regular file of at most `limit` bytes. Anything else is not read
     // (and never opened in a way that could wait for a writer): the error says what it is.
     virtual bool readAll(const QString& path, QByteArray& out, QString& error, qint64 limit = kMaxDataFileSize) = 0;
+    // A regular file opened to be read a part at a time, of any size (the same checks as
+    // readAll). By default the whole file is read at once.
+    virtual std::unique_ptr<ReadableFile> openForReading(const QString& path, QString& error);
 
     // Where a write to `path` lands: a symbolic link is followed to the file it names
     // (a data file kept in a synced folder through a link stays there). Fails for a link
@@ -130,6 +142,7 @@ class LocalFileAccess final : public FileAccess {
 public:
     FileKind kind(const QString& path) const override;
     bool readAll(const QString& path, QByteArray& out, QString& error, qint64 limit = kMaxDataFileSize) override;
+    std::unique_ptr<ReadableFile> openForReading(const QString& path, QString& error) override;
     bool writeTarget(const QString& path, QString& target, QString& error) override;
     QString replaceRefusal(const QString& path) const override;
     std::unique_ptr<WritableFile> createUnique(const QString& prefix, const QString& likeFile, QString& error) override;

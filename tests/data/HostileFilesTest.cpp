@@ -3,6 +3,7 @@
 #include "data/DataFile.h"
 #include "data/EntryDocument.h"
 #include "data/OccurrenceEngine.h"
+#include "data/TextExchange.h"
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
@@ -14,7 +15,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Paths that name no data file — a FIFO, a device, a folder, a sparse file of gigabytes —
 // given to the engine and to the overview's load: nothing waits, nothing fills the
@@ -121,6 +125,92 @@ TEST_F(HostileFiles, TheOverviewLoadSaysWhatThePathIs)
         // What was not read is not written over.
         EXPECT_TRUE(doc.loadFailed(path)) << c.name;
     }
+}
+
+// The streamed import reads the very lines the whole-file reading gives, with line breaks
+// and the UTF-8 mark at every place relative to the 64 KB read buffer.
+TEST(StreamedImport, LinesAreThoseOfTheWholeFile)
+{
+    const QByteArray pad(65533, 'x');
+    const QByteArray inputs[] = {
+        "",
+        "\r\n",
+        "a\r\nb\nc\rd",
+        "a\r\n\r\nb\r\n",
+        "a\n\n",
+        "\xEF\xBB\xBF",
+        "\xEF\xBB\xBF\r\nN;Jan Nov\xC3\xA1k;\r\n\xEF\xBB\xBFx",
+        "N;Jan Nov\xC3\xA1k;\nS;Jir\xCC\x8Ci\xCC\x81;",
+        "N;Jan Nov\xE1k;\r\nN;\x8Eofie;",
+        "N;Nov\xC3\xA1k;\nN;Nov\xE1k;", // one line not UTF-8: the whole file is code page 1250
+        pad + "\r\nb", // CR LF split by the end of the buffer
+        pad + "a\r\nb", // CR the last byte of the buffer
+        pad + "ab\r\n", // LF the first byte of the next buffer
+        pad + "\xC3\xA1\n\xC3\xA1", // a UTF-8 letter across the buffer end
+        QByteArray(60000, 'y') + "\n" + pad + "\n" + pad,
+    };
+    QTemporaryDir dir;
+    for (const QByteArray& bytes : inputs) {
+        const QString path = dir.filePath("in.txt");
+        put(path, bytes);
+        ImportLineReader reader(LocalFileAccess::instance(), path);
+        QStringList lines;
+        ImportLineReader::Line line;
+        while (reader.next(line)) {
+            EXPECT_FALSE(line.tooLong);
+            lines.append(line.text);
+        }
+        EXPECT_EQ(lines, SplitTextLines(DecodeTextFile(bytes))) << bytes.left(40).toStdString();
+    }
+}
+
+// A line of 100 MB is rejected as too long, and the lines after it are read, with the
+// address space limited to 512 MB: the import never holds the line (it once took 938 MB).
+// (Sanitizer builds reserve far more address space up front; there the limit is left out.)
+TEST(StreamedImport, AnOverlongLineIsRejectedWithoutBeingHeld)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray chunk(1 << 20, 'x');
+        for (int i = 0; i < 100; ++i)
+            f.write(chunk);
+        f.write("\r\nN;Jan;5.3.1950\r\n");
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+        const rlimit limit { rlim_t(512) << 20, rlim_t(512) << 20 };
+        ::setrlimit(RLIMIT_AS, &limit);
+#endif
+        int code = 0;
+        try {
+            Regional regional;
+            FixedClock clock;
+            ScriptedPrompter prompter;
+            EntryDocument doc(regional, clock, prompter, LocalFileAccess::instance());
+            QStringList rejected;
+            doc.setRejectedLineHandler([&](int number, const QString& message, const QString& line) {
+                rejected.append(QString::number(number) + u'|' + message + u'|' + QString::number(line.size()));
+                return true;
+            });
+            doc.LoadEntries(path, true, false);
+            if (rejected != QStringList({ "1|Řádek 1 je delší než 65536 bajtů.|201" }))
+                code = 2;
+            else if (doc.table().RecordCount() != 1 || doc.table().row(0).Name != QStringLiteral("Jan"))
+                code = 3;
+        } catch (...) {
+            code = 4;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace
