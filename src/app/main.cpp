@@ -3,6 +3,7 @@
 #include "data/OccurrenceEngine.h"
 #include "help/HelpSystem.h"
 #include "platform/Clock.h"
+#include "platform/SystemPaths.h"
 #include "platform/TerminationSignal.h"
 #include "shell/DialogPrompter.h"
 #include "shell/InfoLibrary.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <cstdio>
@@ -30,6 +32,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Datorka"));
+    // The desktop groups the windows with the menu's entry of this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(DATORKA_APP_ID));
     // Hidden in the tray is not closed: only "Konec" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -40,7 +44,12 @@ int main(int argc, char** argv)
     const QString folder = QApplication::applicationDirPath();
     const QString problem = InfoLibrary::Check(folder, QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID));
     if (!problem.isEmpty()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Datorka"), problem);
+        // Also for a start from a terminal and the session's log; the box only where
+        // someone can see it (offscreen it would wait for ever).
+        std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            QMessageBox::critical(nullptr, QStringLiteral("Datorka"), problem);
         return 1;
     }
 
@@ -69,7 +78,8 @@ int main(int argc, char** argv)
     services.occurrences = &occurrences;
     services.panel = &panel;
     services.programFolder = folder;
-    services.executablePath = QApplication::applicationFilePath();
+    // An installed program is started, also by the autostart entry, as bin/datorka.
+    services.executablePath = startCommand(QApplication::applicationFilePath(), QStringLiteral(DATORKA_LAUNCHER));
     services.regional = regional;
     services.quitApplication = [] { QCoreApplication::quit(); };
 

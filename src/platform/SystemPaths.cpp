@@ -85,6 +85,19 @@ QString withTrailingDelimiter(const QString& folder)
     return folder + u'/';
 }
 
+QString startCommand(const QString& programFile, const QString& launcher)
+{
+    // The launcher's place is relative to where the executable really lies.
+    const QString program = QFileInfo(programFile).canonicalFilePath();
+    if (launcher.isEmpty() || program.isEmpty())
+        return programFile;
+    const QString command = QDir::cleanPath(QFileInfo(program).absoluteDir().absoluteFilePath(launcher));
+    const QFileInfo target(command);
+    if (!target.isFile() || target.canonicalFilePath() != program)
+        return programFile;
+    return command;
+}
+
 QString Autostart::defaultEntryPath()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -121,9 +134,14 @@ void Autostart::enable(const QString& programPath)
                                          "Name=Datorka\n"
                                          "Comment=Kalendář se svátky a výročími\n"
                                          "Exec=%1\n"
+                                         "Icon=%2\n"
                                          "Terminal=false\n"
-                                         "X-GNOME-Autostart-enabled=true\n")
-                              .arg(quoteExec(programPath));
+                                         "X-GNOME-Autostart-enabled=true\n"
+                                         // Desktops that start these entries before their
+                                         // panel wait for the tray, where the widget can hide.
+                                         "X-KDE-autostart-after=panel\n"
+                                         "X-LXQt-Need-Tray=true\n")
+                              .arg(quoteExec(programPath), QStringLiteral(DATORKA_APP_ID));
     FileSystem::writeFileAtomically(FPath, entry.toUtf8());
 }
 

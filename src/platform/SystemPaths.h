@@ -28,6 +28,12 @@ QString sharedDocumentsFolder(const RegistryRoot& localMachine);
 // Adds a trailing '/' when missing (an empty path stays empty).
 QString withTrailingDelimiter(const QString& folder);
 
+// The command that starts the program whose executable is `programFile`: an installation
+// puts a launcher (a link to the executable) at `launcher`, a path relative to the
+// executable's folder; when that leads to this very executable, it is the command users
+// and the autostart entry should run. Otherwise (a build folder) the executable itself.
+QString startCommand(const QString& programFile, const QString& launcher);
+
 // Start with the system: an XDG autostart entry stands for the "Run" value. Its
 // existence is the value's existence; enabling writes the program's path into it.
 class Autostart {

@@ -183,10 +183,52 @@ TEST(Autostart, EntryExistenceIsTheSettingAndHoldsTheProgramPath)
     EXPECT_TRUE(autostart.isEnabled());
     EXPECT_EQ(autostart.programPath(), program);
     EXPECT_TRUE(readAll(autostart.entryPath()).contains("[Desktop Entry]"));
+    EXPECT_TRUE(readAll(autostart.entryPath()).contains("\nIcon=" DATORKA_APP_ID "\n"));
     autostart.disable();
     EXPECT_FALSE(autostart.isEnabled());
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("autostart"))).exists()); // the folder stays
     autostart.disable(); // nothing to remove: no error
+}
+
+// An installation runs the program through bin/datorka, a link into its private
+// folder; the autostart entry gets that command. Anything else keeps the executable.
+TEST(Autostart, StartCommandIsTheInstalledLauncherOnlyWhenItLeadsToTheProgram)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("usr/libexec/datorka")) && root.mkpath(QStringLiteral("usr/bin")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("other")));
+    const QString program = root.filePath(QStringLiteral("usr/libexec/datorka/Kalendo"));
+    const QString other = root.filePath(QStringLiteral("other/Kalendo"));
+    for (const QString& file : { program, other }) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString launcher = QStringLiteral("../../bin/datorka");
+    const QString command = root.filePath(QStringLiteral("usr/bin/datorka"));
+
+    // No launcher (a build folder), or none asked for.
+    EXPECT_EQ(startCommand(program, launcher), program);
+    EXPECT_EQ(startCommand(program, QString()), program);
+
+    // A relative link, as the installation makes it.
+    ASSERT_TRUE(QFile::link(QStringLiteral("../libexec/datorka/Kalendo"), command));
+    EXPECT_EQ(startCommand(program, launcher), command);
+    // The same program reached through a link to its folder.
+    ASSERT_TRUE(
+        QFile::link(root.filePath(QStringLiteral("usr/libexec/datorka")), root.filePath(QStringLiteral("alias"))));
+    EXPECT_EQ(startCommand(root.filePath(QStringLiteral("alias/Kalendo")), launcher), command);
+
+    // A launcher of another installation, or a plain file of that name, is not ours.
+    ASSERT_TRUE(QFile::remove(command));
+    ASSERT_TRUE(QFile::link(other, command));
+    EXPECT_EQ(startCommand(program, launcher), program);
+    ASSERT_TRUE(QFile::remove(command));
+    {
+        QFile f(command);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(startCommand(program, launcher), program);
 }
 
 // A settings file as an earlier run left it: every value is read with its type, and a
