@@ -14,6 +14,8 @@ bash scripts/check-layers.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default
+echo "== installation into a temporary folder: desktop entry, metadata, the installed program"
+bash scripts/check-install.sh build
 
 if [ "${DATORKA_SKIP_ASAN:-0}" != "1" ]; then
   echo "== core tests under address and undefined-behaviour sanitizers"

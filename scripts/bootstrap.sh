@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing, benchmarking, fuzzing and the
-# screenshots need. Safe to run again: it only installs what is missing.
+# screenshots need, and any further ones named as arguments (scripts/package.sh names
+# its tools). Safe to run again: it only installs what is missing.
 set -euo pipefail
 
 packages=(
@@ -8,10 +9,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   # Qt Help (QtHelp, the help generator, the SQLite driver that reads the help book)
   qt6-tools-dev qt6-documentation-tools libqt6sql6-sqlite
+  # The icon rendered from its SVG; checks of the installed desktop entry and metadata
+  qt6-svg-dev desktop-file-utils appstream
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   fonts-liberation
   xvfb xauth imagemagick
+  "$@"
 )
 
 missing=()
