@@ -110,6 +110,7 @@ struct OccurrenceEngine::FileData {
         QString name;
         QDate date;
         std::int8_t kind;
+        std::int16_t year; // of the date, kept for the ages counted at every selection
     };
     std::vector<Record> records;
     std::array<std::uint32_t, kSlots + 1> slotStart {};
@@ -216,7 +217,8 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
             // A day number outside the calendar has no day and month: no line.
             const QDate date = DayNumber::toDate(day);
             if (date.isValid())
-                data->records.push_back({ name, date, static_cast<std::int8_t>(kind) });
+                data->records.push_back(
+                    { name, date, static_cast<std::int8_t>(kind), static_cast<std::int16_t>(date.year()) });
         }
         reader.readListEnd();
     } catch (const UnknownHeaderTag&) {
@@ -320,10 +322,19 @@ void OccurrenceEngine::ReloadOccurrences(QDate x)
     FProfile.reloadNs += nowNs() - started - trayNs;
 }
 
-void OccurrenceEngine::EnsureWindow(QDate d)
+void OccurrenceEngine::EnsureWindow(QDate d, WalkDirection direction)
 {
-    if (!FWindowStart.isValid() || d < FWindowStart || d >= FWindowEnd)
+    if (FWindowStart.isValid() && d >= FWindowStart && d < FWindowEnd)
+        return;
+    if (direction == WalkDirection::Forward || !d.isValid()) {
         ReloadOccurrences(d);
+        return;
+    }
+    // The window ends at d. It does not reach before 1 January 0001: the calendar has
+    // no year 0, and the year of a line is counted from the window's start.
+    const QDate first = DayNumber::toDate(DayNumber::kMin);
+    const QDate start = d.addDays(-(kWindowDays - 1));
+    ReloadOccurrences(d < first ? d : std::max(start, first));
 }
 
 QString OccurrenceEngine::lineText(const Source& source, int record, int occurrenceYear) const
@@ -332,9 +343,22 @@ QString OccurrenceEngine::lineText(const Source& source, int record, int occurre
     switch (r.kind) {
     case akBirthday:
     case akAnniversary: {
-        const int ordinal = occurrenceYear - r.date.year();
-        if (ordinal >= 0)
-            return r.name + QStringLiteral(" [") + QString::number(ordinal) + QStringLiteral(".]");
+        const int ordinal = occurrenceYear - r.year;
+        if (ordinal >= 0) {
+            // "name [40.]" in one allocation: a search forms every line of ten years.
+            char16_t digits[12];
+            int n = 0;
+            for (int v = ordinal; n == 0 || v > 0; v /= 10)
+                digits[n++] = static_cast<char16_t>(u'0' + v % 10);
+            QString text;
+            text.reserve(r.name.size() + n + 4);
+            text.append(r.name);
+            text.append(u" [");
+            while (n > 0)
+                text.append(QChar(digits[--n]));
+            text.append(u".]");
+            return text;
+        }
         return r.name
             + (r.kind == akBirthday ? QStringLiteral(" [špatný rok narození]")
                                     : QStringLiteral(" [špatný rok výročí]"));
@@ -348,13 +372,13 @@ QString OccurrenceEngine::lineText(const Source& source, int record, int occurre
     }
 }
 
-const QStringList& OccurrenceEngine::SelectDayEntries(QDate date)
+const QStringList& OccurrenceEngine::SelectDayEntries(QDate date, WalkDirection direction)
 {
     if (date == FDayEntriesDate)
         return FDayEntries;
     // A reload started here runs the tray refresh, which selects today and leaves its
     // lines behind; they are replaced below.
-    EnsureWindow(date);
+    EnsureWindow(date, direction);
     FDayEntriesDate = date;
     FDayEntries.clear();
     if (!date.isValid())

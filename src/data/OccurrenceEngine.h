@@ -16,6 +16,10 @@ class Clock;
 class DataFileLocations;
 class RegistryRoot;
 
+// Which way a walk through the days goes (the search): a day outside the occurrence
+// window starts the next window there (forward) or ends it there (backward).
+enum class WalkDirection { Forward, Backward };
+
 // One dated line of the occurrence lists: its text and the date key (month × 256 + day).
 struct Occurrence {
     QString text;
@@ -53,10 +57,14 @@ public:
     // data files that the tray refresh reads. A failure of a data file ends the reload
     // and reaches the caller; a package's failure is swallowed.
     void ReloadOccurrences(QDate x);
-    void EnsureWindow(QDate d);
+    // Reloads when d lies outside the window: for a window starting at d, or, walking
+    // backward, for the window that ends at d (so a walk into the past reloads once per
+    // window, as one into the future does). A day's lines do not depend on where in the
+    // window it lies, so both give the same lines.
+    void EnsureWindow(QDate d, WalkDirection direction = WalkDirection::Forward);
     // The lines of the date, in FOccurrences order; reloads when the date is outside
     // the window. A second call for the same date without a reload is free.
-    const QStringList& SelectDayEntries(QDate date);
+    const QStringList& SelectDayEntries(QDate date, WalkDirection direction = WalkDirection::Forward);
     enum class FileRole { DataFile, Package };
     // Appends the lines and watched names of one file read for the reference date r.
     // A file that cannot be read raises DatorkaError naming it; the lines it gave

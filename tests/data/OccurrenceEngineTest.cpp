@@ -576,3 +576,64 @@ TEST_F(Engine, EveryReloadReadsTheLocationsAsTheyAreNow)
     engine.ReloadOccurrences(QDate(2024, 8, 10));
     EXPECT_TRUE(engine.SelectDayEntries(QDate(2024, 9, 20)).isEmpty());
 }
+
+namespace {
+// A walk backward reloads for windows that end at the day it reaches; every day must
+// still show exactly what a reload for that very day shows (forward walks likewise).
+TEST_F(Engine, WalksGiveTheLinesOfADayByDayReload)
+{
+    QList<Entry> pub, priv, pkg;
+    for (int i = 0; i < 900; ++i) {
+        const int kind = i % 5;
+        QDate d = QDate(1960, 1, 1).addDays((i * 7919) % 25000);
+        if (kind == akReminder)
+            d = QDate(2023, 1, 1).addDays((i * 37) % 900);
+        (i % 3 == 0 ? pub : i % 3 == 1 ? priv : pkg).append({ d, kind, QStringLiteral("N%1").arg(i) });
+    }
+    for (const QDate d : { QDate(1996, 2, 29), QDate(2024, 2, 29), QDate(1, 1, 10), QDate(1, 2, 28), QDate(1, 3, 1),
+             QDate(1, 12, 31), QDate(9999, 2, 28), QDate(9999, 12, 31), QDate(2024, 2, 28) }) {
+        pub.append({ d, akBirthday, QStringLiteral("B ") + d.toString(Qt::ISODate) });
+        priv.append({ d, akReminder, QStringLiteral("R ") + d.toString(Qt::ISODate) });
+        pkg.append({ d, akAnniversary, QStringLiteral("A ") + d.toString(Qt::ISODate) });
+    }
+    writeFile(path(QStringLiteral("pub.dtx")), fileBytes(pub));
+    writeFile(path(QStringLiteral("priv.dtx")), fileBytes(priv));
+    writeFile(packages() + QStringLiteral("p.imp"), fileBytes(pkg));
+    use(QStringLiteral("pub.dtx"), QStringLiteral("priv.dtx"));
+    OccurrenceEngine reference(clock, &user);
+    reference.setDataFiles(path(QStringLiteral("pub.dtx")), path(QStringLiteral("priv.dtx")), packages());
+
+    struct Walk {
+        QDate from;
+        int days;
+        WalkDirection direction;
+    };
+    const Walk walks[] = {
+        { QDate(2025, 3, 10), 800, WalkDirection::Backward }, // over two ends of February
+        { QDate(2023, 1, 1), 800, WalkDirection::Forward },
+        { QDate(1, 10, 1), 274, WalkDirection::Backward }, // to the calendar's first day
+        { QDate(9999, 12, 31), 400, WalkDirection::Backward },
+        { QDate(9999, 4, 1), 275, WalkDirection::Forward }, // to its last day
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.from.toString(Qt::ISODate).toStdString());
+        engine.ReloadOccurrences(clock.today());
+        engine.resetProfile();
+        const int step = walk.direction == WalkDirection::Forward ? 1 : -1;
+        int lines = 0;
+        for (int i = 0; i < walk.days; ++i) {
+            const QDate day = walk.from.addDays(step * i);
+            reference.ReloadOccurrences(day);
+            const QStringList expected = reference.SelectDayEntries(day);
+            ASSERT_EQ(engine.SelectDayEntries(day, walk.direction).join(u'|').toStdString(),
+                expected.join(u'|').toStdString())
+                << day.toString(Qt::ISODate).toStdString();
+            ASSERT_EQ(engine.watchedNames(), reference.watchedNames());
+            lines += int(expected.size());
+        }
+        EXPECT_GT(lines, walk.days / 2);
+        // One reload per window, whichever way the walk goes.
+        EXPECT_LE(engine.profile().reloads, walk.days / OccurrenceEngine::kWindowDays + 1);
+    }
+}
+} // namespace
