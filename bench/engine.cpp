@@ -1,73 +1,22 @@
 // The occurrence engine on 20,000 entries in a public and a private file and ten
-// enabled packages: the cost of selecting one day, a ten-year walk backward (a reload
-// at every day) against the same walk forward, and where a reload's time goes.
-#include "data/AnniversaryKind.h"
+// enabled packages: the cost of selecting one day, ten-year walks forward and backward
+// (and backward with a reload at every day, as a walk that does not say its direction
+// makes), ten-year searches without a hit, and where a reload's time goes.
+#include "EngineData.h"
+#include "calendar/NameDayCalendar.h"
+#include "data/AnniversarySearch.h"
 #include "data/OccurrenceEngine.h"
 #include "platform/Clock.h"
-#include "platform/DayNumber.h"
 #include "platform/Registry.h"
-#include "platform/ValueStream.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <random>
+#include <ctime>
 
 namespace {
-constexpr int kEntries = 20000;
-constexpr int kPackages = 10;
 constexpr int kWalkDays = 3653;
-const QDate kToday(2026, 6, 15);
-
-// The data folder, built once: 4,000 public, 4,000 private and 10 × 1,200 package
-// entries of every kind, dates spread over a century, reminders around today.
-struct Data {
-    QTemporaryDir dir;
-    QString publicFile;
-    QString privateFile;
-    QString packages;
-
-    Data()
-    {
-        publicFile = dir.filePath(QStringLiteral("verejne.dtx"));
-        privateFile = dir.filePath(QStringLiteral("osobni.dtx"));
-        packages = dir.filePath(QStringLiteral("balicky/"));
-        QDir().mkpath(packages);
-        std::mt19937 random(1986);
-        const auto write = [&](const QString& path, int count) {
-            QByteArray out;
-            ValueWriter w(out);
-            w.writeString(QStringLiteral("0123456789abcdef0123456789abcdef")); // a password record
-            w.writeListBegin();
-            for (int i = 0; i < count; ++i) {
-                const int kind = static_cast<int>(random() % 5);
-                QDate date = QDate(1930, 1, 1).addDays(static_cast<qint64>(random() % 36500));
-                if (kind == akReminder)
-                    date = kToday.addDays(static_cast<qint64>(random() % 7300) - 3650);
-                w.writeInteger(static_cast<std::int32_t>(DayNumber::fromDate(date)));
-                w.writeInt8(static_cast<std::int8_t>(kind));
-                w.writeString(QStringLiteral("Jméno Příjmení %1").arg(i));
-            }
-            w.writeListEnd();
-            QFile f(path);
-            f.open(QIODevice::WriteOnly);
-            f.write(out);
-        };
-        write(publicFile, 4000);
-        write(privateFile, 4000);
-        const int perPackage = (kEntries - 8000) / kPackages;
-        for (int p = 0; p < kPackages; ++p)
-            write(packages + QStringLiteral("balicek%1.imp").arg(p, 2, 10, QLatin1Char('0')), perPackage);
-    }
-};
-
-Data& data()
-{
-    static Data d;
-    return d;
-}
+using bench::data;
+using bench::kToday;
 
 struct Setup {
     FixedClock clock { kToday };
@@ -133,13 +82,26 @@ void BM_SelectByFullScan(benchmark::State& state)
 }
 BENCHMARK(BM_SelectByFullScan);
 
-// Both ten-year walks in one run, one day at a time as the search goes: forward from
-// today (a reload every 250 days), backward to today (a reload at every day).
+// The ten-year walks in one run, one day at a time as the search goes: forward from
+// today, backward to today saying so (a reload per window either way), and backward
+// without saying so (a reload at every day).
 void BM_TenYearWalks(benchmark::State& state)
 {
-    std::chrono::steady_clock::duration forward {}, backward {};
+    std::chrono::steady_clock::duration forward {}, backward {}, backwardDayByDay {};
     std::int64_t walks = 0;
     std::int64_t backwardReloads = 0;
+    std::int64_t dayByDayReloads = 0;
+    const auto walkBack
+        = [](std::chrono::steady_clock::duration& time, std::int64_t& reloads, WalkDirection direction) {
+              Setup s;
+              s.engine.ReloadOccurrences(kToday.addDays(kWalkDays));
+              s.engine.resetProfile();
+              const auto t0 = std::chrono::steady_clock::now();
+              for (int i = kWalkDays - 1; i >= 0; --i)
+                  benchmark::DoNotOptimize(s.engine.SelectDayEntries(kToday.addDays(i), direction));
+              time += std::chrono::steady_clock::now() - t0;
+              reloads += s.engine.profile().reloads;
+          };
     for (auto _ : state) {
         {
             Setup s;
@@ -149,26 +111,71 @@ void BM_TenYearWalks(benchmark::State& state)
                 benchmark::DoNotOptimize(s.engine.SelectDayEntries(kToday.addDays(i)));
             forward += std::chrono::steady_clock::now() - t0;
         }
-        {
-            Setup s;
-            s.engine.ReloadOccurrences(kToday.addDays(kWalkDays));
-            s.engine.resetProfile();
-            const auto t0 = std::chrono::steady_clock::now();
-            for (int i = kWalkDays - 1; i >= 0; --i)
-                benchmark::DoNotOptimize(s.engine.SelectDayEntries(kToday.addDays(i)));
-            backward += std::chrono::steady_clock::now() - t0;
-            backwardReloads += s.engine.profile().reloads;
-        }
+        walkBack(backward, backwardReloads, WalkDirection::Backward);
+        walkBack(backwardDayByDay, dayByDayReloads, WalkDirection::Forward);
         ++walks;
     }
     const double fwd = perDayUs(forward, walks * kWalkDays);
     const double back = perDayUs(backward, walks * kWalkDays);
+    const double dayByDay = perDayUs(backwardDayByDay, walks * kWalkDays);
     state.counters["forward_us_per_day"] = fwd;
     state.counters["backward_us_per_day"] = back;
     state.counters["backward_over_forward"] = back / fwd;
     state.counters["reloads_backward"] = static_cast<double>(backwardReloads) / static_cast<double>(walks);
+    state.counters["day_by_day_us_per_day"] = dayByDay;
+    state.counters["day_by_day_over_forward"] = dayByDay / fwd;
 }
 BENCHMARK(BM_TenYearWalks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Ten-year searches for a text that is nowhere, forward and backward in one run, as the
+// widget runs them but without the progress window: the name day, the short holiday
+// text and the lines of every day, 3653 days each way, stopping at the ten-year mark.
+void BM_TenYearSearches(benchmark::State& state)
+{
+    NameDayCalendar calendar;
+    calendar.LoadCalendar();
+    std::chrono::steady_clock::duration times[2] {};
+    std::clock_t cpu[2] {};
+    std::int64_t reloads[2] {};
+    std::int64_t searches = 0;
+    for (auto _ : state) {
+        for (const bool down : { true, false }) {
+            Setup s;
+            // The widget's engine holds the displayed day's window when a search starts.
+            s.engine.ReloadOccurrences(kToday);
+            s.engine.resetProfile();
+            AnniversarySearch search(calendar,
+                [&s](QDate day, WalkDirection direction) -> const QStringList& {
+                    return s.engine.SelectDayEntries(day, direction);
+                },
+                { QStringLiteral("Xaver Nikdo"), false, down, kToday });
+            const auto t0 = std::chrono::steady_clock::now();
+            const std::clock_t c0 = std::clock();
+            const AnniversarySearch::Result result = search.Run();
+            cpu[down ? 0 : 1] += std::clock() - c0;
+            times[down ? 0 : 1] += std::chrono::steady_clock::now() - t0;
+            reloads[down ? 0 : 1] += s.engine.profile().reloads;
+            if (result.found || result.examined != AnniversarySearch::kTenYears)
+                state.SkipWithError("the search did not run ten years");
+        }
+        ++searches;
+    }
+    const auto ms = [&](std::chrono::steady_clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(searches);
+    };
+    // Processor time as well: on a busy machine the wall clock also counts the waits.
+    const auto cpuMs = [&](std::clock_t c) {
+        return 1000.0 * static_cast<double>(c) / CLOCKS_PER_SEC / static_cast<double>(searches);
+    };
+    state.counters["forward_ms"] = ms(times[0]);
+    state.counters["backward_ms"] = ms(times[1]);
+    state.counters["backward_over_forward"] = ms(times[1]) / ms(times[0]);
+    state.counters["forward_cpu_ms"] = cpuMs(cpu[0]);
+    state.counters["backward_cpu_ms"] = cpuMs(cpu[1]);
+    state.counters["reloads_forward"] = static_cast<double>(reloads[0]) / static_cast<double>(searches);
+    state.counters["reloads_backward"] = static_cast<double>(reloads[1]) / static_cast<double>(searches);
+}
+BENCHMARK(BM_TenYearSearches)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A reload of unchanged files, and where its time goes.
 void BM_ReloadUnchanged(benchmark::State& state)
