@@ -50,7 +50,7 @@ struct CliCommand {
 
 // Commands, grouped by the capability that brings them.
 void addCalendarCommands(QList<CliCommand>& commands);
-// day, today, settings: the occurrence engine and the data locations.
+// day, today, search, settings: the occurrence engine and the data locations.
 void addEngineCommands(QList<CliCommand>& commands);
 // entries, convert: data files and the text exchange format.
 void addDataCommands(QList<CliCommand>& commands);

@@ -1,5 +1,6 @@
 #include "calendar/Holidays.h"
 #include "cli/Cli.h"
+#include "data/AnniversarySearch.h"
 #include "data/DataFileLocations.h"
 #include "data/OccurrenceEngine.h"
 #include "panel/TraySummary.h"
@@ -19,6 +20,16 @@ void noExtraArguments(const CliContext& ctx, const char* usage)
 const char* const kDayUsage = "day [--public FILE] [--private FILE] [--packages DIR] DATE";
 const char* const kTodayUsage = "today [--public FILE] [--private FILE] [--packages DIR]";
 const char* const kSettingsUsage = "settings [--public FILE] [--private FILE] [--packages DIR]";
+const char* const kSearchUsage
+    = "search [--whole] [--up] [--from DATE] [--public FILE] [--private FILE] [--packages DIR] TEXT";
+
+QString isoDate(QDate d)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'));
+}
 } // namespace
 
 void addEngineCommands(QList<CliCommand>& commands)
@@ -66,6 +77,35 @@ void addEngineCommands(QList<CliCommand>& commands)
                         ctx.out(line);
                 return 0;
             } });
+    commands.append({ "search",
+        "search [--whole] [--up] [--from DATE] [--public F] [--private F] [--packages DIR] TEXT  the next day "
+        "(--up: the previous one) whose name day, holidays or anniversaries contain TEXT, within ten years",
+        [](CliContext& ctx) {
+            CliLocations s = setUpLocations(ctx);
+            const bool wholeWord = ctx.takeFlag(QStringLiteral("--whole"));
+            const bool up = ctx.takeFlag(QStringLiteral("--up"));
+            const QStringList from = ctx.takeOption(QStringLiteral("--from"));
+            const QString text = ctx.single(kSearchUsage);
+            if (text.trimmed().isEmpty())
+                throw UsageError { QStringLiteral("the text to search for is empty") };
+            const QDate start = from.isEmpty() ? ctx.clock.today() : CliContext::parseIsoDate(from.last());
+            OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
+            engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
+            // The widget's walk; where it would ask whether to go on after ten years,
+            // the command stops.
+            AnniversarySearch search(ctx.calendar,
+                [&engine](QDate day, WalkDirection direction) -> const QStringList& {
+                    return engine.SelectDayEntries(day, direction);
+                },
+                { text, wholeWord, !up, start });
+            const AnniversarySearch::Result result = search.Run();
+            if (!result.found) {
+                std::fputs("Hledaný text nebyl nalezen\n", stderr);
+                return 1;
+            }
+            ctx.out(isoDate(*result.found));
+            return 0;
+        } });
     commands.append({ "settings",
         "settings [--public F] [--private F] [--packages DIR]  the data locations and the settings files",
         [](CliContext& ctx) {
