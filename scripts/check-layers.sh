@@ -3,8 +3,9 @@
 #   platform <- calendar <- data <- panel <- ui (shell, editor, packages) <- app
 # help (context help and the help window) stands on platform alone and serves ui; cli
 # sits on the four core layers beside ui; infolib includes only itself (the program may
-# include its boundary header, Infopak.h). Tests in tests/<folder> may include what
-# <folder> may, plus tests/support; a support header brings along what it includes.
+# include its boundary header, Infopak.h); bench/ui runs the windows and sees the ui.
+# Tests in tests/<folder> may include what <folder> may, plus tests/support; a support
+# header brings along what it includes.
 # Only project includes of the form #include "folder/..." are looked at.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,7 @@ declare -A allowed=(
     [infolib]="infolib"
     [support]="$core support"
     [bench]="$core"
+    [bench/ui]="$core help $ui infolib"
     [fuzz]="$core"
     [tools]="$core"
 )
@@ -65,6 +67,7 @@ for entry in "${found[@]}"; do
             rule=${f#*/}
             rule=${rule%%/*}
             ;;
+        bench/ui/*) rule=bench/ui ;;
         *) rule=${f%%/*} ;;
     esac
     if [ -z "${allowed[$rule]+x}" ]; then

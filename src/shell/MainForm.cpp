@@ -1,11 +1,16 @@
 #include "shell/MainForm.h"
+#include "data/AnniversarySearch.h"
+#include "editor/DateEnterForm.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
 #include "panel/Skin.h"
 #include "panel/TraySummary.h"
+#include "platform/DayNumber.h"
 #include "platform/Error.h"
+#include "shell/FindDialog.h"
 #include "shell/InfoLibrary.h"
 #include "shell/IsTahomaInstalled.h"
+#include "shell/SearchProgress.h"
 #include "shell/TrayArt.h"
 #include "shell/TrayHost.h"
 #include "shell/TrayIcon.h"
@@ -24,6 +29,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -137,14 +143,18 @@ const std::vector<TMainForm::MenuCommand>& TMainForm::MenuCommands()
         { m, "PackagesItem", "&Balíčky", { Qt::ALT | Qt::Key_B }, mainHelp },
         { m, "N5", "-" },
         { m, "GoToMenu", "&Změnit datum", {}, goToHelp, nullptr, Submenu },
-        { "GoToMenu", "GoToPrevWeekItem", "&předchozí týden", { Qt::Key_PageUp }, goToHelp, nullptr, 0, -7 },
-        { "GoToMenu", "GoToYesterdayItem", "&včera", { Qt::Key_Up }, goToHelp, nullptr, 0, -1 },
-        { "GoToMenu", "GoToTodayItem", "&dnes", { Qt::Key_Home }, goToHelp, nullptr, 0, 0 },
-        { "GoToMenu", "GoToTomorrowDay", "&zítra", { Qt::Key_Down }, goToHelp, nullptr, 0, 1 },
-        { "GoToMenu", "GoToNextWeekItem", "d&alší týden", { Qt::Key_PageDown }, goToHelp, nullptr, 0, 7 },
+        { "GoToMenu", "GoToPrevWeekItem", "&předchozí týden", { Qt::Key_PageUp }, goToHelp, &TMainForm::ChangeDayItem,
+            0, -7 },
+        { "GoToMenu", "GoToYesterdayItem", "&včera", { Qt::Key_Up }, goToHelp, &TMainForm::ChangeDayItem, 0, -1 },
+        { "GoToMenu", "GoToTodayItem", "&dnes", { Qt::Key_Home }, goToHelp, &TMainForm::ChangeDayItem, 0, 0 },
+        { "GoToMenu", "GoToTomorrowDay", "&zítra", { Qt::Key_Down }, goToHelp, &TMainForm::ChangeDayItem, 0, 1 },
+        { "GoToMenu", "GoToNextWeekItem", "d&alší týden", { Qt::Key_PageDown }, goToHelp, &TMainForm::ChangeDayItem, 0,
+            7 },
         { "GoToMenu", "GoToN1", "-" },
-        { "GoToMenu", "GoToDateItem", "&konkrétní datum...", { Qt::CTRL | Qt::Key_G }, goToHelp },
-        { "GoToMenu", "GoToNameItem", "&vyhledat výročí...", { Qt::CTRL | Qt::Key_F }, goToHelp },
+        { "GoToMenu", "GoToDateItem", "&konkrétní datum...", { Qt::CTRL | Qt::Key_G }, goToHelp,
+            &TMainForm::GoToDateItemClick },
+        { "GoToMenu", "GoToNameItem", "&vyhledat výročí...", { Qt::CTRL | Qt::Key_F }, goToHelp,
+            &TMainForm::GoToNameItemClick },
         { m, "N2", "-" },
         { m, "AboutItem", "&O aplikaci...", {}, mainHelp, &TMainForm::AboutItemClick },
         { m, "HelpItem", "&Nápověda", { Qt::Key_F1 }, mainHelp, &TMainForm::HelpItemClick },
@@ -285,6 +295,8 @@ TMainForm::TMainForm(Services services, QWidget* parent)
             return ApplicationEvents1->ApplicationEvents1Help(Command, Data, CallHelp);
         });
     }
+    FindDlg = new TFindDialog(this);
+    connect(FindDlg, &TFindDialog::Find, this, [this] { Command([this] { FindDlgFind(); }); });
     // Leaving the session or a termination signal ends the program without a close:
     // the window settings are kept all the same.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TMainForm::FormDestroy);
@@ -674,6 +686,109 @@ void TMainForm::SelectCalendar(int index)
     RenderDayPanel(true);
 }
 
+void TMainForm::ChangeDayItem(QAction* sender)
+{
+    const int step = sender->data().toInt();
+    FTag = step != 0 ? FTag + step : 0;
+    // The calendar's first and last day are as far as the steps go.
+    const QDate today = FServices.clock->today();
+    const QDate first = DayNumber::toDate(DayNumber::kMin);
+    const QDate last = DayNumber::toDate(DayNumber::kMax);
+    if (DisplayedDate() < first)
+        FTag = static_cast<int>(today.daysTo(first));
+    if (DisplayedDate() > last)
+        FTag = static_cast<int>(today.daysTo(last));
+    RenderDayPanel(false);
+}
+
+void TMainForm::GoToDateItemClick()
+{
+    TDateEnterForm picker(FRegional, this);
+    // A displayed day outside the picker's span ends the command with its message.
+    picker.setDate(DisplayedDate());
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    FTag = static_cast<int>(FServices.clock->today().daysTo(picker.date()));
+    RenderDayPanel(false);
+}
+
+void TMainForm::GoToNameItemClick()
+{
+    FindDlg->Execute();
+}
+
+void TMainForm::FindDlgClose()
+{
+    FStopSearch = true;
+}
+
+void TMainForm::FindDlgFind()
+{
+    FindDlg->close();
+    // The window takes no input while the search runs; the progress window's Storno,
+    // the timers and the tray go on working.
+    setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    std::unique_ptr<TSearchProgressForm> progress;
+    struct Finally {
+        TMainForm* form;
+        std::unique_ptr<TSearchProgressForm>& progress;
+        ~Finally()
+        {
+            progress.reset();
+            QGuiApplication::restoreOverrideCursor();
+            form->setEnabled(true);
+            if (form->isVisible()) {
+                form->activateWindow();
+                form->setFocus();
+            }
+        }
+    } finally { this, progress };
+
+    progress = std::make_unique<TSearchProgressForm>(this);
+    connect(progress.get(), &TSearchProgressForm::StornoClick, this, &TMainForm::FindDlgClose);
+    progress->show();
+    progress->raise();
+    progress->activateWindow();
+
+    const QString typed = FindDlg->FindText();
+    FStopSearch = false;
+    OccurrenceSource& occurrences = *FServices.occurrences;
+    AnniversarySearch search(FSvatky,
+        [&occurrences](QDate day, WalkDirection direction) -> const QStringList& {
+            return occurrences.SelectDayEntriesOnWalk(day, direction);
+        },
+        { typed, FindDlg->WholeWord(), FindDlg->Down(), DisplayedDate() });
+    search.beforeDay = [&](QDate day) {
+        progress->setMonthText(
+            FRegional.monthName(day.month()) + u' ' + QStringLiteral("%1").arg(day.year(), 4, 10, QLatin1Char('0')));
+        QCoreApplication::processEvents();
+    };
+    search.stopRequested = [this] { return FStopSearch; };
+    search.continueAfterTenYears = [&] {
+        progress->hide();
+        const Answer answer = FServices.prompter->message(QStringLiteral("Text nebyl nalezen"),
+            QStringLiteral("Bylo prohledáno nejbližších deset let a nebyl nalezen žádný výskyt řetězce '") + typed
+                + QStringLiteral("'.\r\n\r\nPřejete si pokračovat ve vyhledávání?"),
+            MessageKind::Warning, { Answer::Ok, Answer::Cancel });
+        if (answer != Answer::Ok) {
+            FStopSearch = true;
+            return false;
+        }
+        progress->show();
+        return true;
+    };
+    const AnniversarySearch::Result result = search.Run();
+    if (result.found) {
+        FindDlg->close();
+        FTag = static_cast<int>(FServices.clock->today().daysTo(*result.found));
+        RenderDayPanel(false);
+    } else if (!FDestroyed) {
+        FServices.prompter->message(QStringLiteral("Datorka"), QStringLiteral("Hledaný text nebyl nalezen"),
+            MessageKind::Information, { Answer::Ok });
+    }
+}
+
 void TMainForm::OnlyOneActivate()
 {
     if (!isVisible()) {
@@ -703,6 +818,8 @@ void TMainForm::FormDestroy()
     if (FDestroyed)
         return;
     FDestroyed = true;
+    // A search still running ends with the program.
+    FStopSearch = true;
     FServices.settings->writeWindowSettings(x(), y(), stayOnTop());
     Timer->stop();
     HideBalloonHintTimer->stop();

@@ -20,6 +20,7 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class TrayHost;
+class TFindDialog;
 class TrayIcon;
 
 // The widget: a frameless window shaped like its skin, the hub that owns the calendar,
@@ -138,6 +139,14 @@ private:
     void CalendarSelectLanguageClick(QAction* sender);
     // "&Nápověda", F1 on the widget: the help book's start page.
     void HelpItemClick();
+    // The day steps: the item's Tag is the number of days (0: back to today).
+    void ChangeDayItem(QAction* sender);
+    void GoToDateItemClick();
+    void GoToNameItemClick();
+    // One search, from the Find dialog's find-next button.
+    void FindDlgFind();
+    // Storno of the search's progress window.
+    void FindDlgClose();
 
     // Controls.
     QMenu* PopupMenu1 = nullptr;
@@ -153,6 +162,7 @@ private:
     TrayHost* FTrayHost = nullptr;
     QTimer* Timer = nullptr;
     QTimer* HideBalloonHintTimer = nullptr;
+    TFindDialog* FindDlg = nullptr;
 
     Services FServices;
     // The application-wide help handler (ApplicationEvents1Help) with the position of
@@ -173,6 +183,8 @@ private:
     // A forced drawing asked for by the messages a drawing lets through before its work:
     // that drawing is then forced too, so the request is not lost.
     bool FForcedWhileDrawing = false;
+    // The stop request of the running search.
+    bool FStopSearch = false;
     bool FStartHidden = false;
     bool FDestroyed = false;
     bool FPainted = false;

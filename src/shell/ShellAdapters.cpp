@@ -15,6 +15,11 @@ const QStringList& EngineOccurrences::SelectDayEntries(QDate date)
     return FEngine.SelectDayEntries(date);
 }
 
+const QStringList& EngineOccurrences::SelectDayEntriesOnWalk(QDate date, WalkDirection direction)
+{
+    return FEngine.SelectDayEntries(date, direction);
+}
+
 const QStringList& EngineOccurrences::watchedNames()
 {
     return FEngine.watchedNames();

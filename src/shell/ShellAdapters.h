@@ -17,6 +17,7 @@ public:
     }
     void ReloadOccurrences(QDate date, const std::function<void()>& updateTrayIcon) override;
     const QStringList& SelectDayEntries(QDate date) override;
+    const QStringList& SelectDayEntriesOnWalk(QDate date, WalkDirection direction) override;
     const QStringList& watchedNames() override;
 
 private:

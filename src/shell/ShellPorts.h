@@ -1,4 +1,5 @@
 #pragma once
+#include "data/OccurrenceEngine.h"
 #include "panel/DayComposer.h"
 
 #include <QDate>
@@ -17,6 +18,9 @@ public:
     // Rebuilds the day lines for a span starting at `date`; calls `updateTrayIcon`
     // once today's public and private lines are read, before the packages.
     virtual void ReloadOccurrences(QDate date, const std::function<void()>& updateTrayIcon) = 0;
+    // The lines of a day the search walks to: a day outside the window reloads for the
+    // window that starts there, or, walking backward, ends there.
+    virtual const QStringList& SelectDayEntriesOnWalk(QDate date, WalkDirection direction) = 0;
 };
 
 // The day panel: the skin picture and the finished picture of one day.

@@ -91,10 +91,24 @@ public:
     }
     const QStringList& SelectDayEntries(QDate) override { return todayLines; }
     const QStringList& watchedNames() override { return watched; }
+    // The search's walk: the lines of `linesOn`; `onWalk` sees each day first (a test
+    // looks at the windows there, or stops the search, or fails it).
+    QMap<QDate, QStringList> linesOn;
+    std::function<void(QDate, WalkDirection)> onWalk;
+    int walkedDays = 0;
+    const QStringList& SelectDayEntriesOnWalk(QDate date, WalkDirection direction) override
+    {
+        ++walkedDays;
+        if (onWalk)
+            onWalk(date, direction);
+        FWalkLines = linesOn.value(date);
+        return FWalkLines;
+    }
 
 private:
     QStringList* FLog;
     int FReloads = 0;
+    QStringList FWalkLines;
 };
 
 // A desktop whose tray the test puts up and takes away; it has one unless told otherwise.

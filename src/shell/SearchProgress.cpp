@@ -1,0 +1,154 @@
+#include "shell/SearchProgress.h"
+#include "help/ContextHelp.h"
+#include "help/HelpContexts.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtMath>
+
+namespace {
+constexpr int kFrameMs = 60;
+constexpr QSize kClientSize { 147, 66 };
+constexpr QRect kAnimation { 8, 8, 48, 50 };
+constexpr QRect kLabel { 64, 8, 75, 17 };
+constexpr QRect kStorno { 64, 33, 75, 25 };
+} // namespace
+
+FindAnimation::FindAnimation(QWidget* parent)
+    : QWidget(parent)
+    , FTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("Animate"));
+    FTimer->setInterval(kFrameMs);
+    connect(FTimer, &QTimer::timeout, this, [this] {
+        FFrame = (FFrame + 1) % kFrames;
+        update();
+    });
+}
+
+void FindAnimation::play()
+{
+    FFrame = 0;
+    FTimer->start();
+    update();
+}
+
+void FindAnimation::stop()
+{
+    FTimer->stop();
+}
+
+bool FindAnimation::isPlaying() const
+{
+    return FTimer->isActive();
+}
+
+void FindAnimation::paintFrame(QPainter& p, const QRect& area, int frame)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(area.topLeft());
+    const qreal sx = area.width() / 48.0;
+    const qreal sy = area.height() / 50.0;
+    p.scale(sx, sy);
+
+    // The sheet, with a folded corner and lines of text.
+    QPainterPath sheet;
+    sheet.moveTo(6, 4);
+    sheet.lineTo(30, 4);
+    sheet.lineTo(38, 12);
+    sheet.lineTo(38, 46);
+    sheet.lineTo(6, 46);
+    sheet.closeSubpath();
+    p.setPen(QPen(QColor(64, 64, 64), 1));
+    p.setBrush(Qt::white);
+    p.drawPath(sheet);
+    p.setBrush(QColor(208, 208, 208));
+    p.drawPolygon(QPolygonF { QPointF(30, 4), QPointF(30, 12), QPointF(38, 12) });
+    p.setPen(QPen(QColor(40, 80, 160), 1.2));
+    for (int i = 0; i < 7; ++i) {
+        const qreal y = 16 + i * 4;
+        p.drawLine(QPointF(10, y), QPointF(i % 3 == 2 ? 24 : 34, y));
+    }
+
+    // The glass goes round over the sheet once per loop.
+    const qreal angle = 2 * M_PI * frame / FindAnimation::kFrames;
+    const QPointF lens(23 + 9 * qCos(angle), 26 + 9 * qSin(angle));
+    const qreal r = 8;
+    const QPointF handleFrom = lens + QPointF(r * 0.72, r * 0.72);
+    p.setPen(QPen(QColor(90, 60, 30), 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(handleFrom, handleFrom + QPointF(8, 8));
+    p.setPen(QPen(QColor(50, 50, 50), 2));
+    p.setBrush(QColor(170, 210, 255, 150));
+    p.drawEllipse(lens, r, r);
+    p.setPen(QPen(QColor(255, 255, 255, 220), 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(lens.x() - r + 3, lens.y() - r + 3, 2 * r - 6, 2 * r - 6), 100 * 16, 70 * 16);
+    p.restore();
+}
+
+void FindAnimation::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paintFrame(p, rect(), FFrame);
+}
+
+TSearchProgressForm::TSearchProgressForm(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("SearchProgress"));
+    setWindowTitle(QStringLiteral("Hledám výročí"));
+    setModal(false);
+    setHelpContext(this, HelpContext::GoToMenu);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(11);
+    setFont(f);
+    setFixedSize(kClientSize);
+
+    Animate = new FindAnimation(this);
+    Animate->setGeometry(kAnimation);
+    Label = new QLabel(this);
+    Label->setObjectName(QStringLiteral("Label"));
+    Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label->setGeometry(kLabel);
+    StornoBtn = new QPushButton(QStringLiteral("Storno"), this);
+    StornoBtn->setObjectName(QStringLiteral("StornoBtn"));
+    StornoBtn->setGeometry(kStorno);
+    StornoBtn->setAutoDefault(false);
+    connect(StornoBtn, &QPushButton::clicked, this, &TSearchProgressForm::StornoClick);
+
+    if (QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    Animate->play();
+}
+
+void TSearchProgressForm::setMonthText(const QString& text)
+{
+    if (text == Label->text())
+        return;
+    // A long month name may reach left toward the picture rather than be cut.
+    const int wanted = QFontMetrics(Label->font()).horizontalAdvance(text) + 2;
+    const int width = std::clamp(wanted, kLabel.width(), kLabel.right() - kAnimation.right() - 2);
+    Label->setGeometry(kLabel.right() + 1 - width, kLabel.top(), width, kLabel.height());
+    Label->setText(text);
+}
+
+QString TSearchProgressForm::monthText() const
+{
+    return Label->text();
+}
+
+void TSearchProgressForm::reject()
+{
+    // Not hidden here: the search sees the request after the day it is examining, and
+    // the window goes with the end of the search.
+    Q_EMIT StornoClick();
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <QDialog>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// A looping picture of a search: a magnifying glass circling over a sheet of paper.
+class FindAnimation final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kFrames = 24;
+
+    explicit FindAnimation(QWidget* parent = nullptr);
+    // Plays from the first frame, in a loop.
+    void play();
+    void stop();
+    bool isPlaying() const;
+    int frame() const { return FFrame; }
+
+    // One frame as it is drawn, for any size.
+    static void paintFrame(QPainter& painter, const QRect& area, int frame);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTimer* FTimer = nullptr;
+    int FFrame = 0;
+};
+
+// The small window that shows the month being searched while a search runs, with
+// "Storno" to stop it. Esc and the title bar's close button stop it too.
+class TSearchProgressForm final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSearchProgressForm(QWidget* owner = nullptr);
+
+    // The month being searched, as the label shows it.
+    void setMonthText(const QString& text);
+    QString monthText() const;
+
+Q_SIGNALS:
+    // Storno, Esc or the close button: the search is to stop.
+    void StornoClick();
+
+public Q_SLOTS:
+    // Esc; the window stays until the search has ended.
+    void reject() override;
+
+private:
+    FindAnimation* Animate = nullptr;
+    QLabel* Label = nullptr;
+    QPushButton* StornoBtn = nullptr;
+};
