@@ -58,8 +58,6 @@ char32_t codePointAt(QStringView s, qsizetype at)
     return high.unicode();
 }
 
-thread_local QString tUpperBuffer;
-
 } // namespace
 
 QString SearchText::Upper(const QString& text)
@@ -80,7 +78,7 @@ bool SearchText::Matches(const QString& text) const
     // An empty text occurs nowhere.
     if (FNeedle.isEmpty())
         return false;
-    QString& upper = tUpperBuffer;
+    QString& upper = FUpper;
     if (surelyComposed(text))
         upperInto(text, upper);
     else

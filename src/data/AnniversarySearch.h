@@ -31,6 +31,8 @@ public:
 private:
     QString FNeedle;
     bool FWholeWord;
+    // The upper case of the text being tested, kept so a search allocates it once.
+    mutable QString FUpper;
 };
 
 struct SearchRequest {

@@ -88,8 +88,8 @@ protected:
 };
 
 // Czech name days and holidays from resources/namedays/cz.tsv and resources/holidays:
-// Jana 24 May, Jan 24 June, Jiří 24 April, Adam a Eva + Štědrý den 24 December, "Den
-// upálení mistra Jana Husa" 6 July, Velký pátek a holiday from 2016.
+// Jana 24 May, Jan 24 June, Jiří 24 April, Adam a Eva + Štědrý den 24 December, "mistr
+// Jan Hus" 6 July, Velký pátek a holiday from 2016.
 TEST_F(Search, Walks)
 {
     struct Row {
