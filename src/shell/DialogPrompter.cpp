@@ -28,15 +28,18 @@ Answer DialogPrompter::message(
     struct Map {
         Answer answer;
         QMessageBox::StandardButton button;
+        const char16_t* text; // the Czech label: Qt's own are English without its translations
     };
-    const Map map[] = { { Answer::Ok, QMessageBox::Ok }, { Answer::Cancel, QMessageBox::Cancel },
-        { Answer::Abort, QMessageBox::Abort }, { Answer::Retry, QMessageBox::Retry },
-        { Answer::Ignore, QMessageBox::Ignore }, { Answer::Yes, QMessageBox::Yes }, { Answer::No, QMessageBox::No } };
+    const Map map[] = { { Answer::Ok, QMessageBox::Ok, u"OK" }, { Answer::Cancel, QMessageBox::Cancel, u"Storno" },
+        { Answer::Abort, QMessageBox::Abort, u"Přerušit" }, { Answer::Retry, QMessageBox::Retry, u"Opakovat" },
+        { Answer::Ignore, QMessageBox::Ignore, u"Přeskočit" }, { Answer::Yes, QMessageBox::Yes, u"&Ano" },
+        { Answer::No, QMessageBox::No, u"&Ne" } };
     bool first = true;
     for (Answer a : buttons)
         for (const Map& m : map)
             if (m.answer == a) {
                 QPushButton* b = box.addButton(m.button);
+                b->setText(QString::fromUtf16(m.text));
                 if (first)
                     box.setDefaultButton(b);
                 first = false;
