@@ -17,7 +17,7 @@ const QDate TDateEnterForm::kMinDate(1900, 1, 1);
 const QDate TDateEnterForm::kMaxDate(2999, 12, 31);
 
 TDateEnterForm::TDateEnterForm(const Regional& regional, QWidget* owner)
-    : QDialog(owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , FRegional(regional)
 {
     setObjectName(QStringLiteral("DateEnterForm"));

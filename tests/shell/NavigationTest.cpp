@@ -385,4 +385,18 @@ TEST_F(Search, TheLastDayOfTheCalendarEndsTheSearch)
     expectRestored();
 }
 
+// Quitting from the tray while a search runs ends the search too, without its message.
+TEST_F(Search, QuittingEndsARunningSearch)
+{
+    show();
+    occurrences.onWalk = [&](QDate, WalkDirection) {
+        if (occurrences.walkedDays == 50)
+            form->close();
+    };
+    find(QStringLiteral("nikde"));
+    EXPECT_EQ(occurrences.walkedDays, 50);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    expectRestored();
+}
+
 } // namespace
