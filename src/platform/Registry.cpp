@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -16,6 +17,8 @@ namespace {
 
 const QString kFormatMember = QStringLiteral("Datorka settings");
 const QString kKeysMember = QStringLiteral("keys");
+// How long a write waits for another writer of the same settings file.
+constexpr int kLockWaitMs = 5000;
 
 // Registry paths: backslashes, no leading or trailing ones, no empty parts.
 QString cleanKey(const QString& key)
@@ -180,7 +183,11 @@ bool RegistryRoot::deleteValue(const QString& key, const QString& name)
 {
     if (!value(key, name))
         return false;
-    change([&](Tree& tree) { tree[fold(cleanKey(key))].values.erase(fold(name)); });
+    change([&](Tree& tree) {
+        // The file may have lost the key meanwhile.
+        if (const auto k = tree.find(fold(cleanKey(key))); k != tree.end())
+            k->second.values.erase(fold(name));
+    });
     return true;
 }
 
@@ -200,38 +207,73 @@ void RegistryRoot::refuseWrites() const
 void RegistryRoot::change(const std::function<void(Tree&)>& edit)
 {
     refuseWrites();
-    Tree tree = FTree;
-    edit(tree);
-    if (!FPath.isEmpty())
-        store(tree);
+    Tree tree;
+    if (FPath.isEmpty()) {
+        tree = FTree;
+        edit(tree);
+    } else {
+        tree = store(edit);
+        // Keys opened here but never given a value are not in the file; they stay open.
+        for (const auto& [folded, key] : FTree)
+            if (tree.count(folded) == 0)
+                tree[folded].path = key.path;
+    }
     FTree = std::move(tree);
     FReplaced = true;
 }
 
-void RegistryRoot::store(const Tree& tree)
+RegistryRoot::Tree RegistryRoot::store(const std::function<void(Tree&)>& edit)
 {
     const QFileInfo info(FPath);
     if (!QDir().mkpath(info.absolutePath()))
         throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: složku „%2“ nelze vytvořit")
                                .arg(where(), QDir::toNativeSeparators(info.absolutePath())));
-    const FileKind kind = LocalFileAccess::instance().kind(FPath);
+    // Another copy of the program, datorka-cli or an editor may have changed the file
+    // since it was read: the change is made to the file as it is now, read again under a
+    // lock, so that it changes only its own keys.
+    QLockFile lock(FPath + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        const QString reason = lock.error() == QLockFile::LockFailedError
+            ? QStringLiteral("soubor právě zapisuje jiný program")
+            : QStringLiteral("zámek „%1“ nelze vytvořit")
+                  .arg(QDir::toNativeSeparators(FPath + QStringLiteral(".lock")));
+        throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: %2").arg(where(), reason));
+    }
+    LocalFileAccess& fs = LocalFileAccess::instance();
+    const FileKind kind = fs.kind(FPath);
     if (kind != FileKind::Missing && kind != FileKind::Regular)
         throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: %2.").arg(where(), notAFileText(kind)));
-    if (isDamaged() && kind == FileKind::Regular) {
-        // Keep what could not be read, every damaged version of it: the user may want it
-        // back. The file gets a second name; the write below then replaces the first.
-        try {
-            FileSystem::keepNumberedCopy(FPath, FPath + QStringLiteral(".damaged"));
-        } catch (const DatorkaError& e) {
-            throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: poškozený soubor nelze uschovat. %2")
-                                   .arg(where(), e.message()));
+    // What this root holds is the base only where the file gives none: it is gone, or
+    // it cannot be read (then it is kept, every damaged version of it: the user may want
+    // it back).
+    Tree tree = FTree;
+    if (kind == FileKind::Regular) {
+        QString reason;
+        QByteArray bytes;
+        bool read = fs.readAll(FPath, bytes, reason);
+        if (read) {
+            try {
+                tree = parse(bytes);
+            } catch (const DatorkaError&) {
+                read = false;
+            }
+        }
+        if (!read) {
+            try {
+                FileSystem::keepNumberedCopy(FPath, FPath + QStringLiteral(".damaged"));
+            } catch (const DatorkaError& e) {
+                throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: poškozený soubor nelze uschovat. %2")
+                                       .arg(where(), e.message()));
+            }
         }
     }
+    edit(tree);
     try {
         FileSystem::writeFileAtomically(FPath, serialize(tree));
     } catch (const DatorkaError& e) {
         throw DatorkaError(QStringLiteral("Nastavení nelze uložit. %1").arg(e.message()));
     }
+    return tree;
 }
 
 QByteArray RegistryRoot::serialize(const Tree& tree)

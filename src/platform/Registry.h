@@ -27,7 +27,8 @@ QString join(const QString& base, const QString& section);
 } // namespace RegistryKeys
 
 // One root. Without a file it lives in memory (tests); with a file every change is
-// written to it at once, atomically. A file that cannot be read leaves the root empty
+// written to it at once, atomically, merged with the file as it is then (another writer's
+// values stay; the root then holds the merged values). A file that cannot be read leaves the root empty
 // with a message for the user, and stays as it is until a setting is changed; then
 // its old contents are kept next to it as "<file>.damaged" ("<file>.damaged.2", ... for
 // later damage). A path that names a folder, a FIFO or a device is never read nor
@@ -80,10 +81,13 @@ public:
     static Tree parse(const QByteArray& text);
 
 private:
-    // Every change goes through here: the edit is applied to a copy of the tree, the
-    // copy is stored, and only then taken (so a failed write changes nothing).
+    // Every change goes through here: the edit is applied to a copy of the tree (for a
+    // file: of the file as it is at that moment), the copy is stored, and only then
+    // taken (so a failed write changes nothing).
     void change(const std::function<void(Tree&)>& edit);
-    void store(const Tree& tree);
+    // Under the file's lock: reads the file again, applies the edit, replaces the file
+    // in one step; returns what was written.
+    Tree store(const std::function<void(Tree&)>& edit);
     void refuseWrites() const;
     QString where() const;
 

@@ -5,8 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 using namespace RegistryKeys;
@@ -254,5 +258,77 @@ TEST(RegistryFile, ReadsAStoredFileAndKeepsItsOtherValues)
         root->writeInteger(kProgram, QStringLiteral("XPos"), 10);
     }
     expectStored(*RegistryRoot::fromFile(path), 10);
+}
+
+// Two writers of one settings file: the program at exit, another copy of it, datorka-cli
+// or an editor. Each write changes only the values it sets; what the other wrote since
+// this root read the file stays.
+TEST(RegistryFile, AWriteChangesOnlyItsOwnValuesOfTheFileAsItIsNow)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DATORKA_TEST_FIXTURES "/settings.json"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    auto first = RegistryRoot::fromFile(path);
+    auto second = RegistryRoot::fromFile(path);
+    const QString packages = join(kVendor, kPackagesSection);
+
+    second->writeString(kProgram, QStringLiteral("StartMinimized"), QStringLiteral("1"));
+    EXPECT_TRUE(second->deleteValue(kProgram, QStringLiteral("DialogPos")));
+    setPackageEnabled(*second, QStringLiteral("Rodina"), true);
+    first->createKey(kProgram + QStringLiteral("\\Okna")); // opened, no value yet
+    first->writeInteger(kProgram, QStringLiteral("XPos"), 10); // the write at exit
+    // The value deleted by the other is gone from this root too: nothing is written back.
+    EXPECT_FALSE(first->deleteValue(kProgram, QStringLiteral("DialogPos")));
+
+    auto disk = RegistryRoot::fromFile(path);
+    EXPECT_EQ(disk->readInteger(kProgram, QStringLiteral("XPos")), 10);
+    EXPECT_EQ(disk->readInteger(kProgram, QStringLiteral("YPos")), -20);
+    EXPECT_EQ(disk->readString(kProgram, QStringLiteral("StartMinimized")), QStringLiteral("1"));
+    EXPECT_EQ(disk->readBinary(kProgram, QStringLiteral("DialogPos")), std::nullopt);
+    EXPECT_TRUE(isPackageEnabled(*disk, QStringLiteral("Rodina")));
+    EXPECT_FALSE(disk->isDamaged());
+    // The writer now holds the merged values; its opened key stays open.
+    EXPECT_EQ(first->readString(kProgram, QStringLiteral("StartMinimized")), QStringLiteral("1"));
+    EXPECT_TRUE(first->keyExists(kProgram + QStringLiteral("\\Okna")));
+
+    // A file gone meanwhile: the write keeps what this root holds.
+    ASSERT_TRUE(QFile::remove(path));
+    second->writeInteger(kProgram, QStringLiteral("YPos"), 7);
+    disk = RegistryRoot::fromFile(path);
+    EXPECT_EQ(disk->readInteger(kProgram, QStringLiteral("YPos")), 7);
+    EXPECT_EQ(disk->readString(kProgram, QStringLiteral("StartMinimized")), QStringLiteral("1"));
+    // Damaged by hand meanwhile: kept aside, the write starts from what this root holds.
+    writeAll(path, "{ by hand");
+    first->writeInteger(kProgram, QStringLiteral("StayOnTop"), 1);
+    EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), QByteArray("{ by hand"));
+    disk = RegistryRoot::fromFile(path);
+    EXPECT_EQ(disk->readInteger(kProgram, QStringLiteral("StayOnTop")), 1);
+    EXPECT_EQ(disk->readInteger(kProgram, QStringLiteral("XPos")), 10);
+}
+
+// The file is read again under the lock: a writer that holds it finishes first, and its
+// values are in the file the waiting write makes.
+TEST(RegistryFile, AWriteWaitsForTheLockAndReadsTheFileAfterIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    auto root = RegistryRoot::fromFile(path);
+    QLockFile other(path + QStringLiteral(".lock"));
+    ASSERT_TRUE(other.tryLock(0));
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        auto writer = RegistryRoot::fromFile(path + QStringLiteral(".other"));
+        writer->writeString(kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/srv/Datorka.dtx"));
+        // What the other writer leaves: its file renamed over ours, then the lock freed.
+        QFile::rename(path + QStringLiteral(".other"), path);
+        other.unlock();
+    });
+    root->writeInteger(kProgram, QStringLiteral("XPos"), 3);
+    holder.join();
+    auto disk = RegistryRoot::fromFile(path);
+    EXPECT_EQ(disk->readString(kProgram, QStringLiteral("PublicDataFile")), QStringLiteral("/srv/Datorka.dtx"));
+    EXPECT_EQ(disk->readInteger(kProgram, QStringLiteral("XPos")), 3);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".lock")));
 }
 } // namespace
