@@ -15,6 +15,8 @@ packages=(
   clang libclang-rt-14-dev clang-format
   fonts-liberation
   xvfb xauth imagemagick
+  # GLib's key-file and command-line readers, for the autostart entry's test
+  libglib2.0-dev
   "$@"
 )
 

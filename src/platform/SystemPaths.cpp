@@ -27,32 +27,93 @@ QString loginNameFromSystem()
     return name.left(256);
 }
 
-// Quoting of the Exec key of desktop entries: the path in double quotes, with the
-// characters that keep a meaning inside them escaped.
+// The Exec key of a desktop entry is read in two steps: first as a string value of the
+// key file (where "\\" stands for one backslash, "\n" for a line break, ...), then as a
+// command line, in which a quoted argument escapes ", `, $ and \ with a backslash and a
+// literal percent sign is written twice. A "$" in the path is therefore "\\$" in the file.
 QString quoteExec(const QString& path)
 {
-    QString out = QStringLiteral("\"");
+    QString exec = QStringLiteral("\"");
     for (const QChar c : path) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            out += u'\\';
-        out += c;
+            exec += u'\\';
+        exec += c;
+        if (c == u'%')
+            exec += c;
     }
-    out += u'"';
-    // A literal percent sign is written twice in Exec.
-    return out.replace(QStringLiteral("%"), QStringLiteral("%%"));
+    exec += u'"';
+    QString value;
+    for (const QChar c : std::as_const(exec)) {
+        switch (c.unicode()) {
+        case u'\\':
+            value += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            value += QStringLiteral("\\n");
+            break;
+        case u'\t':
+            value += QStringLiteral("\\t");
+            break;
+        case u'\r':
+            value += QStringLiteral("\\r");
+            break;
+        default:
+            value += c;
+        }
+    }
+    return value;
 }
 
-QString unquoteExec(QString exec)
+// The string value of a key-file line. An escape the key file does not know is kept as
+// written: entries of earlier versions wrote "\\$".
+QString unescapeValue(const QString& value)
 {
-    exec.replace(QStringLiteral("%%"), QStringLiteral("%"));
-    if (!exec.startsWith(u'"'))
-        return exec.section(u' ', 0, 0);
     QString out;
-    for (qsizetype i = 1; i < exec.size(); ++i) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != u'\\' || i + 1 == value.size()) {
+            out += c;
+            continue;
+        }
+        switch (value.at(i + 1).unicode()) {
+        case u'\\':
+            out += u'\\';
+            break;
+        case u's':
+            out += u' ';
+            break;
+        case u'n':
+            out += u'\n';
+            break;
+        case u't':
+            out += u'\t';
+            break;
+        case u'r':
+            out += u'\r';
+            break;
+        default:
+            out += c;
+            continue;
+        }
+        ++i;
+    }
+    return out;
+}
+
+// The program of an Exec line: its first argument, quoted or not.
+QString unquoteExec(const QString& value)
+{
+    const QString exec = unescapeValue(value);
+    const bool quoted = exec.startsWith(u'"');
+    QString out;
+    for (qsizetype i = quoted ? 1 : 0; i < exec.size(); ++i) {
         const QChar c = exec.at(i);
-        if (c == u'\\' && i + 1 < exec.size()) {
+        if (quoted && c == u'\\' && i + 1 < exec.size()) {
             out += exec.at(++i);
-        } else if (c == u'"') {
+        } else if (c == u'%' && i + 1 < exec.size() && exec.at(i + 1) == u'%') {
+            out += c;
+            ++i;
+        } else if ((quoted && c == u'"') || (!quoted && c == u' ')) {
             break;
         } else {
             out += c;
