@@ -52,6 +52,34 @@ QString rowToText(const TSvatek& row)
         + row.Typ + row.Jmeno;
 }
 
+TSvatky parseTextRows(const QString& text)
+{
+    constexpr int kMaxNames = 30;
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast(); // the break after the last line
+    if (lines.size() != kCalendarRows)
+        throw DatorkaError(QStringLiteral("Tabulka svátků má %1 řádků místo %2").arg(lines.size()).arg(kCalendarRows));
+    TSvatky table;
+    for (int i = 0; i < kCalendarRows; ++i) {
+        QString line = lines.at(i);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        bool ok = line.size() >= 5 && line.size() <= 5 + kMaxNames;
+        for (int c = 0; ok && c < 4; ++c)
+            ok = line.at(c) >= u'0' && line.at(c) <= u'9';
+        const int month = ok ? line.left(2).toInt() : 0;
+        const int day = ok ? line.mid(2, 2).toInt() : 0;
+        if (!ok || month < 1 || month > 12 || day < 1 || day > 31)
+            throw DatorkaError(QStringLiteral("Chybný řádek %1 tabulky svátků: %2").arg(i + 1).arg(line));
+        TSvatek& row = table[static_cast<size_t>(i)];
+        row.Datum = dateKey(month, day);
+        row.Typ = line.at(4);
+        row.Jmeno = line.mid(5);
+    }
+    return table;
+}
+
 TSvatky parseTable(const QString& text)
 {
     TSvatky table;

@@ -29,6 +29,10 @@ QByteArray writeStream(const TSvatky& table);
 
 // The maintenance text form, one row a line: "MMDD" + letter + names ("0102 Karina").
 QString rowToText(const TSvatek& row);
+// The whole maintenance text form: exactly 366 lines of "MMDD" + letter + names (at most
+// 30 characters), ended by CR LF or LF. Raises DatorkaError naming the line on a
+// malformed line or a wrong row count.
+TSvatky parseTextRows(const QString& text);
 // The table files of the project: "MMDD<TAB>letter<TAB>names", 366 lines, UTF-8.
 // Raises DatorkaError naming the line on a malformed line or a wrong row count.
 TSvatky parseTable(const QString& text);

@@ -324,16 +324,21 @@ TextExport ExportText(const QList<TEntryRow>& rows)
         text += ExportLine(row);
         text += QStringLiteral("\r\n");
     }
+    result.bytes = EncodeTextFile(text, &result.utf8);
+    return result;
+}
+
+QByteArray EncodeTextFile(const QString& text, bool* utf8)
+{
     // Code page 1250 only when it gives back every character and our own import would
     // not take its bytes for UTF-8 ("RŮŽENA" is valid UTF-8 in code page 1250 bytes).
     QByteArray cp1250 = encodeCp1250(text);
-    if (decodeCp1250(cp1250) == text && DecodeTextFile(cp1250) == text) {
-        result.bytes = std::move(cp1250);
-        return result;
-    }
-    result.utf8 = true;
-    result.bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
-    return result;
+    const bool fits = decodeCp1250(cp1250) == text && DecodeTextFile(cp1250) == text;
+    if (utf8)
+        *utf8 = !fits;
+    if (fits)
+        return cp1250;
+    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }
 
 QString TextExportNotice(const TextExport& result)

@@ -98,6 +98,8 @@ struct TextExport {
 };
 // The lines of the rows, each ended by CR LF, in the encoding above.
 TextExport ExportText(const QList<TEntryRow>& rows);
+// Text for a file in the encoding above; `utf8` tells which one it got.
+QByteArray EncodeTextFile(const QString& text, bool* utf8 = nullptr);
 // What a window tells the user after an export (Czech); empty when there is nothing.
 QString TextExportNotice(const TextExport& result);
 

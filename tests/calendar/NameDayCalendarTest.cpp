@@ -315,3 +315,45 @@ TEST(CalendarTable, ProjectTablesRoundTripThroughTheStream)
     }
     EXPECT_THROW(CalendarTable::parseTable(QStringLiteral("0101\tN\t\n")), DatorkaError);
 }
+
+// The maintenance text form reads back every row its writer gives, and names the line
+// that breaks it.
+TEST(CalendarTable, MaintenanceTextFormRoundTripsAndNamesTheBadLine)
+{
+    QFile f(QStringLiteral(DATORKA_SOURCE_DIR "/resources/namedays/cz.tsv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const TSvatky table = CalendarTable::parseTable(QString::fromUtf8(f.readAll()));
+    QStringList lines;
+    for (const TSvatek& row : table)
+        lines.append(CalendarTable::rowToText(row));
+    const TSvatky back = CalendarTable::parseTextRows(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    for (int i = 0; i < kCalendarRows; ++i) {
+        EXPECT_EQ(back[i].Datum, table[i].Datum);
+        EXPECT_EQ(back[i].Typ, table[i].Typ);
+        EXPECT_EQ(back[i].Jmeno, table[i].Jmeno);
+    }
+    // The same with bare line feeds and no break after the last line.
+    EXPECT_EQ(CalendarTable::parseTextRows(lines.join(u'\n'))[365].Jmeno, table[365].Jmeno);
+
+    const struct {
+        int line;
+        QString text;
+        QString message;
+    } bad[] = {
+        { 7, QStringLiteral("01x7 Jan"), QStringLiteral("Chybný řádek 8 tabulky svátků: 01x7 Jan") },
+        { 7, QStringLiteral("1307 Jan"), QStringLiteral("Chybný řádek 8 tabulky svátků: 1307 Jan") },
+        { 0, QStringLiteral("0101"), QStringLiteral("Chybný řádek 1 tabulky svátků: 0101") },
+        { 3, QStringLiteral("0104 ") + QString(31, u'a'),
+            QStringLiteral("Chybný řádek 4 tabulky svátků: 0104 ") + QString(31, u'a') },
+    };
+    for (const auto& b : bad) {
+        QStringList broken = lines;
+        broken[b.line] = b.text;
+        EXPECT_EQ(errorOf([&] { CalendarTable::parseTextRows(broken.join(u'\n')); }), b.message);
+    }
+    QStringList thirty = lines;
+    thirty[3] = QStringLiteral("0104 ") + QString(30, u'a');
+    EXPECT_EQ(CalendarTable::parseTextRows(thirty.join(u'\n'))[3].Jmeno, QString(30, u'a'));
+    EXPECT_EQ(errorOf([&] { CalendarTable::parseTextRows(lines.mid(1).join(u'\n')); }),
+        QStringLiteral("Tabulka svátků má 365 řádků místo 366"));
+}
