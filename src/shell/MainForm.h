@@ -134,6 +134,21 @@ private:
     void StartMinimizedItemClick();
     void DisplayMenuIetmClick();
     void KonecItemClick();
+    // "&Datové soubory" (DataFileCommands.cpp). Browse: a new place for a data file or the
+    // packages folder, read at once and stored; a refused or unreadable choice leaves the
+    // previous place. Export: the private or the public entries as a data or text file.
+    void BrowseForPrivateDataFileClick();
+    void BrowseForPublicDataFileClick();
+    void BrowseForDataFile(bool isPublic);
+    void BrowseForPackagesPathClick();
+    void ExportPrivateDataFileClick();
+    void ExportPublicDataFileClick();
+    void ExportDataFile(bool isPublic);
+    // "&Balíčky": the packages window, then the widget shows what changed.
+    void PackagesItemClick();
+    // The hidden name-day table maintenance, in the current working folder.
+    void ImportSvatkyItemClick();
+    void ExportSvatkyItemClick();
     // Raises DatorkaError when the library cannot be loaded or lacks its export.
     void AboutItemClick();
     void CalendarSelectLanguageClick(QAction* sender);

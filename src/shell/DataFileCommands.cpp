@@ -1,0 +1,188 @@
+// The commands of "&Datové soubory" (moving the data files and the packages folder,
+// importing, merging and exporting), "&Balíčky", and the hidden name-day table
+// maintenance.
+#include "shell/DataFileCommands.h"
+
+#include "data/EntryDocument.h"
+#include "packages/PackagesForm.h"
+#include "platform/DayNumber.h"
+#include "platform/Error.h"
+#include "platform/FileAccess.h"
+#include "platform/FileSystem.h"
+#include "shell/MainForm.h"
+#include "shell/NameDayTables.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace DataFileTexts;
+
+namespace {
+
+FileDialogRequest openDialog(const QString& caption, const QString& filter, const QString& suffix, const QString& name)
+{
+    FileDialogRequest r;
+    r.mode = FileDialogRequest::Open;
+    r.caption = caption;
+    r.filter = filter;
+    r.defaultSuffix = suffix;
+    r.fileName = name;
+    return r;
+}
+
+bool undefinedLocation(const QString& path)
+{
+    return path.isEmpty() || path == LocationTexts::kNotDefined;
+}
+
+} // namespace
+
+void TMainForm::BrowseForPrivateDataFileClick()
+{
+    BrowseForDataFile(false);
+}
+
+void TMainForm::BrowseForPublicDataFileClick()
+{
+    BrowseForDataFile(true);
+}
+
+void TMainForm::BrowseForDataFile(bool isPublic)
+{
+    DataLocations& locations = FServices.settings->locations();
+    const auto current = [&] { return isPublic ? locations.publicDataFile() : locations.privateDataFile(); };
+    const auto place = [&](const QString& path) {
+        if (isPublic)
+            locations.setPublicDataFile(path);
+        else
+            locations.setPrivateDataFile(path);
+    };
+    const QString remembered = current();
+    try {
+        for (;;) {
+            const QString shown = undefinedLocation(current()) ? QString() : current();
+            const auto chosen = FServices.prompter->chooseFile(
+                openDialog(isPublic ? LocationTexts::kPublicTitle : LocationTexts::kPrivateTitle,
+                    LocationTexts::kFilter, LocationTexts::kDefaultSuffix, shown));
+            if (!chosen)
+                break;
+            place(*chosen);
+            const QString other = isPublic ? locations.privateDataFile() : locations.publicDataFile();
+            if (undefinedLocation(other) || !FileSystem::samePath(*chosen, other)) {
+                // The engine reads the chosen file now; one it cannot read fails here.
+                ReloadOccurrences(DisplayedDate());
+                RenderDayPanel(true);
+                if (isPublic)
+                    FServices.settings->store().localMachine().writeString(
+                        RegistryKeys::kProgram, DataFileSettings::kPublicValue, locations.GetPublicDataFile());
+                else
+                    FServices.settings->store().currentUser().writeString(
+                        RegistryKeys::kProgram, DataFileSettings::kPrivateValue, locations.GetPrivateDataFile());
+                return;
+            }
+            FServices.prompter->message(LocationTexts::kWrongFileCaption,
+                isPublic ? LocationTexts::kPublicSameFile : LocationTexts::kPrivateSameFile, MessageKind::Warning,
+                { Answer::Ok });
+        }
+    } catch (...) {
+        // The choice does not count: the previous file is back, without a word.
+    }
+    place(remembered);
+    ReloadOccurrences(DisplayedDate());
+    RenderDayPanel(true);
+}
+
+void TMainForm::BrowseForPackagesPathClick()
+{
+    DataLocations& locations = FServices.settings->locations();
+    FileDialogRequest r;
+    r.mode = FileDialogRequest::Folder;
+    r.caption = kPackagesFolderCaption;
+    if (!locations.packagesPath().isEmpty() && QFileInfo(locations.packagesPath()).isDir())
+        r.directory = locations.packagesPath();
+    const auto chosen = FServices.prompter->chooseFile(r);
+    if (!chosen)
+        return;
+    // Stored first: when it cannot be, the error says why and nothing changes.
+    FServices.settings->store().localMachine().writeString(
+        RegistryKeys::kProgram, DataFileSettings::kPackagesValue, *chosen);
+    locations.setPackagesPath(*chosen);
+    ReloadOccurrences(DisplayedDate());
+    RenderDayPanel(true);
+}
+
+void TMainForm::ExportPrivateDataFileClick()
+{
+    ExportDataFile(false);
+}
+
+void TMainForm::ExportPublicDataFileClick()
+{
+    ExportDataFile(true);
+}
+
+void TMainForm::ExportDataFile(bool isPublic)
+{
+    DataLocations& locations = FServices.settings->locations();
+    QString name = isPublic ? kExportPublicName : kExportPrivateName;
+    if (!isPublic && !locations.system().loginName.isEmpty())
+        name += kExportOfUser + locations.system().loginName;
+    FileDialogRequest r;
+    r.mode = FileDialogRequest::Save;
+    r.caption = isPublic ? kExportPublicTitle : kExportPrivateTitle;
+    r.filter = kTextFilter;
+    r.defaultSuffix = kTextSuffix;
+    r.fileName = name;
+    r.overwritePrompt = true;
+    const auto chosen = FServices.prompter->chooseFile(r);
+    if (!chosen)
+        return;
+
+    const DataFilePaths paths = locations.currentPaths();
+    const QString source = isPublic ? paths.publicDataFile : paths.privateDataFile;
+    const QString other = isPublic ? paths.privateDataFile : paths.publicDataFile;
+    if (!other.isEmpty() && FileSystem::samePath(*chosen, other))
+        throw DatorkaError(isPublic ? kExportOverPrivateFile : kExportOverPublicFile);
+
+    EntryDocument document(FRegional, *FServices.clock, *FServices.prompter, LocalFileAccess::instance(), &locations);
+    document.setHeaderDate(static_cast<double>(DayNumber::fromDate(FServices.clock->today())));
+    // Only the exported file is read: the other one has nothing to give here.
+    if (!source.isEmpty()) {
+        document.LoadEntries(source, isPublic, isPublic);
+        if (document.loadFailed(source))
+            throw DatorkaError(formatMessage(kExportNotAllRead, { source }));
+    }
+    const QString suffix = QFileInfo(*chosen).suffix();
+    if (suffix.compare(QStringLiteral("dtx"), Qt::CaseInsensitive) == 0
+        || suffix.compare(QStringLiteral("dat"), Qt::CaseInsensitive) == 0) {
+        document.SaveEntries(*chosen, !isPublic, isPublic);
+        return;
+    }
+    const QString notice = TextExportNotice(document.ExportEntries(*chosen, !isPublic, isPublic));
+    if (!notice.isEmpty())
+        FServices.prompter->information(notice);
+}
+
+void TMainForm::PackagesItemClick()
+{
+    {
+        TPackagesForm::Services s;
+        s.user = &FServices.settings->store().currentUser();
+        s.packagesPath = FServices.settings->locations().packagesPath();
+        s.prompter = FServices.prompter;
+        TPackagesForm form(std::move(s), this);
+        form.exec();
+    }
+    ReloadOccurrences(DisplayedDate());
+    RenderDayPanel(true);
+}
+
+void TMainForm::ImportSvatkyItemClick()
+{
+    NameDayTables::ImportTables(QDir::currentPath());
+}
+
+void TMainForm::ExportSvatkyItemClick()
+{
+    NameDayTables::ExportTable(QDir::currentPath());
+}

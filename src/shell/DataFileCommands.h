@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+
+// The texts and dialog settings of the commands of "&Datové soubory" (the handlers are
+// TMainForm's, in DataFileCommands.cpp).
+namespace DataFileTexts {
+inline const QString kImportFilter
+    = QStringLiteral("Datový soubor Datorka (*.dtx *.dat);;Textový soubor (*.txt *.csv);;Všechny soubory (*.*)");
+inline const QString kTextFilter = QStringLiteral("Textový soubor (*.txt);;Všechny soubory (*.*)");
+inline const QString kTextSuffix = QStringLiteral("txt");
+
+inline const QString kPackagesFolderCaption = QStringLiteral("Umístění balíčků svátků a výročí");
+inline const QString kImportPrivateTitle = QStringLiteral("Vyberte soubor pro import osobních svátků a výročí");
+inline const QString kImportPublicTitle = QStringLiteral("Vyberte soubor pro import veřejných svátků a výročí");
+inline const QString kMergePrivateTitle
+    = QStringLiteral("Vyberte soubor pro sloučení se souborem osobních svátků a výročí");
+inline const QString kMergePublicTitle
+    = QStringLiteral("Vyberte soubor pro sloučení se souborem veřejných svátků a výročí");
+inline const QString kExportPrivateTitle = QStringLiteral("Export osobních svátků a výročí");
+inline const QString kExportPublicTitle = QStringLiteral("Export veřejných svátků a výročí");
+inline const QString kExportPrivateName = QStringLiteral("Osobní svátky a výročí");
+inline const QString kExportOfUser = QStringLiteral(" uživatele ");
+inline const QString kExportPublicName = QStringLiteral("Veřejné svátky a výročí");
+
+// An export over the other data file would replace its entries with these.
+inline const QString kExportOverPublicFile
+    = QStringLiteral("Osobní svátky a výročí nelze exportovat do souboru veřejných svátků a výročí.");
+inline const QString kExportOverPrivateFile
+    = QStringLiteral("Veřejné svátky a výročí nelze exportovat do souboru osobních svátků a výročí.");
+// A password not given part-way: what was read is not the whole file.
+inline const QString kExportNotAllRead
+    = QStringLiteral("Soubor \"%s\" se nepodařilo celý načíst, proto nebyl exportován.");
+} // namespace DataFileTexts

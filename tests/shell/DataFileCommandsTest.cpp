@@ -1,0 +1,373 @@
+#include "shell/DataFileCommands.h"
+#include "ShellFakes.h"
+#include "data/Anniversary.h"
+#include "data/DataFile.h"
+#include "data/OccurrenceEngine.h"
+#include "data/TextExchange.h"
+#include "packages/PackagesForm.h"
+#include "platform/DayNumber.h"
+#include "platform/ValueStream.h"
+#include "shell/MainForm.h"
+#include "shell/ShellAdapters.h"
+#include "support/ErrorOf.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The commands of "&Datové soubory" on the widget with the real engine and the settings
+// store in memory: what the dialogs offer, what is stored, and what the widget then shows.
+class DataFileCommandsTest : public ::testing::Test {
+protected:
+    ScriptedPrompter prompter;
+    FixedClock clock { QDate(2025, 3, 5) };
+    MemorySettings stored { prompter };
+    ShellSettings& settings = stored.settings;
+    RegistryRoot& user = stored.user();
+    RegistryRoot& machine = stored.machine();
+    OccurrenceEngine engine { clock, &user };
+    EngineOccurrences occurrences { engine };
+    QStringList log;
+    FakePanel panel { &log };
+    FakeTrayHost trayHost;
+    QString dir = stored.dir.path() + u'/';
+
+    void SetUp() override
+    {
+        engine.setLocations(&settings.locations());
+        stored.laterStart();
+    }
+
+    std::unique_ptr<TMainForm> make()
+    {
+        TMainForm::Services s;
+        s.prompter = &prompter;
+        s.clock = &clock;
+        s.settings = &settings;
+        s.occurrences = &occurrences;
+        s.panel = &panel;
+        s.slovakUser = false;
+        s.regional = Regional(Regional::Czech);
+        s.trayHost = &trayHost;
+        auto form = std::make_unique<TMainForm>(std::move(s));
+        log.clear();
+        return form;
+    }
+
+    // A data file with a birthday today (5 March) of `person`.
+    QString dataFile(const QString& name, const QString& person, std::optional<double> header = std::nullopt)
+    {
+        const QString path = dir + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(WriteDataFile(std::nullopt, header,
+            { TAnniversary { std::int32_t(DayNumber::fromDate(QDate(1990, 3, 5))), akBirthday, person, false } }));
+        return path;
+    }
+    void usePrivate(const QString& path) { user.writeString(RegistryKeys::kProgram, "PrivateDataFile", path); }
+    void usePublic(const QString& path) { machine.writeString(RegistryKeys::kProgram, "PublicDataFile", path); }
+    // Today's lines as the widget has them after its last reload.
+    QString today() { return occurrences.SelectDayEntries(clock.today()).join(u'\n'); }
+    std::optional<QString> storedPrivate() const
+    {
+        return stored.settings.store().currentUser().readString(RegistryKeys::kProgram, "PrivateDataFile");
+    }
+    std::optional<QString> storedPublic() const
+    {
+        return stored.settings.store().localMachine().readString(RegistryKeys::kProgram, "PublicDataFile");
+    }
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(DataFileCommandsTest, EveryDialogWithItsTitleFilterSuffixAndInitialName)
+{
+    usePrivate(dataFile("osobni.dtx", "Adam"));
+    usePublic(dataFile("verejne.dtx", "Eva"));
+    auto form = make();
+    for (int i = 0; i < 5; ++i)
+        prompter.expectFile(std::nullopt);
+    for (const char* item : { "BrowseForPrivateDataFile", "BrowseForPublicDataFile", "BrowseForPackagesPath",
+             "ExportPrivateDataFile", "ExportPublicDataFile" })
+        action(*form, item)->trigger();
+    ASSERT_EQ(prompter.shown().size(), 5);
+    const auto r = [&](int i) { return prompter.shown().at(i).request; };
+    const QString dataFilter = QStringLiteral("Datový soubor Datorka (*.dtx);;Všechny soubory (*.*)");
+    const QString textFilter = QStringLiteral("Textový soubor (*.txt);;Všechny soubory (*.*)");
+    const struct {
+        FileDialogRequest::Mode mode;
+        QString caption, filter, suffix, fileName;
+        bool overwritePrompt;
+    } expected[] = {
+        { FileDialogRequest::Open, "Osobní svátky a výročí", dataFilter, "dtx", dir + "osobni.dtx", true },
+        { FileDialogRequest::Open, "Veřejné svátky a výročí", dataFilter, "dtx", dir + "verejne.dtx", true },
+        { FileDialogRequest::Folder, "Umístění balíčků svátků a výročí", "", "", "", true },
+        { FileDialogRequest::Save, "Export osobních svátků a výročí", textFilter, "txt",
+            "Osobní svátky a výročí uživatele jana", true },
+        { FileDialogRequest::Save, "Export veřejných svátků a výročí", textFilter, "txt", "Veřejné svátky a výročí",
+            true },
+    };
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r(i).mode, expected[i].mode);
+        EXPECT_EQ(r(i).caption, expected[i].caption);
+        EXPECT_EQ(r(i).filter, expected[i].filter);
+        EXPECT_EQ(r(i).defaultSuffix, expected[i].suffix);
+        EXPECT_EQ(r(i).fileName, expected[i].fileName);
+        if (expected[i].mode == FileDialogRequest::Save) {
+            EXPECT_TRUE(r(i).overwritePrompt);
+        }
+    }
+    // The folder browser starts in the packages folder (the program's, by default).
+    EXPECT_EQ(r(2).directory, dir);
+    // Cancelled: nothing stored, nothing written.
+    EXPECT_EQ(storedPrivate(), dir + "osobni.dtx");
+    EXPECT_EQ(storedPublic(), dir + "verejne.dtx");
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(DataFileCommandsTest, BrowsePrivateToAFileNotThereYetShowsNoPrivateEntriesAndStoresThePath)
+{
+    usePrivate(dataFile("osobni.dtx", "Adam Starý"));
+    auto form = make();
+    ASSERT_TRUE(today().contains("Adam Starý")) << today().toStdString();
+    prompter.expectFile(dir + "novy.dtx");
+    action(*form, "BrowseForPrivateDataFile")->trigger();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_FALSE(today().contains("Adam Starý")) << "read at once";
+    EXPECT_EQ(log, QStringList { "render 2025-03-05" });
+    EXPECT_EQ(storedPrivate(), dir + "novy.dtx");
+    EXPECT_EQ(settings.locations().privateDataFile(), dir + "novy.dtx");
+    EXPECT_FALSE(QFile::exists(dir + "novy.dtx")) << "created by the first save, not here";
+
+    // And to a file with entries: they show at once.
+    prompter.expectFile(dataFile("jiny.dtx", "Jana Nová"));
+    action(*form, "BrowseForPrivateDataFile")->trigger();
+    EXPECT_TRUE(today().contains("Jana Nová")) << today().toStdString();
+    EXPECT_EQ(storedPrivate(), dir + "jiny.dtx");
+}
+
+// The other data file, under another letter case or through a link, is refused with the
+// warning, and the dialog comes again; a cancel then brings the previous file back.
+TEST_F(DataFileCommandsTest, TheOtherDataFileUnderAnotherNameIsRefusedAndTheDialogComesAgain)
+{
+    const QString privateFile = dataFile("osobni.dtx", "Adam");
+    const QString publicFile = dataFile("verejne.dtx", "Eva");
+    ASSERT_TRUE(QDir(dir).mkdir("jinde"));
+    ASSERT_TRUE(QFile::link(publicFile, dir + "jinde/odkaz.dtx"));
+    ASSERT_TRUE(QFile::link(dir, dir + "slozka"));
+    usePrivate(privateFile);
+    usePublic(publicFile);
+    auto form = make();
+
+    const QString sameAsPublic[] = { dir + "VEREJNE.DTX", dir + "jinde/odkaz.dtx", dir + "slozka/verejne.dtx" };
+    for (const QString& path : sameAsPublic) {
+        SCOPED_TRACE(path.toStdString());
+        prompter.expectFile(path)
+            .expectMessage("Nelze použít stejný soubor pro osobní i veřejné svátky a výročí.")
+            .expectFile(std::nullopt);
+        action(*form, "BrowseForPrivateDataFile")->trigger();
+        EXPECT_TRUE(prompter.done());
+        const auto& warning = prompter.shown().at(prompter.shown().size() - 2);
+        EXPECT_EQ(warning.caption, "Chybný datový soubor");
+        EXPECT_EQ(warning.messageKind, MessageKind::Warning);
+        // The dialog comes again with the refused name.
+        EXPECT_EQ(prompter.shown().last().request.fileName, path);
+        EXPECT_EQ(settings.locations().privateDataFile(), privateFile);
+        EXPECT_EQ(storedPrivate(), privateFile);
+    }
+    EXPECT_TRUE(today().contains("Adam"));
+
+    // The mirror image, accepted after a refusal.
+    prompter.expectFile(dir + "jinde/../osobni.dtx")
+        .expectMessage("Nelze použít stejný soubor pro veřejné i osobní svátky a výročí.")
+        .expectFile(dir + "verejne2.dtx");
+    action(*form, "BrowseForPublicDataFile")->trigger();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(storedPublic(), dir + "verejne2.dtx");
+    EXPECT_FALSE(today().contains("Eva"));
+}
+
+// A choice that cannot be used leaves the previous file, read again, and says nothing.
+TEST_F(DataFileCommandsTest, AnUnusableChoiceSilentlyKeepsThePreviousFile)
+{
+    const QString publicFile = dataFile("verejne.dtx", "Eva");
+    usePublic(publicFile);
+    QFile junk(dir + "obrazek.dtx");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("GIF89a, no data file at all");
+    junk.close();
+    auto form = make();
+
+    prompter.expectFile(dir + "obrazek.dtx");
+    action(*form, "BrowseForPublicDataFile")->trigger();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(prompter.messages(), QStringList());
+    EXPECT_EQ(settings.locations().publicDataFile(), publicFile);
+    EXPECT_EQ(storedPublic(), publicFile);
+    EXPECT_TRUE(today().contains("Eva"));
+
+    // The machine-wide settings cannot be written (most users may not).
+    machine.setReadOnly(QStringLiteral("Přístup odepřen"));
+    prompter.expectFile(dataFile("jiny.dtx", "Petr"));
+    action(*form, "BrowseForPublicDataFile")->trigger();
+    EXPECT_EQ(prompter.messages(), QStringList());
+    EXPECT_EQ(settings.locations().publicDataFile(), publicFile);
+    EXPECT_TRUE(today().contains("Eva"));
+    EXPECT_FALSE(today().contains("Petr"));
+
+    // Cancel: the same file, read again.
+    log.clear();
+    prompter.expectFile(std::nullopt);
+    action(*form, "BrowseForPublicDataFile")->trigger();
+    EXPECT_EQ(settings.locations().publicDataFile(), publicFile);
+    EXPECT_EQ(log, QStringList { "render 2025-03-05" });
+}
+
+TEST_F(DataFileCommandsTest, BrowsePackagesStoresTheFolderAndTheWidgetReadsItsPackages)
+{
+    const QString other = dir + "balicky";
+    ASSERT_TRUE(QDir().mkpath(other));
+    QFile package(other + "/Rodina.imp");
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.write(WriteDataFile(std::nullopt, std::nullopt,
+        { TAnniversary { std::int32_t(DayNumber::fromDate(QDate(1950, 3, 5))), akBirthday, "Děda", false } }));
+    package.close();
+    auto form = make();
+    EXPECT_FALSE(today().contains("Děda"));
+
+    prompter.expectFile(other);
+    action(*form, "BrowseForPackagesPath")->trigger();
+    EXPECT_EQ(machine.readString(RegistryKeys::kProgram, "PackagesPath"), other) << "as the dialog gave it";
+    EXPECT_EQ(settings.locations().packagesPath(), other + u'/');
+    EXPECT_EQ(log, QStringList { "render 2025-03-05" });
+    // The engine's window pass reads the packages: the day's lines show them.
+    EXPECT_TRUE(occurrences.SelectDayEntries(clock.today()).join(u'\n').contains("Děda"));
+
+    // Cannot be stored: the reason in the error box, nothing changed.
+    machine.setReadOnly(QStringLiteral("Přístup odepřen"));
+    prompter.expectFile(dir).expectMessage("");
+    action(*form, "BrowseForPackagesPath")->trigger();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_TRUE(prompter.messages().last().contains("Přístup odepřen")) << prompter.messages().last().toStdString();
+    EXPECT_EQ(settings.locations().packagesPath(), other + u'/');
+    EXPECT_EQ(machine.readString(RegistryKeys::kProgram, "PackagesPath"), other);
+}
+
+TEST_F(DataFileCommandsTest, ExportWritesADataFileForDtxAndDatAndTextOtherwise)
+{
+    usePrivate(dataFile("osobni.dtx", "Adam Starý"));
+    usePublic(dataFile("verejne.dtx", "Eva", 45000.0));
+    auto form = make();
+
+    // Private to ".DAT": a data file of the private rows, without a header date.
+    prompter.expectFile(dir + "zaloha.DAT");
+    action(*form, "ExportPrivateDataFile")->trigger();
+    DataFileContents c = ReadDataFile(bytesOf(dir + "zaloha.DAT"));
+    EXPECT_FALSE(c.headerDate);
+    ASSERT_EQ(c.entries.size(), 1);
+    EXPECT_EQ(c.entries.at(0).Name, "Adam Starý");
+
+    // Public to ".dtx": the public rows with the public file's header date.
+    prompter.expectFile(dir + "verejne-kopie.dtx");
+    action(*form, "ExportPublicDataFile")->trigger();
+    c = ReadDataFile(bytesOf(dir + "verejne-kopie.dtx"));
+    EXPECT_EQ(c.headerDate, 45000.0);
+    ASSERT_EQ(c.entries.size(), 1);
+    EXPECT_EQ(c.entries.at(0).Name, "Eva");
+
+    // Anything else: text, code page 1250 when every name fits it.
+    prompter.expectFile(dir + "osobni.csv");
+    action(*form, "ExportPrivateDataFile")->trigger();
+    EXPECT_EQ(bytesOf(dir + "osobni.csv"), encodeCp1250("narozeniny;Adam Starý;5.3.1990\r\n"));
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(prompter.messages(), QStringList());
+}
+
+TEST_F(DataFileCommandsTest, ExportOfAMissingFileIsEmptyAndTheUtf8ExportSaysSo)
+{
+    usePrivate(dir + "zatim-neni.dtx");
+    auto form = make();
+    prompter.expectFile(dir + "prazdny.txt");
+    action(*form, "ExportPrivateDataFile")->trigger();
+    EXPECT_TRUE(QFile::exists(dir + "prazdny.txt"));
+    EXPECT_EQ(bytesOf(dir + "prazdny.txt"), QByteArray());
+    prompter.expectFile(dir + "prazdny.dtx");
+    action(*form, "ExportPrivateDataFile")->trigger();
+    EXPECT_TRUE(ReadDataFile(bytesOf(dir + "prazdny.dtx")).entries.isEmpty());
+
+    // A name code page 1250 cannot carry: UTF-8, and the user is told.
+    usePrivate(dataFile("osobni.dtx", "Zoë Łukasz 王"));
+    settings.locations().setPrivateDataFile(dir + "osobni.dtx");
+    prompter.expectFile(dir + "utf8.txt").expectMessage(QString::fromUtf16(kExportedAsUtf8));
+    action(*form, "ExportPrivateDataFile")->trigger();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_TRUE(bytesOf(dir + "utf8.txt").startsWith("\xEF\xBB\xBF"));
+}
+
+// Exporting over the other data file would replace its entries: refused, file untouched.
+TEST_F(DataFileCommandsTest, ExportOverTheOtherDataFileIsRefused)
+{
+    const QString privateFile = dataFile("osobni.dtx", "Adam");
+    usePrivate(privateFile);
+    usePublic(dataFile("verejne.dtx", "Eva"));
+    auto form = make();
+    const QByteArray before = bytesOf(privateFile);
+    prompter.expectFile(dir + "OSOBNI.dtx").expectMessage(DataFileTexts::kExportOverPrivateFile);
+    action(*form, "ExportPublicDataFile")->trigger();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(bytesOf(privateFile), before);
+    // Its own file: the same entries written again.
+    prompter.expectFile(privateFile);
+    action(*form, "ExportPrivateDataFile")->trigger();
+    EXPECT_EQ(ReadDataFile(bytesOf(privateFile)).entries.size(), 1);
+}
+
+// Alt+B: the packages window, modal; what is switched there shows when it closes.
+TEST_F(DataFileCommandsTest, PackagesWindowThenTheWidgetFollowsTheSwitchedPackage)
+{
+    QFile package(dir + "Rodina.imp");
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.write(WriteDataFile(std::nullopt, std::nullopt,
+        { TAnniversary { std::int32_t(DayNumber::fromDate(QDate(1950, 3, 5))), akBirthday, "Děda", false } }));
+    package.close();
+    auto form = make();
+    ASSERT_TRUE(today().contains("Děda"));
+
+    QStringList listed;
+    bool modal = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<TPackagesForm*>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        modal = window->isModal();
+        auto* list = window->findChild<QTreeWidget*>("Seznam");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            listed.append(list->topLevelItem(i)->text(0));
+        list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        window->findChild<QPushButton*>("CloseBtn")->click();
+    });
+    poll.start(10);
+    action(*form, "PackagesItem")->trigger();
+    poll.stop();
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(listed, QStringList { "Rodina" });
+    EXPECT_EQ(
+        user.readString(RegistryKeys::join(RegistryKeys::kVendor, RegistryKeys::kPackagesSection), "Rodina"), "0");
+    EXPECT_EQ(log, QStringList { "render 2025-03-05" });
+    EXPECT_FALSE(today().contains("Děda"));
+    EXPECT_EQ(action(*form, "PackagesItem")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_B));
+}
+
+} // namespace
