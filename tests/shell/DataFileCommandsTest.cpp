@@ -157,7 +157,7 @@ TEST_F(DataFileCommandsTest, BrowsePrivateToAFileNotThereYetShowsNoPrivateEntrie
     EXPECT_EQ(storedPrivate(), dir + "jiny.dtx");
 }
 
-// The other data file, under another letter case or through a link, is refused with the
+// The other data file, under another spelling or through a link, is refused with the
 // warning, and the dialog comes again; a cancel then brings the previous file back.
 TEST_F(DataFileCommandsTest, TheOtherDataFileUnderAnotherNameIsRefusedAndTheDialogComesAgain)
 {
@@ -170,7 +170,8 @@ TEST_F(DataFileCommandsTest, TheOtherDataFileUnderAnotherNameIsRefusedAndTheDial
     usePublic(publicFile);
     auto form = make();
 
-    const QString sameAsPublic[] = { dir + "VEREJNE.DTX", dir + "jinde/odkaz.dtx", dir + "slozka/verejne.dtx" };
+    const QString sameAsPublic[]
+        = { dir + "jinde/../verejne.dtx", dir + "jinde/odkaz.dtx", dir + "slozka/verejne.dtx" };
     for (const QString& path : sameAsPublic) {
         SCOPED_TRACE(path.toStdString());
         prompter.expectFile(path)
@@ -321,9 +322,10 @@ TEST_F(DataFileCommandsTest, ExportOverTheOtherDataFileIsRefused)
     const QString privateFile = dataFile("osobni.dtx", "Adam");
     usePrivate(privateFile);
     usePublic(dataFile("verejne.dtx", "Eva"));
+    ASSERT_TRUE(QFile::link(dir, dir + "slozka"));
     auto form = make();
     const QByteArray before = bytesOf(privateFile);
-    prompter.expectFile(dir + "OSOBNI.dtx").expectMessage(DataFileTexts::kExportOverPrivateFile);
+    prompter.expectFile(dir + "slozka/osobni.dtx").expectMessage(DataFileTexts::kExportOverPrivateFile);
     action(*form, "ExportPublicDataFile")->trigger();
     EXPECT_TRUE(prompter.done());
     EXPECT_EQ(bytesOf(privateFile), before);
