@@ -1,10 +1,12 @@
 // A whole data-file load into the entry table, as the overview does it (the password
 // prompt answered), then the properties that a save of what was read reads back to the
 // same rows and the same records kept unread, byte for byte, and that saving that again
-// gives the very same bytes.
+// gives the very same bytes; and that a text export of it imports again to the same rows,
+// every name as it was (composed) but for its line breaks, written as spaces and counted.
 #include "FuzzSupport.h"
 #include "data/DataFile.h"
 #include "data/EntryDocument.h"
+#include "data/TextExchange.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
@@ -57,5 +59,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     }
     again.SaveEntries(QStringLiteral("/f/again.dtx"), false, true);
     FUZZ_CHECK(files.files.value(QStringLiteral("/f/again.dtx")) == files.files.value(QStringLiteral("/f/out.dtx")));
+
+    // Any name a data file holds survives a text file; only a line break changes.
+    const TextExport exported = doc.ExportEntries(QStringLiteral("/f/out.txt"), true, true);
+    FUZZ_CHECK(exported.unreadLeftOut == doc.unreadRecords().size());
+    EntryDocument text(regional, clock, prompter, files);
+    text.LoadEntries(QStringLiteral("/f/out.txt"), false, false);
+    FUZZ_CHECK(text.table().RecordCount() == stored.size());
+    int broken = 0;
+    for (int r = 0; r < text.table().RecordCount() && r < stored.size(); ++r) {
+        const TEntryRow& back = text.table().row(r);
+        QString name = stored.at(r).Name;
+        if (name.contains(u'\r') || name.contains(u'\n'))
+            ++broken;
+        name.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+        // Accents stored as combining characters are written composed.
+        FUZZ_CHECK(back.Name == name.normalized(QString::NormalizationForm_C));
+        FUZZ_CHECK(back.Type == stored.at(r).Type);
+        FUZZ_CHECK(back.Date == stored.at(r).Date);
+    }
+    FUZZ_CHECK(exported.changedNames == broken);
     return 0;
 }
