@@ -78,6 +78,7 @@ int main(int argc, char** argv)
     services.occurrences = &occurrences;
     services.panel = &panel;
     services.programFolder = folder;
+    services.infopakBuildId = QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID);
     // An installed program is started, also by the autostart entry, as bin/datorka.
     services.executablePath = startCommand(QApplication::applicationFilePath(), QStringLiteral(DATORKA_LAUNCHER));
     services.regional = regional;

@@ -1,42 +1,35 @@
 #include "shell/InfoLibrary.h"
 #include "infolib/Infopak.h"
 #include "platform/Error.h"
+#include "platform/SharedLibrary.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
-
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#endif
 
 namespace {
 
-// "System Error.  Code: %d.\r\n%s" where the system keeps an error code; the loader's
-// own reason elsewhere.
-QString loaderError(const QLibrary& library)
+// Loads the library of `folder` when it is whole and of this build: empty, or the message,
+// which begins with `what` (what cannot be done).
+QString open(SharedLibrary& library, const QString& folder, const QByteArray& expectedBuildId, const QString& what)
 {
-#if defined(Q_OS_WIN)
-    const DWORD code = ::GetLastError();
-    if (code == 0)
-        return QStringLiteral("A call to an OS function failed");
-    wchar_t* buffer = nullptr;
-    ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    const QString text = buffer ? QString::fromWCharArray(buffer).trimmed() : QString();
-    ::LocalFree(buffer);
-    return QStringLiteral("System Error.  Code: %1.\r\n%2").arg(code).arg(text);
-#else
-    const QString reason = library.errorString();
-    return reason.isEmpty() ? QStringLiteral("A call to an OS function failed") : reason;
-#endif
+    const QString path = QDir::toNativeSeparators(InfoLibrary::pathIn(folder));
+    if (!QFileInfo::exists(InfoLibrary::pathIn(folder)))
+        return what
+            + formatMessage(QString::fromUtf8("chybí knihovna „%s“.\nNainstalujte prosím program znovu."), { path });
+    if (!library.load(InfoLibrary::pathIn(folder)))
+        return what
+            + formatMessage(QString::fromUtf8("knihovnu „%s“ nelze načíst.\n%s"), { path, library.errorString() });
+    const auto buildId = reinterpret_cast<InfopakBuildIdProc>(library.resolve(INFOPAK_BUILDID_NAME));
+    if (buildId == nullptr || library.resolve(INFOPAK_SHOWINFO_NAME) == nullptr
+        || QByteArray(buildId()) != expectedBuildId) {
+        library.unload();
+        return what
+            + formatMessage(QString::fromUtf8("knihovna „%s“ nepatří k této verzi programu.\n"
+                                              "Nainstalujte prosím program znovu."),
+                { path });
+    }
+    return QString();
 }
-
-// Unloads on every way out once loading succeeded.
-struct LoadedLibrary {
-    QLibrary& library;
-    ~LoadedLibrary() { library.unload(); }
-};
 
 } // namespace
 
@@ -60,35 +53,18 @@ QString pathIn(const QString& folder)
 
 QString Check(const QString& folder, const QByteArray& expectedBuildId)
 {
-    const QString path = QDir::toNativeSeparators(pathIn(folder));
-    if (!QFileInfo(pathIn(folder)).isFile())
-        return formatMessage(QString::fromUtf8("Program Datorka nelze spustit: chybí knihovna „%s“.\n"
-                                               "Nainstalujte prosím program znovu."),
-            { path });
-    QLibrary library(pathIn(folder));
-    if (!library.load())
-        return formatMessage(QString::fromUtf8("Program Datorka nelze spustit: knihovnu „%s“ nelze načíst.\n%s"),
-            { path, loaderError(library) });
-    LoadedLibrary guard { library };
-    const auto buildId = reinterpret_cast<InfopakBuildIdProc>(library.resolve(INFOPAK_BUILDID_NAME));
-    const bool hasShowInfo = library.resolve(INFOPAK_SHOWINFO_NAME) != nullptr;
-    if (buildId == nullptr || !hasShowInfo || QByteArray(buildId()) != expectedBuildId)
-        return formatMessage(QString::fromUtf8("Program Datorka nelze spustit: knihovna „%s“ nepatří k této verzi "
-                                               "programu.\nNainstalujte prosím program znovu."),
-            { path });
-    return QString();
+    SharedLibrary library;
+    return open(library, folder, expectedBuildId, QString::fromUtf8("Program Datorka nelze spustit: "));
 }
 
-void Show(const QString& folder, QWidget* owner)
+void Show(const QString& folder, const QByteArray& expectedBuildId, QWidget* owner)
 {
-    QLibrary library(pathIn(folder));
-    if (!library.load())
-        throw DatorkaError(loaderError(library));
-    LoadedLibrary guard { library };
-    const auto showInfo = reinterpret_cast<ShowInfoProc>(library.resolve(INFOPAK_SHOWINFO_NAME));
-    if (showInfo == nullptr)
-        throw DatorkaError(loaderError(library));
-    showInfo(owner);
+    SharedLibrary library;
+    if (const QString problem
+        = open(library, folder, expectedBuildId, QString::fromUtf8("Informace o programu nelze zobrazit: "));
+        !problem.isEmpty())
+        throw DatorkaError(problem);
+    reinterpret_cast<ShowInfoProc>(library.resolve(INFOPAK_SHOWINFO_NAME))(owner);
 }
 
 } // namespace InfoLibrary

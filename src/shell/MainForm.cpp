@@ -666,7 +666,7 @@ void TMainForm::KonecItemClick()
 
 void TMainForm::AboutItemClick()
 {
-    InfoLibrary::Show(FServices.programFolder, this);
+    InfoLibrary::Show(FServices.programFolder, FServices.infopakBuildId, this);
 }
 
 void TMainForm::HelpItemClick()

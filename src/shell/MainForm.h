@@ -42,6 +42,7 @@ public:
         OccurrenceSource* occurrences = nullptr;
         DayPanelSource* panel = nullptr;
         QString programFolder; // holds Infopak
+        QByteArray infopakBuildId; // the build the Infopak there must belong to
         QString executablePath; // written for the start with the system
         // Slovak user language; unset: asked of the system.
         std::optional<bool> slovakUser;

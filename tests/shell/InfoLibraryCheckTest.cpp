@@ -1,6 +1,7 @@
 #include "InfopakBuildId.h"
 #include "shell/InfoLibrary.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -42,6 +43,62 @@ TEST(InfoLibraryCheck, AMissingOrWrongLibraryIsNamed)
     }
     // The same library with another expected identifier is refused too.
     EXPECT_FALSE(InfoLibrary::Check(QStringLiteral(DATORKA_BINARY_DIR), "Datorka 2.0.0 Infopak x").isEmpty());
+}
+
+QByteArray thisBuildsLibrary()
+{
+    QFile whole(QStringLiteral(DATORKA_BINARY_DIR "/Infopak.so"));
+    return whole.open(QIODevice::ReadOnly) ? whole.readAll() : QByteArray();
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The loader maps a library cut short and dies of SIGBUS on the first page past the
+// end: such a file is refused before it is loaded, wherever it was cut.
+TEST(InfoLibraryCheck, ALibraryCutShortIsRefusedBeforeItIsLoaded)
+{
+    const QByteArray whole = thisBuildsLibrary();
+    ASSERT_GT(whole.size(), 4096);
+    const qsizetype lengths[]
+        = { 0, 4, 63, 64, 200, 4096, whole.size() / 4, whole.size() / 2, whole.size() - 4096, whole.size() - 1 };
+    for (const qsizetype length : lengths) {
+        SCOPED_TRACE(length);
+        QTemporaryDir dir;
+        put(dir.filePath(InfoLibrary::fileName()), whole.left(length));
+        const QString message = InfoLibrary::Check(dir.path(), kBuildId);
+        EXPECT_TRUE(message.contains(QString::fromUtf8("nelze načíst"))) << message.toStdString();
+        EXPECT_TRUE(
+            message.contains(QStringLiteral("cut short")) || message.contains(QStringLiteral("no library header")))
+            << message.toStdString();
+    }
+    // The whole copy is the library itself.
+    QTemporaryDir dir;
+    put(dir.filePath(InfoLibrary::fileName()), whole);
+    EXPECT_EQ(InfoLibrary::Check(dir.path(), kBuildId), QString());
+}
+
+// Only the file of that exact name is loaded: not one in a folder the loader tries for a
+// processor type, nor one with a "lib" prefix, nor anything that is no file.
+TEST(InfoLibraryCheck, OnlyTheExactFileIsLoaded)
+{
+    const QByteArray whole = thisBuildsLibrary();
+    QTemporaryDir dir;
+    for (const char* elsewhere : { "haswell", "x86_64", "glibc-hwcaps/x86-64-v3", "tls" }) {
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromUtf8(elsewhere)));
+        put(dir.filePath(QString::fromUtf8(elsewhere) + u'/' + InfoLibrary::fileName()), whole);
+    }
+    put(dir.filePath(QStringLiteral("lib") + InfoLibrary::fileName()), whole);
+    put(dir.filePath(QStringLiteral("Infopak")), whole);
+    EXPECT_TRUE(InfoLibrary::Check(dir.path(), kBuildId).contains(QString::fromUtf8("chybí knihovna")));
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(InfoLibrary::fileName()));
+    const QString folder = InfoLibrary::Check(dir.path(), kBuildId);
+    EXPECT_TRUE(folder.contains(QStringLiteral("It is a folder"))) << folder.toStdString();
 }
 
 TEST(InfoLibraryCheck, PathIsAbsoluteInTheGivenFolderOnly)

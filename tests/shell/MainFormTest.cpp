@@ -1,4 +1,5 @@
 #include "shell/MainForm.h"
+#include "InfopakBuildId.h"
 #include "ShellFakes.h"
 #include "shell/TrayIcon.h"
 #include "support/ScriptedPrompter.h"
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -33,6 +35,7 @@ protected:
         if (settings)
             s.settings = settings;
         s.programFolder = QStringLiteral(DATORKA_BINARY_DIR);
+        s.infopakBuildId = QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID);
         s.executablePath = QStringLiteral("/opt/datorka/Kalendo");
         s.slovakUser = slovak;
         s.regional = Regional(Regional::Czech);
@@ -587,21 +590,43 @@ TEST_F(MainFormTest, SettingsThatCannotBeStoredAtQuitAreIgnored)
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
-TEST_F(MainFormTest, AboutWithoutTheLibraryShowsTheLoaderReason)
+TEST_F(MainFormTest, AboutWithoutAWholeLibraryOfThisBuildSaysWhyAndShowsNothing)
 {
-    // A folder without Infopak.
+    // A folder without Infopak, one with the library of another build, and one with a
+    // copy of this build's library cut short.
+    QTemporaryDir cut;
+    QFile whole(QStringLiteral(DATORKA_BINARY_DIR "/Infopak.so"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile part(cut.filePath(QStringLiteral("Infopak.so")));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write(whole.read(whole.size() / 2));
+    part.close();
     const QString empty = QDir::tempPath() + QStringLiteral("/datorka-no-infopak");
     QDir().mkpath(empty);
-    TMainForm::Services s = services();
-    s.programFolder = empty;
-    s.createTray = false;
-    TMainForm lonely(std::move(s));
-    prompter.expectMessage(QString());
-    action(lonely, "AboutItem")->trigger();
-    ASSERT_TRUE(prompter.done());
-    const QString text = prompter.shown().last().text;
-    EXPECT_TRUE(text.contains(empty + QStringLiteral("/Infopak.so"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("No such file"))) << text.toStdString();
+    struct Case {
+        QString folder;
+        const char* says;
+    };
+    const Case cases[] = {
+        { empty, "chybí knihovna" },
+        { QStringLiteral(DATORKA_BINARY_DIR "/test-infopak-foreign"), "nepatří k této verzi" },
+        { cut.path(), "cut short" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        TMainForm::Services s = services();
+        s.programFolder = c.folder;
+        s.infopakBuildId = QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID);
+        s.createTray = false;
+        TMainForm lonely(std::move(s));
+        prompter.expectMessage(QString());
+        action(lonely, "AboutItem")->trigger();
+        ASSERT_TRUE(prompter.done());
+        const QString text = prompter.shown().last().text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8("Informace o programu nelze zobrazit: "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.folder + QStringLiteral("/Infopak.so"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
+    }
 }
 
 TEST_F(MainFormTest, AboutShowsTheInfoWindowOfTheLibrary)

@@ -1,3 +1,4 @@
+#include "InfopakBuildId.h"
 #include "ShellFakes.h"
 #include "data/Anniversary.h"
 #include "data/DataFile.h"
@@ -47,6 +48,7 @@ protected:
         s.occurrences = &occurrences;
         s.panel = dayPanel ? dayPanel : &panel;
         s.programFolder = QStringLiteral(DATORKA_BINARY_DIR);
+        s.infopakBuildId = QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID);
         s.executablePath = QStringLiteral("/opt/datorka/Kalendo");
         s.slovakUser = false;
         s.regional = Regional(Regional::Czech);
