@@ -177,8 +177,9 @@ int main(int argc, char** argv)
     } catch (const UsageError& e) {
         printError(e.message);
         return 2;
-    } catch (const DatorkaError& e) {
-        printError(e.message());
+    } catch (const std::exception& e) {
+        // The program's own errors, and memory that ran out, in plain words.
+        printError(ExceptionText(e));
         return 1;
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/Error.h"
 
+#include <new>
+
 DatorkaError::DatorkaError(QString message)
     : FMessage(std::move(message))
     , FUtf8(FMessage.toStdString())
@@ -29,4 +31,13 @@ QString formatMessage(const QString& pattern, std::initializer_list<QString> arg
         out += c;
     }
     return out;
+}
+
+QString ExceptionText(const std::exception& e)
+{
+    if (const auto* own = dynamic_cast<const DatorkaError*>(&e))
+        return own->message();
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return QString::fromUtf8("Pro tuto operaci není dost volné paměti; operace byla přerušena.");
+    return QString::fromUtf8(e.what());
 }

@@ -17,3 +17,7 @@ private:
 
 // Fills "%d" / "%s" placeholders in order, as the program's message texts are written.
 QString formatMessage(const QString& pattern, std::initializer_list<QString> args);
+
+// What the user is told of an exception that reached the boundary of a command: the
+// program's own message, a plain one when memory ran out, else the library's text.
+QString ExceptionText(const std::exception& e);

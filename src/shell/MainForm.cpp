@@ -374,11 +374,9 @@ void TMainForm::FormCreate()
         // And again with the data of the files just located.
         ReloadOccurrences(DisplayedDate());
         RenderDayPanel(true);
-    } catch (const DatorkaError& e) {
-        // The window still comes up with what was reached.
-        showError(e.message());
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        // The window still comes up with what was reached.
+        showError(ExceptionText(e));
     }
 }
 
@@ -840,10 +838,9 @@ void TMainForm::Command(const std::function<void()>& body)
 {
     try {
         body();
-    } catch (const DatorkaError& e) {
-        showError(e.message());
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        // Memory that ran out is told in plain words too, and the widget goes on.
+        showError(ExceptionText(e));
     }
 }
 

@@ -168,6 +168,25 @@ TEST_F(MainFormTest, AMidnightReloadThatFailsIsToldOnce)
     EXPECT_EQ(shown(*form).pixel(FakePanel::kMark), FakePanel::markOf(QDate(2025, 3, 6)));
 }
 
+// Memory that runs out in a command is told in plain words (not "std::bad_alloc"), and
+// the widget goes on with the next one.
+TEST_F(MainFormTest, ACommandThatRunsOutOfMemoryIsToldPlainlyAndTheWidgetGoesOn)
+{
+    auto form = make();
+    form->show();
+    occurrences.failingReload = 3;
+    occurrences.failingForMemory = true;
+    clock.setToday(kWednesday.addDays(1));
+    prompter.expectMessage(QString::fromUtf8("Pro tuto operaci není dost volné paměti; operace byla přerušena."));
+    fire(*form, "Timer");
+    EXPECT_TRUE(prompter.done());
+    clock.setToday(kWednesday.addDays(2));
+    log.clear();
+    fire(*form, "Timer");
+    EXPECT_EQ(log, (QStringList { "reload 2025-03-07", "render 2025-03-07" }));
+    EXPECT_EQ(prompter.shown().size(), 1);
+}
+
 TEST_F(MainFormTest, PositionFromTheSettings)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <gtest/gtest.h>
+#include <new>
 #include <stdexcept>
 
 // The program's settings in memory: the store starts empty; a test writes the values
@@ -82,11 +83,16 @@ public:
     QStringList watched;
     // The reload with this number (counted from 1) fails as a damaged data file does.
     int failingReload = 0;
+    // ... as one does that runs out of memory.
+    bool failingForMemory = false;
     void ReloadOccurrences(QDate date, const std::function<void()>& updateTrayIcon) override
     {
         FLog->append(QStringLiteral("reload ") + date.toString(Qt::ISODate));
-        if (++FReloads == failingReload)
+        if (++FReloads == failingReload) {
+            if (failingForMemory)
+                throw std::bad_alloc();
             throw DatorkaError(QStringLiteral("Soubor není datovým souborem programu Datorka."));
+        }
         updateTrayIcon();
     }
     const QStringList& SelectDayEntries(QDate) override { return todayLines; }
