@@ -38,8 +38,15 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance guard;
-    if (guard.start() == SingleInstance::Secondary)
+    switch (guard.start()) {
+    case SingleInstance::Primary:
+        break;
+    case SingleInstance::Secondary:
         return 0;
+    case SingleInstance::Failed:
+        QMessageBox::warning(nullptr, QStringLiteral("Datorka"), guard.problem());
+        return 1;
+    }
 
     const QString folder = QApplication::applicationDirPath();
     const QString problem = InfoLibrary::Check(folder, QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID));

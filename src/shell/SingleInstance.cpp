@@ -1,16 +1,24 @@
 #include "shell/SingleInstance.h"
+#include "platform/Error.h"
+#include "platform/InstanceLock.h"
 #include "platform/LocalPeer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 // Longer input than the activation message is not ours; the connection is dropped.
 constexpr qsizetype kMaxMessage = 64;
+// How often the first copy makes sure it still listens: the system may close its socket
+// (no file descriptor left for a connection) or something may remove the socket file.
+constexpr int kListenCheckMs = 1000;
 } // namespace
 
 SingleInstance::SingleInstance(QString folder, QObject* parent)
@@ -18,17 +26,30 @@ SingleInstance::SingleInstance(QString folder, QObject* parent)
     , FFolder(std::move(folder))
 {
     if (FFolder.isEmpty())
-        FFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (FFolder.isEmpty())
-        FFolder = QDir::tempPath();
+        FFolder = defaultFolder();
 }
 
 SingleInstance::~SingleInstance()
 {
     if (FServer)
         FServer->close(); // removes the socket file
-    if (FLock)
-        FLock->unlock();
+}
+
+QString SingleInstance::defaultFolder()
+{
+#if defined(Q_OS_WIN)
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+#else
+    // Never a folder all users share: another user could put the marker there first.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()
+        && PreparePrivateFolder(runtime).isEmpty())
+        return runtime;
+    // Per computer: a home folder shared by several computers gets one marker each.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/datorka/run-")
+        + QSysInfo::machineHostName();
+#endif
 }
 
 QString SingleInstance::baseName()
@@ -57,33 +78,64 @@ SingleInstance::Role SingleInstance::start()
     if (FStarted)
         return FRole;
     FStarted = true;
-    QDir().mkpath(FFolder);
 
-    FLock = std::make_unique<QLockFile>(lockPath());
-    // Only a lock whose process is gone counts as stale, never one that is merely old:
-    // a copy may run for weeks.
-    FLock->setStaleLockTime(0);
-    if (FLock->tryLock(0)) {
+    if (const QString reason = PreparePrivateFolder(FFolder); !reason.isEmpty()) {
+        FRole = Failed;
+        FProblem = formatMessage(QString::fromUtf8("Program Datorka nelze spustit: složka „%s“, kde si běžící "
+                                                   "program značí, že už běží, není jen vaše.\n%s"),
+            { QDir::toNativeSeparators(FFolder), reason });
+        return FRole;
+    }
+    FLock = std::make_unique<InstanceLock>(lockPath());
+    switch (FLock->tryLock()) {
+    case InstanceLock::Acquired:
         FRole = Primary;
         FServer = new QLocalServer(this);
         FServer->setSocketOptions(QLocalServer::UserAccessOption);
-        // A socket file left by a crashed copy: we hold the lock, so it is not live.
-        QLocalServer::removeServer(serverPath());
-        if (FServer->listen(serverPath()))
-            connect(FServer, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
-        // Without a socket the copy still runs; later copies simply find nobody to wake.
+        connect(FServer, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+        listen();
+        // Without a socket the copy still runs; it tries again at every check.
+        FListenCheck = new QTimer(this);
+        connect(FListenCheck, &QTimer::timeout, this, [this] {
+            if (!FServer->isListening() || !QFileInfo::exists(serverPath()))
+                listen();
+        });
+        FListenCheck->start(kListenCheckMs);
         return FRole;
+    case InstanceLock::HeldByAnother:
+        FLock.reset();
+        FRole = Secondary;
+        if (!sendActivation()) {
+            FRole = Failed;
+            FProblem = QString::fromUtf8("Program Datorka už běží, ale neodpověděl na žádost o zobrazení okna.\n"
+                                         "Pokud jeho okno ani ikona nejsou vidět, ukončete běžící program "
+                                         "a spusťte jej znovu.");
+        }
+        return FRole;
+    case InstanceLock::Failed:
+        break;
     }
+    FRole = Failed;
+    FProblem = formatMessage(
+        QString::fromUtf8("Program Datorka nelze spustit: nelze vytvořit značku „%s“, že program už běží.\n%s"),
+        { QDir::toNativeSeparators(lockPath()), FLock->errorString() });
     FLock.reset();
-    FRole = Secondary;
-    sendActivation();
     return FRole;
+}
+
+void SingleInstance::listen()
+{
+    FServer->close();
+    // We hold the lock, so a socket file there is no live copy's.
+    QLocalServer::removeServer(serverPath());
+    FServer->listen(serverPath());
 }
 
 bool SingleInstance::sendActivation()
 {
-    // The first copy may have taken the lock a moment ago and not listen yet.
-    const QDeadlineTimer deadline(2000);
+    // The first copy may have taken the lock a moment ago and not listen yet, or be
+    // setting up its socket again.
+    const QDeadlineTimer deadline(2 * kListenCheckMs + 1000);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(serverPath());

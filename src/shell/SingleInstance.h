@@ -1,30 +1,39 @@
 #pragma once
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <memory>
 
+class InstanceLock;
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 // One running copy per user desktop. The marker is a lock file next to a local socket,
-// both named after "Datorka, verze 2.0" and the user, in the user's private runtime
-// folder. The first copy holds the lock and listens; a later copy sends the one
-// activation message and ends. A lock left by a crashed copy is recognised as stale
-// (its process is gone) and taken over, so it never blocks the start.
+// both named after "Datorka, verze 2.0" and the user, in a folder only the user may
+// change. The first copy holds the lock and listens; a later copy sends the one
+// activation message and ends. The system releases the lock of a copy that ends in any
+// way, so nothing a crashed copy left behind blocks the start.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
-    enum Role { Primary, Secondary };
+    // Failed: this copy cannot tell whether it is the first (or the first does not
+    // answer); problem() says why, and the start ends with that message.
+    enum Role { Primary, Secondary, Failed };
 
-    // folder: where marker and socket live; empty = the user's runtime folder.
+    // folder: where marker and socket live; empty = defaultFolder().
     explicit SingleInstance(QString folder = QString(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // The user's runtime folder when it is private to the user; otherwise a folder of
+    // the user's own under the cache folder, made for this computer.
+    static QString defaultFolder();
+
     // Decides the role once. A secondary copy has already delivered its activation
-    // message (as far as the first copy accepts connections) when this returns.
+    // message when this returns.
     Role start();
     Role role() const { return FRole; }
+    // Why the start gives up (role Failed), in the user's words.
+    const QString& problem() const { return FProblem; }
 
     QString serverPath() const;
     QString lockPath() const;
@@ -36,6 +45,7 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
+    void listen();
     void onNewConnection();
     void onReadyRead(QLocalSocket* socket);
     bool sendActivation();
@@ -43,6 +53,8 @@ private:
     QString FFolder;
     Role FRole = Primary;
     bool FStarted = false;
-    std::unique_ptr<QLockFile> FLock;
+    QString FProblem;
+    std::unique_ptr<InstanceLock> FLock;
     QLocalServer* FServer = nullptr;
+    QTimer* FListenCheck = nullptr;
 };

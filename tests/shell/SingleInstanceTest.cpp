@@ -1,15 +1,22 @@
 #include "shell/SingleInstance.h"
 #include "ShellFakes.h"
+#include "platform/InstanceLock.h"
 #include "shell/MainForm.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,6 +104,167 @@ TEST(SingleInstance, TenCopiesStartedAtOnceLeaveOne)
     EXPECT_EQ(secondaries, 9);
     // Every later copy reached the one that stayed.
     EXPECT_TRUE(primaryOutput.contains("ACTIVATIONS 9")) << primaryOutput.toStdString();
+}
+
+// Whatever lies where the lock file belongs (left by a crash, a damaged disk or a
+// mistake) is no lock of a running copy: the start goes on at once.
+TEST(SingleInstance, ALockThatCannotBeUnderstoodIsStale)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> plant;
+    };
+    const Case cases[] = {
+        { "empty file",
+            [](const QString& p) {
+                QFile f(p);
+                f.open(QIODevice::WriteOnly);
+            } },
+        { "garbage",
+            [](const QString& p) {
+                QFile f(p);
+                f.open(QIODevice::WriteOnly);
+                f.write(QByteArray(5000, '\xff'));
+            } },
+        { "unreadable file",
+            [](const QString& p) {
+                QFile f(p);
+                f.open(QIODevice::WriteOnly);
+                f.write("12345\nhost\n");
+                f.close();
+                QFile::setPermissions(p, QFileDevice::Permissions());
+            } },
+        { "empty folder", [](const QString& p) { QDir().mkdir(p); } },
+        { "FIFO", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); } },
+        { "link to nowhere", [](const QString& p) { QFile::link(QStringLiteral("/nonexistent/x"), p); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        SingleInstance first(dir.path());
+        c.plant(first.lockPath());
+        QElapsedTimer took;
+        took.start();
+        ASSERT_EQ(first.start(), SingleInstance::Primary) << first.problem().toStdString();
+        EXPECT_LT(took.elapsed(), 1000);
+        QSignalSpy spy(&first, &SingleInstance::activationRequested);
+        SingleInstance second(dir.path());
+        EXPECT_EQ(second.start(), SingleInstance::Secondary);
+        EXPECT_TRUE(spy.wait(2000));
+    }
+}
+
+// The marker never goes where another user may put one first: without a private runtime
+// folder it goes to one of the user's own, made private.
+TEST(SingleInstance, TheMarkerFolderIsPrivateToTheUser)
+{
+    QTemporaryDir home;
+    QTemporaryDir shared;
+    ::chmod(QFile::encodeName(shared.path()).constData(), 01777);
+    QTemporaryDir runtime;
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    const QString own = home.filePath(QStringLiteral("cache/datorka/run-")) + QSysInfo::machineHostName();
+
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    EXPECT_EQ(SingleInstance::defaultFolder(), runtime.path());
+    for (const QByteArray& unfit : { QByteArray(), QFile::encodeName(shared.path()), QByteArray("relative"),
+             QFile::encodeName(home.filePath(QStringLiteral("missing"))) }) {
+        SCOPED_TRACE(unfit.toStdString());
+        qputenv("XDG_RUNTIME_DIR", unfit);
+        EXPECT_EQ(SingleInstance::defaultFolder(), own);
+    }
+    SingleInstance guard;
+    EXPECT_EQ(guard.start(), SingleInstance::Primary) << guard.problem().toStdString();
+    EXPECT_TRUE(guard.lockPath().startsWith(own + u'/'));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    oldRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    oldCache.isNull() ? qunsetenv("XDG_CACHE_HOME") : qputenv("XDG_CACHE_HOME", oldCache);
+}
+
+// A folder another user could have prepared is refused, and the start says why.
+TEST(SingleInstance, AFolderThatIsNotTheUsersAloneEndsTheStartWithTheReason)
+{
+    QTemporaryDir dir;
+    const QString writable = dir.filePath(QStringLiteral("writable"));
+    QDir().mkdir(writable);
+    ::chmod(QFile::encodeName(writable).constData(), 0777);
+    const QString file = dir.filePath(QStringLiteral("file"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString link = dir.filePath(QStringLiteral("link"));
+    QFile::link(writable, link);
+    struct Case {
+        QString folder;
+        const char* says;
+    };
+    std::vector<Case> cases { { writable, "Other users may write" }, { file, "not a folder" },
+        { link, "symbolic link" } };
+    const QString foreign = dir.filePath(QStringLiteral("foreign"));
+    QDir().mkdir(foreign);
+    ::chmod(QFile::encodeName(foreign).constData(), 0755);
+    if (::geteuid() == 0 && ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0)
+        cases.push_back({ foreign, "another user" });
+    else
+        std::printf("another user's folder: not tried, the tests do not run as root\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        SingleInstance guard(c.folder);
+        EXPECT_EQ(guard.start(), SingleInstance::Failed);
+        EXPECT_TRUE(guard.problem().contains(c.folder)) << guard.problem().toStdString();
+        EXPECT_TRUE(guard.problem().contains(QString::fromUtf8(c.says))) << guard.problem().toStdString();
+        EXPECT_FALSE(QFile::exists(guard.lockPath()));
+    }
+}
+
+// A first copy that holds the lock but does not answer: the second one says so.
+TEST(SingleInstance, ASecondCopyThatReachesNobodySaysWhy)
+{
+    QTemporaryDir dir;
+    SingleInstance probe(dir.path());
+    InstanceLock held(probe.lockPath());
+    ASSERT_EQ(held.tryLock(), InstanceLock::Acquired);
+    SingleInstance second(dir.path());
+    EXPECT_EQ(second.start(), SingleInstance::Failed);
+    EXPECT_TRUE(second.problem().contains(QString::fromUtf8("už běží, ale neodpověděl")))
+        << second.problem().toStdString();
+}
+
+// Out of file descriptors, the system closes the first copy's listening socket at the
+// next connection; it listens again once it can, and later copies still reach it.
+TEST(SingleInstance, TheFirstCopyListensAgainAfterRunningOutOfFileDescriptors)
+{
+    QTemporaryDir dir;
+    QProcess first;
+    first.start(QStringLiteral(DATORKA_INSTANCE_CHILD),
+        { dir.path(), QStringLiteral("15000"), QStringLiteral("starve"), QStringLiteral("1500") });
+    auto expectLine = [&first](const QByteArray& wanted) {
+        while (!first.canReadLine())
+            if (!first.waitForReadyRead(10000))
+                return false;
+        return first.readLine().trimmed() == wanted;
+    };
+    ASSERT_TRUE(expectLine("PRIMARY"));
+    ASSERT_TRUE(expectLine("STARVED"));
+    {
+        // This connection cannot be accepted.
+        QLocalSocket socket;
+        socket.connectToServer(SingleInstance(dir.path()).serverPath());
+        if (socket.waitForConnected(1000)) {
+            socket.write(SingleInstance::activationMessage());
+            socket.waitForBytesWritten(1000);
+        }
+        QTest::qWait(300);
+    }
+    ASSERT_TRUE(expectLine("FREED"));
+    SingleInstance later(dir.path());
+    EXPECT_EQ(later.start(), SingleInstance::Secondary) << later.problem().toStdString();
+    EXPECT_TRUE(expectLine("ACTIVATED"));
+    first.kill();
+    first.waitForFinished(5000);
 }
 
 class ActivationTest : public ::testing::Test, protected FormFakes {

@@ -1,12 +1,17 @@
 // Runs only the single-instance guard, as a started copy of the widget would:
-//   datorka_instance_child <folder> <hold ms>
-// Prints PRIMARY or SECONDARY; a primary copy stays <hold ms>, answering activation
-// messages, and prints how many it received.
+//   datorka_instance_child <folder> <hold ms> [starve <ms>]
+// Prints PRIMARY, SECONDARY or FAILED; a primary copy stays <hold ms>, answering
+// activation messages, and prints how many it received. With "starve" it uses up every
+// file descriptor it may open (STARVED) and gives them back after <ms> (FREED).
 #include "shell/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -14,9 +19,15 @@ int main(int argc, char** argv)
     if (argc < 3)
         return 2;
     SingleInstance guard(QString::fromLocal8Bit(argv[1]));
-    if (guard.start() == SingleInstance::Secondary) {
+    switch (guard.start()) {
+    case SingleInstance::Secondary:
         std::printf("SECONDARY\n");
         return 0;
+    case SingleInstance::Failed:
+        std::printf("FAILED %s\n", guard.problem().toUtf8().constData());
+        return 1;
+    case SingleInstance::Primary:
+        break;
     }
     std::printf("PRIMARY\n");
     std::fflush(stdout);
@@ -26,6 +37,20 @@ int main(int argc, char** argv)
         std::printf("ACTIVATED\n");
         std::fflush(stdout);
     });
+    std::vector<int> taken;
+    if (argc >= 5 && std::strcmp(argv[3], "starve") == 0) {
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken.push_back(fd);
+        std::printf("STARVED\n");
+        std::fflush(stdout);
+        QTimer::singleShot(std::atoi(argv[4]), &app, [&taken] {
+            for (const int fd : taken)
+                ::close(fd);
+            taken.clear();
+            std::printf("FREED\n");
+            std::fflush(stdout);
+        });
+    }
     QTimer::singleShot(std::atoi(argv[2]), &app, &QCoreApplication::quit);
     app.exec();
     std::printf("ACTIVATIONS %d\n", activations);

@@ -1,0 +1,137 @@
+#include "platform/InstanceLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+#if !defined(Q_OS_WIN)
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#if !defined(Q_OS_WIN)
+
+namespace {
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+} // namespace
+
+QString PreparePrivateFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return systemReason(errno);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+            return systemReason(errno);
+        if (::lstat(name.constData(), &st) != 0)
+            return systemReason(errno);
+    }
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("It is a symbolic link, not a folder.");
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("It is not a folder.");
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("It belongs to another user.");
+    if ((st.st_mode & 022) != 0)
+        return QStringLiteral("Other users may write in it.");
+    return QString();
+}
+
+InstanceLock::InstanceLock(QString path)
+    : FPath(std::move(path))
+{
+}
+
+InstanceLock::~InstanceLock()
+{
+    // The lock file stays: removing it could let two processes lock two different files.
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+InstanceLock::Result InstanceLock::tryLock()
+{
+    if (FFd >= 0)
+        return Acquired;
+    const QByteArray name = QFile::encodeName(FPath);
+    // Whatever is in the way (a folder, a FIFO, a link, another user's file) is no lock
+    // of ours: it is cleared and the lock made anew, once or twice.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd
+            = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        struct stat st;
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                // Only for a person looking: the content means nothing to the lock.
+                const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+                if (::ftruncate(fd, 0) == 0 && ::write(fd, pid.constData(), size_t(pid.size())) < 0) {
+                    // An unwritten number changes nothing.
+                }
+                FFd = fd;
+                return Acquired;
+            }
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                return HeldByAnother;
+            FError = systemReason(error);
+            return Failed;
+        }
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        else if (error != EISDIR && error != ELOOP && error != ENXIO && error != EACCES && error != EPERM) {
+            FError = systemReason(error);
+            return Failed;
+        }
+        if (::unlink(name.constData()) != 0 && ::rmdir(name.constData()) != 0) {
+            FError = systemReason(errno);
+            return Failed;
+        }
+    }
+    FError = QStringLiteral("Something keeps taking the place of the lock file.");
+    return Failed;
+}
+
+#else
+
+QString PreparePrivateFolder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        return QStringLiteral("The folder cannot be created.");
+    return QString();
+}
+
+InstanceLock::InstanceLock(QString path)
+    : FPath(std::move(path))
+{
+}
+
+InstanceLock::~InstanceLock() = default;
+
+InstanceLock::Result InstanceLock::tryLock()
+{
+    if (FLock && FLock->isLocked())
+        return Acquired;
+    FLock = std::make_unique<QLockFile>(FPath);
+    // Only a lock whose process is gone is stale, never one that is merely old.
+    FLock->setStaleLockTime(0);
+    if (FLock->tryLock(0))
+        return Acquired;
+    if (FLock->error() == QLockFile::LockFailedError)
+        return HeldByAnother;
+    FError = QStringLiteral("The lock file cannot be created.");
+    return Failed;
+}
+
+#endif
