@@ -138,6 +138,7 @@ TPackagesForm::TPackagesForm(Services services, QWidget* parent)
     Seznam->header()->setSectionsClickable(false);
     Seznam->setSortingEnabled(true);
     Seznam->sortByColumn(0, Qt::AscendingOrder);
+    Seznam->header()->setSortIndicatorShown(false); // always by name: nothing to choose
     FDelegate = new NameDelegate(*this);
     Seznam->setItemDelegate(FDelegate);
     Seznam->installEventFilter(this);

@@ -3,6 +3,7 @@
 // maintenance.
 #include "shell/DataFileCommands.h"
 
+#include "data/DataFileLocations.h"
 #include "data/EntryDocument.h"
 #include "packages/PackagesForm.h"
 #include "platform/DayNumber.h"
@@ -36,6 +37,29 @@ bool undefinedLocation(const QString& path)
 }
 
 } // namespace
+
+QList<ImportStep> ImportLoadOrder(ImportKind kind, const QString& chosen, const DataFilePaths& paths)
+{
+    const ImportStep publicFile { paths.publicDataFile, true, true };
+    const ImportStep privateFile { paths.privateDataFile, false, false };
+    QList<ImportStep> steps;
+    switch (kind) {
+    case ImportKind::ImportPrivate:
+        steps = { publicFile, { chosen, false, false } };
+        break;
+    case ImportKind::ImportPublic:
+        steps = { { chosen, true, true }, privateFile };
+        break;
+    case ImportKind::MergePrivate:
+        steps = { publicFile, privateFile, { chosen, false, false } };
+        break;
+    case ImportKind::MergePublic:
+        steps = { publicFile, { chosen, true, true }, privateFile };
+        break;
+    }
+    steps.removeIf([](const ImportStep& s) { return s.file.isEmpty(); });
+    return steps;
+}
 
 void TMainForm::BrowseForPrivateDataFileClick()
 {

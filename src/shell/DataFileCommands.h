@@ -1,5 +1,8 @@
 #pragma once
+#include <QList>
 #include <QString>
+
+struct DataFilePaths;
 
 // The texts and dialog settings of the commands of "&Datové soubory" (the handlers are
 // TMainForm's, in DataFileCommands.cpp).
@@ -31,3 +34,26 @@ inline const QString kExportOverPrivateFile
 inline const QString kExportNotAllRead
     = QStringLiteral("Soubor \"%s\" se nepodařilo celý načíst, proto nebyl exportován.");
 } // namespace DataFileTexts
+
+// The four ways a chosen file joins the data files in the overview before the user
+// stores the result.
+enum class ImportKind { ImportPrivate, ImportPublic, MergePrivate, MergePublic };
+
+// One file loaded into the overview: as public or private rows, taking its header date
+// or not.
+struct ImportStep {
+    QString file;
+    bool isPublic = false;
+    bool takeHeaderDate = false;
+    bool operator==(const ImportStep&) const = default;
+};
+
+// The files to load, in order, after the overview has been emptied. A data file that
+// is not defined is left out.
+// - import private: the public file (its header date), the chosen file as private rows;
+// - import public: the chosen file as public rows (its header date), the private file;
+// - merge private: the public file (its header date), the private file, the chosen one
+//   as private rows;
+// - merge public: the public file, the chosen one as public rows (the header date of
+//   each, so the chosen file's counts), the private file.
+QList<ImportStep> ImportLoadOrder(ImportKind kind, const QString& chosen, const DataFilePaths& paths);

@@ -372,4 +372,31 @@ TEST_F(DataFileCommandsTest, PackagesWindowThenTheWidgetFollowsTheSwitchedPackag
     EXPECT_EQ(action(*form, "PackagesItem")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_B));
 }
 
+// Which files the overview loads for an import or a merge, in which order, and which of
+// them sets the header date the public file is stored with.
+TEST(ImportLoadOrderTest, EachKindLoadsItsFilesInItsOrder)
+{
+    const DataFilePaths both { "/d/verejne.dtx", "/d/osobni.dtx", "/d/" };
+    const QString chosen = "/x/stary.dat";
+    using K = ImportKind;
+    const struct {
+        K kind;
+        DataFilePaths paths;
+        QList<ImportStep> steps;
+    } cases[] = {
+        { K::ImportPrivate, both, { { "/d/verejne.dtx", true, true }, { chosen, false, false } } },
+        { K::ImportPublic, both, { { chosen, true, true }, { "/d/osobni.dtx", false, false } } },
+        { K::MergePrivate, both,
+            { { "/d/verejne.dtx", true, true }, { "/d/osobni.dtx", false, false }, { chosen, false, false } } },
+        { K::MergePublic, both,
+            { { "/d/verejne.dtx", true, true }, { chosen, true, true }, { "/d/osobni.dtx", false, false } } },
+        // A data file not defined yet contributes nothing.
+        { K::MergePrivate, { "", "/d/osobni.dtx", "" },
+            { { "/d/osobni.dtx", false, false }, { chosen, false, false } } },
+        { K::ImportPublic, { "/d/verejne.dtx", "", "" }, { { chosen, true, true } } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImportLoadOrder(c.kind, chosen, c.paths), c.steps) << int(c.kind);
+}
+
 } // namespace
