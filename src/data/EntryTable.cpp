@@ -107,6 +107,14 @@ void EntryTable::appendEntries(QList<TEntryRow> newRows)
     endInsertRows();
 }
 
+void EntryTable::appendEmptyRow()
+{
+    const int end = rows();
+    beginInsertRows(QModelIndex(), end, end);
+    FRows.append(TEntryRow {});
+    endInsertRows();
+}
+
 void EntryTable::insertEmptyRow(int r)
 {
     r = std::clamp(r, 0, rows() - 1);

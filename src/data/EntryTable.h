@@ -37,6 +37,8 @@ public:
     // The same for many rows at once (one model notification).
     void appendEntries(QList<TEntryRow> rows);
 
+    // A new empty last row after the one the user has started to type into.
+    void appendEmptyRow();
     // An empty row at r; the rows from r move down by one.
     void insertEmptyRow(int r);
     // Removes row r; when r is the empty last row the list stays as it was except

@@ -144,7 +144,8 @@ const std::vector<TMainForm::MenuCommand>& TMainForm::MenuCommands()
         { m, "N3", "-" },
         { m, "MinimalizeItem", "&Minimalizovat", { Qt::Key_Escape }, mainHelp, &TMainForm::MinimalizeItemClick },
         // Enter of the main keyboard and of the keypad.
-        { m, "KalendoItem", "&Přehled výročí", { Qt::Key_Return, Qt::Key_Enter }, mainHelp },
+        { m, "KalendoItem", "&Přehled výročí", { Qt::Key_Return, Qt::Key_Enter }, mainHelp,
+            &TMainForm::KalendoItemClick },
         { m, "PackagesItem", "&Balíčky", { Qt::ALT | Qt::Key_B }, mainHelp, &TMainForm::PackagesItemClick },
         { m, "N5", "-" },
         { m, "GoToMenu", "&Změnit datum", {}, goToHelp, nullptr, Submenu },
@@ -672,6 +673,30 @@ void TMainForm::HelpItemClick()
     // No window handles the contents command, so the help opens the start page.
     if (FServices.help)
         FServices.help->HelpCommand(HelpCommand::Contents, 0);
+}
+
+TEventForm::Services TMainForm::EventFormServices()
+{
+    TEventForm::Services s;
+    s.regional = &FRegional;
+    s.clock = FServices.clock;
+    s.prompter = FServices.prompter;
+    s.files = FServices.files;
+    s.locations = &FServices.settings->locations();
+    s.calendar = &FSvatky;
+    s.settings = &FServices.settings->store();
+    return s;
+}
+
+void TMainForm::KalendoItemClick()
+{
+    {
+        TEventForm form(EventFormServices(), this);
+        form.exec();
+    }
+    // What the editor stored shows at once, in the panel and in the tray.
+    ReloadOccurrences(DisplayedDate());
+    RenderDayPanel(true);
 }
 
 void TMainForm::CalendarSelectLanguageClick(QAction* sender)

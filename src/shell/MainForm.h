@@ -1,5 +1,6 @@
 #pragma once
 #include "calendar/NameDayCalendar.h"
+#include "editor/EventForm.h"
 #include "help/HelpRouting.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -16,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class FileAccess;
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -41,6 +43,8 @@ public:
         // The one way to the occurrence engine; the day panel reads through it too.
         OccurrenceSource* occurrences = nullptr;
         DayPanelSource* panel = nullptr;
+        // The data files are read and written through it; the real disk when null.
+        FileAccess* files = nullptr;
         QString programFolder; // holds Infopak
         QByteArray infopakBuildId; // the build the Infopak there must belong to
         QString executablePath; // written for the start with the system
@@ -163,6 +167,11 @@ private:
     void FindDlgFind();
     // Storno of the search's progress window.
     void FindDlgClose();
+    // "&Přehled výročí": the overview editor, then the widget shows what it stored.
+    void KalendoItemClick();
+    // What an overview editor needs of the hub: the calendar for the names, the data
+    // locations, the settings store for its place, the prompter.
+    TEventForm::Services EventFormServices();
 
     // Controls.
     QMenu* PopupMenu1 = nullptr;

@@ -72,7 +72,7 @@ TEST_F(MenuTableTest, TheContextMenuAsTheUserSeesIt)
         "  Sloučení veřejných svátků a výročí.... [off]",
         "-",
         "&Minimalizovat\tEsc",
-        "&Přehled výročí\tReturn [off]",
+        "&Přehled výročí\tReturn",
         "&Balíčky\tAlt+B",
         "-",
         "&Změnit datum",

@@ -1,0 +1,184 @@
+#pragma once
+#include "data/EntryDocument.h"
+#include "editor/ComboPopupForm.h"
+
+#include <QDialog>
+
+class Clock;
+class DataFileLocations;
+class FileAccess;
+class NameDayCalendar;
+class Prompter;
+class QCheckBox;
+class QHeaderView;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QToolButton;
+class Registry;
+class Regional;
+class TEntryGrid;
+class TFormPosSaver;
+class WindowHelpEvent;
+
+// The overview: a modal window that edits anniversary entries as rows of the grid
+// Seznam. A new window is in overview mode and loads the public, then the private data
+// file while it is created; OpenPackage turns it into package mode for one package.
+//
+// How the other windows and commands use it:
+//
+//   TEventForm form(services, parent);            // loads both data files
+//   form.exec();                                  // closing asks to save
+//
+//   // the packages window's "Upravit":
+//   TEventForm form(services, parent);
+//   if (!form.OpenPackage(name))                  // raises DatorkaError when it cannot be
+//       return;                                   // opened; false: password not given
+//   form.exec();
+//
+//   // import and merge: form.ClearRows(); form.LoadEntries(...)...; form.setModified(true);
+//   // form.exec().  Export: form.SaveEntries(...) or form.ExportEntries(...), not shown.
+//
+// The caller reloads and redraws the widget afterwards.
+class TEventForm final : public QDialog, private ComboPopupTarget {
+    Q_OBJECT
+public:
+    struct Services {
+        const Regional* regional = nullptr;
+        const Clock* clock = nullptr;
+        Prompter* prompter = nullptr;
+        // The real disk when null.
+        FileAccess* files = nullptr;
+        // The data files and the packages folder; saving asks it for the files.
+        DataFileLocations* locations = nullptr;
+        // The active name-day calendar, for the spelling of first names; none: no check.
+        const NameDayCalendar* calendar = nullptr;
+        // Where the window's place is kept ("DialogPos"); none: it is not kept.
+        Registry* settings = nullptr;
+    };
+
+    // Creates the window and loads the public and the private data file. A file that
+    // fails to load is named in an error message and is never written over from this
+    // window; the other file still loads and saves.
+    explicit TEventForm(Services services, QWidget* parent = nullptr);
+    ~TEventForm() override;
+
+    // Package mode for the package `name` (a file name in the packages folder, without
+    // ".imp"): caption, lock panel, three columns, the package's entries. Once only.
+    // Raises DatorkaError when the package cannot be opened (locked for good, wrong
+    // password, damaged file, a name that is no plain file name): show nothing then.
+    // False when the user did not give the password: nothing was read, show nothing.
+    bool OpenPackage(const QString& name);
+
+    // Empties the list.
+    void ClearRows();
+    // Appends the entries of a data or text file (Public: rows flagged "PUBLIC"); the
+    // cursor goes to the new empty last row. Raises DatorkaError naming the file when
+    // it cannot be read wholly; the rows read before stay.
+    void LoadEntries(const QString& file, bool isPublic, bool takeHeaderDate);
+    void SaveEntries(const QString& file, bool withPrivate, bool withPublic);
+    TextExport ExportEntries(const QString& file, bool withPrivate, bool withPublic);
+    // Stores the list: the public and the private data file, or the package. False when
+    // the user went back to the password; raises DatorkaError when a file is not stored.
+    bool SaveChanges();
+    // The number of entries in the status bar, with what will not be saved.
+    void UpdateRecordCount();
+
+    bool isModified() const;
+    void setModified(bool on) override;
+    const QString& packageFile() const { return FDocument.packageFile(); }
+    EntryDocument& document() { return FDocument; }
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override; // FormShow
+    void closeEvent(QCloseEvent* event) override; // FormCloseQuery
+    void resizeEvent(QResizeEvent* event) override; // FormCanResize
+    void changeEvent(QEvent* event) override; // FormActivate
+    void reject() override;
+
+private:
+    void FormCreate();
+    bool FormCanResize(int& width, int& height) const;
+    bool FormCloseQuery();
+    bool FormHelp(WindowHelpEvent& help);
+    void FormActivate();
+
+    bool SeznamSelectCell(int column, int row);
+    void SeznamSetEditText(int column, int row, const QString& text);
+    bool SeznamKeyPress(QChar& key);
+    bool SeznamKeyDown(QKeyEvent* event);
+    void SeznamMouseDown(Qt::MouseButton button, int column, int row);
+    void SeznamDrawCell(QPainter& painter, const QRect& rect, int column, int row, bool current);
+    void SeznamTopLeftChanged();
+    void ComboBtnClick();
+    void InsertItemClick();
+    void DeleteItemClick();
+    void Konec1Click();
+    void HeaderSectionClick(int section);
+    void PasswordCheckBoxClick();
+    void PasswordEditChange();
+
+    // The checks of leaving the current cell, as for a move to the first cell; when they
+    // allow it, the cursor goes to the date cell of its own row.
+    bool LeaveChecks();
+    // What the cursor's target column is edited with: the editor, or keys alone.
+    void ColumnMode(int column);
+    void ToggleFlag(int row);
+    void AddRowAfterTyping(int row);
+    void ShowError(const QString& text);
+    int FixedHeight() const;
+    void UpdateSizeHints();
+    void ApplyColumnWidths();
+    void SyncLock();
+    void PopupAtCurrentCell();
+
+    // ComboPopupTarget: the type picker writes into the current cell.
+    QString currentCellText() const override;
+    void setCurrentCellText(const QString& text) override;
+    bool modified() const override { return isModified(); }
+
+    Services FServices;
+    EntryDocument FDocument;
+
+    // Controls.
+    QWidget* Panel1 = nullptr;
+    QWidget* PasswordPanel = nullptr;
+    QCheckBox* PasswordCheckBox = nullptr;
+    QLineEdit* PasswordEdit = nullptr;
+    QHeaderView* Header = nullptr;
+    TEntryGrid* Seznam = nullptr;
+    QToolButton* ComboBtn = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QLabel* StatusText = nullptr;
+    QMenu* PopupMenu = nullptr;
+    TComboPopupForm* ComboPopup = nullptr;
+    TFormPosSaver* FormPosSaver = nullptr;
+
+    bool FLoading = false;
+    QString FEnteredText;
+    int FScrollBarWidth = 0;
+    bool FShown = false;
+    bool FResizing = false;
+    // The grid's event guards and the last text its editor reported.
+    bool SelectCellBusy = false;
+    int LastEditCol = -1;
+    int LastEditRow = -1;
+    QString LastEditText;
+};
+
+// The window's texts.
+namespace EventFormTexts {
+inline const QString kCaption = QStringLiteral("Přehled výročí");
+inline const QString kPackageCaption = QStringLiteral("Balíček \"%s\"");
+inline const QString kRecordCount = QStringLiteral("Počet záznamů: %d");
+inline const QString kSaveQuestion = QStringLiteral("Přejete si uložit změny?");
+inline const QString kSortFirst = QStringLiteral("Nejprve dokončete záznam a teprve potom nastavte třídění");
+inline const QString kLoadFailedFile
+    = QStringLiteral("Soubor \"%s\" se nepodařilo celý načíst. Přehled jej proto nepřepíše, aby se neztratily "
+                     "záznamy, které nebyly načteny.");
+inline const QString kNotSavedStatus = QStringLiteral("Nenačteno celé, neukládá se: %s");
+inline const QString kBadPackageName = QStringLiteral("'%s' není platný název balíčku.");
+inline const QString kNoPackagesFolder = QStringLiteral("Složka balíčků není určena.");
+} // namespace EventFormTexts

@@ -1,0 +1,6 @@
+#pragma once
+#include <QLineEdit>
+
+// A password edit that shows every typed character as "*", whatever the style's own mask
+// character is, and takes at most `maxLength` characters.
+void MakeMaskedEdit(QLineEdit* edit, int maxLength);

@@ -1,0 +1,750 @@
+#include "EditorFixture.h"
+#include "data/PasswordLock.h"
+#include "editor/ComboPopupForm.h"
+#include "editor/FormPosSaver.h"
+#include "help/ContextHelp.h"
+#include "help/HelpContexts.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr int D = EntryTable::ColDate;
+constexpr int T = EntryTable::ColType;
+constexpr int N = EntryTable::ColName;
+constexpr int F = EntryTable::ColFlag;
+
+class EventFormTest : public EditorTest {
+protected:
+    // Two public birthdays and a private event, as stored.
+    void someEntries()
+    {
+        writePublic({ Entry(QDate(1950, 3, 5), akBirthday, QStringLiteral("Jan Novák")),
+            Entry(QDate(1948, 7, 1), akBirthday, QStringLiteral("Eva Malá")) });
+        writePrivate({ Entry(QDate(2001, 1, 1), akEvent, QStringLiteral("Svatba")) });
+    }
+    QString status() const { return child<QLabel>("StatusText")->text(); }
+};
+
+TEST_F(EventFormTest, OpensWithThePublicThenThePrivateEntriesAndTheCursorInTheEmptyLastRow)
+{
+    someEntries();
+    open();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Přehled výročí"));
+    ASSERT_EQ(rows(), 4);
+    EXPECT_EQ(table().row(0), (TEntryRow { "5.3.1950", "narozeniny", "Jan Novák", "PUBLIC" }));
+    EXPECT_EQ(table().row(2), (TEntryRow { "1.1.2001", "událost", "Svatba", "PRIVATE" }));
+    EXPECT_TRUE(table().row(3).isBlank());
+    EXPECT_EQ(row(), 3);
+    EXPECT_EQ(col(), D);
+    EXPECT_TRUE(editor()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor());
+    EXPECT_EQ(status(), QStringLiteral("Počet záznamů: 3"));
+    EXPECT_FALSE(form->isModified());
+    EXPECT_FALSE(child<QWidget>("PasswordPanel")->isVisible());
+    EXPECT_EQ(table().columnCount(), 4);
+    // The header: fixed sections over the columns, "Osobní" spanning the scroll bar.
+    auto* header = child<QHeaderView>("Header");
+    EXPECT_EQ(header->height(), 18);
+    int sections = 0;
+    for (int s = 0; s < 4; ++s)
+        sections += header->sectionSize(s);
+    EXPECT_EQ(sections, grid()->width());
+    EXPECT_EQ(grid()->width(), 385);
+    EXPECT_EQ(grid()->rowHeight(0), TEntryGrid::kRowPitch);
+    EXPECT_EQ(grid()->CellRect(D, 0).size(), QSize(64, 17));
+}
+
+TEST_F(EventFormTest, TypingIntoTheLastRowStartsAPublicBirthday)
+{
+    open();
+    type(QStringLiteral("5"));
+    EXPECT_EQ(cell(0, D), QStringLiteral("5"));
+    EXPECT_EQ(cell(0, T), QStringLiteral("narozeniny"));
+    EXPECT_EQ(cell(0, F), QStringLiteral("PUBLIC"));
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(status(), QStringLiteral("Počet záznamů: 1"));
+    EXPECT_TRUE(form->isModified());
+}
+
+TEST_F(EventFormTest, AKeyInTheTypeColumnChoosesTheKindWhoseNameItStarts)
+{
+    const struct {
+        Qt::Key key;
+        const char* type;
+        const char* flag;
+        int rowsAfter;
+        bool modified;
+    } cases[] = {
+        { Qt::Key_N, "narozeniny", "PUBLIC", 2, true },
+        { Qt::Key_V, "výročí", "PUBLIC", 2, true },
+        { Qt::Key_S, "svátek", "PUBLIC", 2, true },
+        // No kind starts with x: only the flag is filled in.
+        { Qt::Key_X, "", "PUBLIC", 1, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        open();
+        moveTo(0, T);
+        ASSERT_EQ(col(), T);
+        EXPECT_FALSE(editor()->isVisible());
+        press(c.key);
+        EXPECT_EQ(cell(0, T), QString::fromUtf8(c.type));
+        EXPECT_EQ(cell(0, F), QString::fromUtf8(c.flag));
+        EXPECT_EQ(rows(), c.rowsAfter);
+        EXPECT_EQ(form->isModified(), c.modified);
+    }
+}
+
+TEST_F(EventFormTest, TheDateCellTakesDigitsAndSeparatorsOnlyAndIsWrittenBackWhenLeft)
+{
+    const struct {
+        const char* typed;
+        const char* shown;
+        const char* left;
+    } cases[] = {
+        { "5,3,1950", "5.3.1950", "5.3.1950" },
+        { "5a,3b/1950x", "5.3.1950", "5.3.1950" },
+        { "05.03.1950", "05.03.1950", "5.3.1950" },
+        { "1/2/2000", "1.2.2000", "1.2.2000" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        open();
+        type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(editor()->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(cell(0, D), QString::fromUtf8(c.shown));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(col(), T);
+        EXPECT_EQ(cell(0, D), QString::fromUtf8(c.left));
+    }
+}
+
+TEST_F(EventFormTest, ADateCellThatIsNoDateKeepsTheCursor)
+{
+    open();
+    type(QStringLiteral("31.2.2005"));
+    prompter.expectMessage(QStringLiteral("'31.2.2005' není platné datum"));
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(col(), D);
+    EXPECT_EQ(row(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), editor());
+    EXPECT_EQ(editor()->text(), QStringLiteral("31.2.2005"));
+}
+
+TEST_F(EventFormTest, AnIncompleteRowCannotBeLeft)
+{
+    someEntries();
+    const struct {
+        const char* what;
+        int column;
+        const char* text;
+        const char* type;
+    } cases[] = {
+        { "a date without a name", N, "", "narozeniny" },
+        { "a name without a date", D, "", "událost" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        moveTo(1, c.column);
+        ASSERT_EQ(row(), 1);
+        table().setCell(1, T, QString::fromUtf8(c.type));
+        editor()->selectAll();
+        press(Qt::Key_Backspace);
+        EXPECT_EQ(cell(1, c.column), QString());
+        press(Qt::Key_Up);
+        EXPECT_EQ(row(), 1) << "left silently";
+        moveTo(3, D);
+        EXPECT_EQ(row(), 1);
+        EXPECT_TRUE(prompter.shown().isEmpty());
+    }
+    // A name day needs no date.
+    open();
+    moveTo(1, D);
+    table().setCell(1, T, QStringLiteral("svátek"));
+    editor()->selectAll();
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Up);
+    EXPECT_EQ(row(), 0);
+}
+
+TEST_F(EventFormTest, AnEmptiedRowIsRemovedAndAMoveDownLandsOnTheRowBelowIt)
+{
+    someEntries();
+    open();
+    moveTo(1, N);
+    editor()->selectAll();
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Left); // to the type column: the row is not left yet
+    moveTo(1, D);
+    editor()->selectAll();
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(rows(), 4);
+    press(Qt::Key_Down);
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(cell(1, N), QStringLiteral("Svatba"));
+    EXPECT_EQ(status(), QStringLiteral("Počet záznamů: 2"));
+    // The empty last row stays even when it is left empty.
+    moveTo(2, D);
+    press(Qt::Key_Up);
+    EXPECT_EQ(rows(), 3);
+}
+
+TEST_F(EventFormTest, LeavingTheNameOfABirthdaySpellsTheFirstNameAsTheCalendarDoes)
+{
+    open();
+    type(QStringLiteral("1.2.1990"));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(col(), N);
+    type(QStringLiteral("jiri novak"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(cell(0, N), QStringLiteral("Jiří Novak"));
+    EXPECT_EQ(col(), F);
+}
+
+TEST_F(EventFormTest, AnUnknownFirstNameIsAskedAbout)
+{
+    const QString question = QStringLiteral("Jméno 'Xyzq Abc' nebylo nalezeno v seznamu křestních jmen.");
+    for (const Answer answer : { Answer::Ok, Answer::Cancel }) {
+        open();
+        type(QStringLiteral("1.2.1990"));
+        moveTo(0, N);
+        type(QStringLiteral("Xyzq Abc"));
+        prompter.expectMessage(question, answer, QList<Answer> { Answer::Ok, Answer::Cancel });
+        press(Qt::Key_Tab);
+        EXPECT_EQ(cell(0, N), QStringLiteral("Xyzq Abc"));
+        EXPECT_EQ(col(), answer == Answer::Ok ? F : N);
+    }
+    EXPECT_TRUE(prompter.done());
+    // Names of events are free text.
+    open();
+    type(QStringLiteral("1.2.1990"));
+    moveTo(0, T);
+    press(Qt::Key_U);
+    moveTo(0, N);
+    type(QStringLiteral("xyzq"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(cell(0, N), QStringLiteral("xyzq"));
+}
+
+TEST_F(EventFormTest, TheFlagTogglesByClickAndBySpace)
+{
+    someEntries();
+    open();
+    clickCell(0, F);
+    EXPECT_EQ(col(), F);
+    EXPECT_EQ(cell(0, F), QStringLiteral("PRIVATE"));
+    EXPECT_TRUE(form->isModified());
+    clickCell(0, F);
+    EXPECT_EQ(cell(0, F), QStringLiteral("PUBLIC"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(cell(0, F), QStringLiteral("PRIVATE"));
+    EXPECT_EQ(rows(), 4);
+    // On the last row a toggle starts a new row.
+    clickCell(3, F);
+    EXPECT_EQ(cell(3, F), QStringLiteral("PUBLIC"));
+    EXPECT_EQ(rows(), 5);
+}
+
+TEST_F(EventFormTest, TheFlagIsDrawnAsACheckBox)
+{
+    someEntries();
+    open();
+    moveTo(3, D);
+    const QImage shot = grid()->viewport()->grab().toImage();
+    const auto darkPixels = [&](int row) {
+        const QRect r = grid()->CellRect(F, row);
+        int dark = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 60;
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(0), 0); // public: the empty box, no text
+    EXPECT_GT(darkPixels(2), 10); // private: the tick
+    EXPECT_EQ(darkPixels(3), 0); // the empty last row: nothing
+}
+
+TEST_F(EventFormTest, F4AndAltDownOpenTheTypePickerInTheTypeColumnOnly)
+{
+    someEntries();
+    open();
+    auto* picker = form->findChild<TComboPopupForm*>(QStringLiteral("ComboPopupForm"));
+    ASSERT_NE(picker, nullptr);
+    press(Qt::Key_F4);
+    EXPECT_FALSE(picker->isVisible()) << "date column";
+    moveTo(0, N);
+    press(Qt::Key_F4);
+    EXPECT_FALSE(picker->isVisible()) << "name column";
+
+    for (const auto& [key, mods] : { std::pair { Qt::Key_F4, Qt::NoModifier }, { Qt::Key_Down, Qt::AltModifier } }) {
+        moveTo(1, T);
+        EXPECT_TRUE(child<QToolButton>("ComboBtn")->isVisible());
+        press(key, mods);
+        ASSERT_TRUE(picker->isVisible());
+        const QRect cell = grid()->CellRect(T, 1);
+        const QPoint cellTopLeft = grid()->viewport()->mapToGlobal(cell.topLeft());
+        EXPECT_EQ(picker->geometry(), QRect(cellTopLeft.x() - 1, cellTopLeft.y() + 16, cell.width() + 2, 69));
+        EXPECT_EQ(picker->ListBox->currentRow(), 0);
+        QTest::keyClick(picker->ListBox, Qt::Key_Return);
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_FALSE(form->isModified());
+    }
+}
+
+TEST_F(EventFormTest, ThePickerWritesAtOnceAndEscPutsTheKindAndTheFlagBack)
+{
+    writePublic({ Entry(QDate(2000, 5, 1), akEvent, QStringLiteral("Otevření")) });
+    open();
+    moveTo(0, T);
+    auto* picker = form->findChild<TComboPopupForm*>(QStringLiteral("ComboPopupForm"));
+    QTest::mouseClick(child<QToolButton>("ComboBtn"), Qt::LeftButton);
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->ListBox->currentRow(), 2);
+    QTest::keyClick(picker->ListBox, Qt::Key_Down);
+    EXPECT_EQ(cell(0, T), QStringLiteral("připomenutí"));
+    EXPECT_TRUE(form->isModified());
+    QTest::keyClick(picker->ListBox, Qt::Key_Escape);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(cell(0, T), QStringLiteral("událost"));
+    EXPECT_FALSE(form->isModified());
+}
+
+TEST_F(EventFormTest, ThePickerOnTheLastRowSetsTheTypeOnly)
+{
+    open();
+    moveTo(0, T);
+    press(Qt::Key_F4);
+    auto* picker = form->findChild<TComboPopupForm*>(QStringLiteral("ComboPopupForm"));
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->ListBox->currentRow(), -1);
+    QListWidget* list = picker->ListBox;
+    const QRect item = list->visualItemRect(list->item(4));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(cell(0, T), QStringLiteral("svátek"));
+    EXPECT_EQ(cell(0, F), QString());
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(EventFormTest, AClickIntoTheGridClosesThePickerKeepingTheKind)
+{
+    someEntries();
+    open();
+    moveTo(0, T);
+    press(Qt::Key_F4);
+    auto* picker = form->findChild<TComboPopupForm*>(QStringLiteral("ComboPopupForm"));
+    ASSERT_TRUE(picker->isVisible());
+    QTest::keyClick(picker->ListBox, Qt::Key_Down);
+    clickCell(1, N);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(cell(0, T), QStringLiteral("výročí"));
+}
+
+TEST_F(EventFormTest, HeaderClicksSortStablyWithoutMarkingTheListModified)
+{
+    writePublic({ Entry(QDate(1950, 3, 5), akBirthday, QStringLiteral("Petr")),
+        Entry({}, akNameDay, QStringLiteral("Jana")), Entry(QDate(1948, 3, 5), akBirthday, QStringLiteral("Adam")),
+        Entry(QDate(1950, 1, 2), akEvent, QStringLiteral("Adam")),
+        Entry(QDate(2001, 1, 1), akAnniversary, QStringLiteral("Zoo")) });
+    open();
+    auto* header = child<QHeaderView>("Header");
+    const auto names = [&] {
+        QStringList out;
+        for (int r = 0; r + 1 < rows(); ++r)
+            out.append(cell(r, N));
+        return out.join(u',');
+    };
+    const struct {
+        int section;
+        const char* order;
+    } cases[] = {
+        { 0, "Jana,Zoo,Adam,Adam,Petr" }, // name days first, then month, day, year
+        { 1, "Adam,Petr,Zoo,Adam,Jana" }, // kinds, then dates
+        { 2, "Adam,Adam,Jana,Petr,Zoo" }, // names; the two Adams by date
+        { 3, "Adam,Adam,Jana,Petr,Zoo" }, // "Osobní" does not sort
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        const int x = header->sectionViewportPosition(c.section) + 5;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 9));
+        EXPECT_EQ(names(), QString::fromUtf8(c.order));
+        EXPECT_FALSE(form->isModified());
+    }
+}
+
+TEST_F(EventFormTest, SortingWithAnIncompleteRowIsRefused)
+{
+    someEntries();
+    open();
+    type(QStringLiteral("1.1.2020"));
+    prompter.expectMessage(QStringLiteral("Nejprve dokončete záznam a teprve potom nastavte třídění"));
+    auto* header = child<QHeaderView>("Header");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(100, 9));
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(cell(0, N), QStringLiteral("Jan Novák"));
+}
+
+TEST_F(EventFormTest, InsertPutsAnEmptyRowAtTheCursorAndDeleteRemovesTheRow)
+{
+    someEntries();
+    open();
+    moveTo(1, N);
+    press(Qt::Key_Insert);
+    EXPECT_EQ(rows(), 5);
+    EXPECT_TRUE(table().row(1).isBlank());
+    EXPECT_EQ(cell(2, N), QStringLiteral("Eva Malá"));
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(col(), D);
+    EXPECT_TRUE(form->isModified());
+    EXPECT_EQ(status(), QStringLiteral("Počet záznamů: 4"));
+
+    moveTo(2, N);
+    EXPECT_EQ(rows(), 4) << "the inserted row, left empty, went away";
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(cell(1, N), QStringLiteral("Svatba"));
+    EXPECT_EQ(col(), D);
+}
+
+TEST_F(EventFormTest, InsertWithAnIncompleteRowDoesNothing)
+{
+    someEntries();
+    open();
+    type(QStringLiteral("1.1.2020"));
+    press(Qt::Key_Insert);
+    EXPECT_EQ(rows(), 5);
+    EXPECT_EQ(row(), 3);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(EventFormTest, DeletingInTheEmptyLastRowChangesNoEntryButMarksTheListModified)
+{
+    someEntries();
+    open();
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(rows(), 4);
+    EXPECT_EQ(cell(2, N), QStringLiteral("Svatba"));
+    EXPECT_TRUE(form->isModified());
+}
+
+TEST_F(EventFormTest, TheCloseQuestion)
+{
+    const struct {
+        Answer answer;
+        bool closed;
+        bool saved;
+    } cases[] = { { Answer::Yes, true, true }, { Answer::No, true, false }, { Answer::Cancel, false, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        someEntries();
+        open();
+        type(QStringLiteral("5.3.2025"));
+        moveTo(3, N);
+        type(QStringLiteral("Marie Dvořáková"));
+        prompter.expectMessage(QStringLiteral("Přejete si uložit změny?"), c.answer,
+            QList<Answer> { Answer::Yes, Answer::No, Answer::Cancel });
+        form->close();
+        EXPECT_TRUE(prompter.done());
+        EXPECT_EQ(form->isVisible(), !c.closed);
+        const QList<TAnniversary> stored = entriesOf(locations.paths.publicDataFile);
+        EXPECT_EQ(stored.size(), c.saved ? 3 : 2);
+        if (c.saved) {
+            EXPECT_EQ(stored.last(), Entry(QDate(2025, 3, 5), akBirthday, QStringLiteral("Marie Dvořáková")));
+        }
+        EXPECT_EQ(entriesOf(locations.paths.privateDataFile).size(), 1);
+        form.reset();
+    }
+}
+
+TEST_F(EventFormTest, AnUnchangedListClosesWithoutAQuestionAndEscClosesToo)
+{
+    someEntries();
+    open();
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(EventFormTest, ClosingWithABadDateKeepsTheWindowOpen)
+{
+    open();
+    type(QStringLiteral("40.1.2020"));
+    prompter.expectMessage(QStringLiteral("Přejete si uložit změny?"), Answer::Yes);
+    prompter.expectMessage(QStringLiteral("'40.1.2020' není platné datum"));
+    form->close();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(QFile::exists(locations.paths.publicDataFile));
+}
+
+TEST_F(EventFormTest, TheHeightSnapsToWholeRowsAndTheWidthIsFixed)
+{
+    open();
+    const int fixed = form->height() - grid()->viewport()->height();
+    EXPECT_EQ(grid()->viewport()->height() % TEntryGrid::kRowPitch, 0);
+    const int width = form->width();
+    EXPECT_EQ(width, 401);
+    for (const int asked : { 300, 311, 500, 10 }) {
+        SCOPED_TRACE(asked);
+        form->resize(width + 50, asked);
+        QApplication::processEvents();
+        EXPECT_EQ(form->width(), width);
+        const int rowsShown = (form->height() - fixed) / TEntryGrid::kRowPitch;
+        EXPECT_EQ((form->height() - fixed) % TEntryGrid::kRowPitch, 0);
+        if (asked > fixed + 2 * TEntryGrid::kRowPitch) {
+            EXPECT_LE(std::abs(form->height() - asked), TEntryGrid::kRowPitch / 2);
+        } else {
+            EXPECT_EQ(rowsShown, 2);
+        }
+    }
+    EXPECT_EQ(form->sizeIncrement().height(), TEntryGrid::kRowPitch);
+}
+
+TEST_F(EventFormTest, ALoadThatFailsPartWayNamesTheFileAndNeverWritesOverIt)
+{
+    writePublic({ Entry(QDate(1950, 3, 5), akBirthday, QStringLiteral("Jan Novák")) });
+    // Two records, then the file ends in the middle of the third.
+    QByteArray damaged = WriteDataFile(std::nullopt, std::nullopt,
+        { Entry(QDate(2001, 1, 1), akEvent, QStringLiteral("Svatba")),
+            Entry(QDate(2002, 2, 2), akEvent, QStringLiteral("Stěhování")) });
+    damaged.chop(1);
+    damaged.append("\x03\x10", 2);
+    writeFile(locations.paths.privateDataFile, damaged);
+    prompter.expectMessage(QStringLiteral("Stream read error\r\n\r\nSoubor \"%1\" se nepodařilo celý načíst. Přehled "
+                                          "jej proto nepřepíše, aby se neztratily záznamy, které nebyly načteny.")
+                               .arg(locations.paths.privateDataFile));
+    open();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(rows(), 4);
+    EXPECT_TRUE(status().contains(QStringLiteral("Nenačteno celé, neukládá se: osobni.dtx"))) << status().toStdString();
+
+    type(QStringLiteral("1.1.2020"));
+    moveTo(3, N);
+    type(QStringLiteral("Jana Nová"));
+    prompter.expectMessage(QStringLiteral("Přejete si uložit změny?"), Answer::Yes);
+    prompter.expectMessage(QStringLiteral("Soubor \"%1\" se nepodařilo celý načíst. Uložením by se ztratily záznamy, "
+                                          "které nebyly načteny, proto nebyl uložen.")
+                               .arg(locations.paths.privateDataFile));
+    form->close();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(entriesOf(locations.paths.publicDataFile).size(), 2) << "the other file is saved";
+    EXPECT_EQ(readFile(locations.paths.privateDataFile), damaged);
+}
+
+TEST_F(EventFormTest, RecordsThisVersionCannotReadAreCountedAndKept)
+{
+    // A record of a kind from a newer version (7) between two birthdays.
+    QByteArray bytes = WriteDataFile(std::nullopt, 38353.0,
+        { Entry(QDate(1950, 3, 5), akBirthday, QStringLiteral("Jan")),
+            Entry(QDate(1960, 4, 6), akBirthday, QStringLiteral("Eva")) });
+    const QByteArray unknown = QByteArray::fromHex("0397470207060441484F4A");
+    bytes.insert(bytes.size() - 1, unknown);
+    writeFile(locations.paths.publicDataFile, bytes);
+    open();
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(status(),
+        QStringLiteral("Počet záznamů: 2 — Záznamy, kterým tato verze nerozumí, zůstanou beze změny: verejne.dtx (1)"));
+    moveTo(0, F);
+    press(Qt::Key_Space); // Jan becomes private
+    prompter.expectMessage(QStringLiteral("Přejete si uložit změny?"), Answer::Yes);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(readFile(locations.paths.publicDataFile).contains(unknown));
+    EXPECT_EQ(entriesOf(locations.paths.privateDataFile).size(), 1);
+}
+
+TEST_F(EventFormTest, TypedTextIsKeptComposed)
+{
+    open();
+    type(QStringLiteral("1.1.2000"));
+    moveTo(0, N);
+    // "Růžena" with the ring and the caron as combining characters.
+    type(QString::fromUtf16(u"Ru\u030Az\u030Cena"));
+    EXPECT_EQ(cell(0, N), QStringLiteral("Růžena"));
+}
+
+TEST_F(EventFormTest, ControlsCarryTheirHelpContexts)
+{
+    open();
+    EXPECT_EQ(helpContext(grid()), HelpContext::EventGrid);
+    EXPECT_EQ(helpContext(child<QHeaderView>("Header")), HelpContext::EventHeader);
+    EXPECT_EQ(helpContext(child<QCheckBox>("PasswordCheckBox")), HelpContext::EventPasswordCheckBox);
+    EXPECT_EQ(helpContext(child<QLineEdit>("PasswordEdit")), HelpContext::EventPasswordEdit);
+    EXPECT_EQ(helpContext(child<QStatusBar>("StatusBar")), HelpContext::EventStatusBar);
+    auto* picker = form->findChild<TComboPopupForm*>(QStringLiteral("ComboPopupForm"));
+    EXPECT_EQ(helpContext(picker->ListBox), HelpContext::TypePickerList);
+    EXPECT_TRUE(hasHelpButton(form.get()));
+}
+
+TEST_F(EventFormTest, TheHelpCursorOnTheGridExplainsTheColumnUnderTheMouse)
+{
+    someEntries();
+    open();
+    const struct {
+        QPoint at; // in the grid's viewport
+        bool handled;
+    } cases[] = {
+        { grid()->CellRect(N, 0).center(), true }, { grid()->CellRect(D, 1).center(), true },
+        { QPoint(5, grid()->viewport()->height() - 3), false }, // below the last row
+    };
+    for (const auto& c : cases) {
+        QCursor::setPos(grid()->viewport()->mapToGlobal(c.at));
+        WindowHelpEvent help(8, HelpContext::EventGrid, true, false);
+        QCoreApplication::sendEvent(form.get(), &help);
+        EXPECT_EQ(help.Handled, c.handled);
+        EXPECT_EQ(help.CallHelp, !c.handled);
+        WindowHelpEvent f1(8, HelpContext::EventGrid, true, true);
+        QCoreApplication::sendEvent(form.get(), &f1);
+        EXPECT_FALSE(f1.Handled) << "F1 opens the page";
+    }
+}
+
+TEST_F(EventFormTest, ThePlaceIsKeptBetweenOpenings)
+{
+    open();
+    form->move(20, 30);
+    const int height = form->height();
+    form.reset();
+    const auto value = registry->currentUser().readBinary(
+        QStringLiteral("\\Software\\Velmora\\Datorka"), QStringLiteral("DialogPos"));
+    ASSERT_TRUE(value);
+    const FormPlacement place = DecodeFormPlacement(*value);
+    EXPECT_EQ(place.name, QStringLiteral("EventForm"));
+    EXPECT_EQ(QPoint(place.left, place.top), QPoint(20, 30));
+    open(false);
+    EXPECT_EQ(form->pos(), QPoint(20, 30));
+    EXPECT_EQ(form->height(), height);
+}
+
+// --- package mode -----------------------------------------------------------------------
+
+class PackageModeTest : public EventFormTest {
+protected:
+    QString packageFile() const { return dir.filePath(QStringLiteral("Rodina.imp")); }
+};
+
+TEST_F(PackageModeTest, AnOpenedPackageShowsItsNameItsLockAndThreeColumns)
+{
+    writeFile(packageFile(),
+        WriteDataFile(
+            std::nullopt, std::nullopt, { Entry(QDate(1980, 6, 1), akBirthday, QStringLiteral("Teta Věra")) }));
+    open(false);
+    const int heightBefore = form->height();
+    ASSERT_TRUE(form->OpenPackage(QStringLiteral("Rodina")));
+    showForm();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Balíček \"Rodina\""));
+    EXPECT_TRUE(child<QWidget>("PasswordPanel")->isVisible());
+    EXPECT_EQ(table().columnCount(), 3);
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(cell(0, N), QStringLiteral("Teta Věra"));
+    EXPECT_EQ(grid()->width(), 385);
+    EXPECT_EQ(grid()->columnWidth(2), grid()->viewport()->width() - 65 - 77);
+    EXPECT_EQ(form->packageFile(), packageFile());
+    EXPECT_EQ(form->height(), heightBefore + 25) << "the lock panel above as many rows";
+    EXPECT_FALSE(form->isModified());
+    // No flag column to click: typing still makes public rows.
+    type(QStringLiteral("2.2.2002"));
+    EXPECT_EQ(cell(1, F), QStringLiteral("PUBLIC"));
+}
+
+TEST_F(PackageModeTest, ALockWithAnEmptyPasswordIsWarnedAbout)
+{
+    writeFile(packageFile(), QByteArray::fromHex("0100"));
+    const QString warning = QString::fromUtf16(kEmptyPasswordWarning);
+    for (const Answer answer : { Answer::Cancel, Answer::Ok }) {
+        open(false);
+        ASSERT_TRUE(form->OpenPackage(QStringLiteral("Rodina")));
+        showForm();
+        auto* lock = child<QCheckBox>("PasswordCheckBox");
+        auto* password = child<QLineEdit>("PasswordEdit");
+        EXPECT_FALSE(password->isEnabled());
+        QTest::mouseClick(lock, Qt::LeftButton);
+        EXPECT_TRUE(password->isEnabled());
+        EXPECT_TRUE(form->isModified());
+        prompter.expectMessage(QStringLiteral("Přejete si uložit změny?"), Answer::Yes);
+        prompter.expectMessage(warning, answer, QList<Answer> { Answer::Ok, Answer::Cancel });
+        form->close();
+        EXPECT_TRUE(prompter.done());
+        if (answer == Answer::Cancel) {
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), password);
+            EXPECT_EQ(readFile(packageFile()), QByteArray::fromHex("0100"));
+        } else {
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_TRUE(readFile(packageFile()).startsWith(QByteArray::fromHex("0600")));
+        }
+        form.reset();
+    }
+}
+
+TEST_F(PackageModeTest, ALockedPackageAsksForItsPasswordAndKeepsTheLock)
+{
+    writeFile(packageFile(),
+        WriteDataFile(PasswordDigest(QStringLiteral("tajne")), std::nullopt,
+            { Entry(QDate(1980, 6, 1), akBirthday, QStringLiteral("Teta Věra")) }));
+    // Declined: nothing read, nothing to show.
+    open(false);
+    prompter.expectPassword(std::nullopt);
+    EXPECT_FALSE(form->OpenPackage(QStringLiteral("Rodina")));
+    // A wrong password fails the opening with the file named.
+    open(false);
+    prompter.expectPassword(QStringLiteral("jine"));
+    try {
+        form->OpenPackage(QStringLiteral("Rodina"));
+        ADD_FAILURE() << "opened";
+    } catch (const DatorkaError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Zadané heslo nesouhlasí\r\n\r\nSoubor \"")));
+    }
+    // The right one: the lock is set, the password in the edit, nothing modified.
+    open(false);
+    prompter.expectPassword(QStringLiteral("tajne"));
+    ASSERT_TRUE(form->OpenPackage(QStringLiteral("Rodina")));
+    EXPECT_TRUE(prompter.done());
+    showForm();
+    EXPECT_TRUE(child<QCheckBox>("PasswordCheckBox")->isChecked());
+    EXPECT_EQ(child<QLineEdit>("PasswordEdit")->text(), QStringLiteral("tajne"));
+    EXPECT_EQ(child<QLineEdit>("PasswordEdit")->displayText(), QStringLiteral("*****"));
+    EXPECT_FALSE(form->isModified());
+}
+
+TEST_F(PackageModeTest, ANameThatLeadsOutOfTheFolderIsNoPackage)
+{
+    for (const char* name : { "../Rodina", "a/b", "..", "" }) {
+        open(false);
+        try {
+            form->OpenPackage(QString::fromUtf8(name));
+            ADD_FAILURE() << name;
+        } catch (const DatorkaError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' není platný název balíčku.").arg(QString::fromUtf8(name)));
+        }
+    }
+}
+
+TEST_F(PackageModeTest, ThePasswordEditTakesWhatTheLockCanHold)
+{
+    writeFile(packageFile(), QByteArray::fromHex("0100"));
+    open(false);
+    ASSERT_TRUE(form->OpenPackage(QStringLiteral("Rodina")));
+    showForm();
+    QTest::mouseClick(child<QCheckBox>("PasswordCheckBox"), Qt::LeftButton);
+    auto* password = child<QLineEdit>("PasswordEdit");
+    QTest::keyClicks(password, QString(40, u'a'));
+    EXPECT_EQ(password->text().size(), 32);
+    password->clear();
+    // The Cyrillic letter has no code page 1250 byte; the euro sign has one.
+    TypeText(password, QStringLiteral("žluť€ж"));
+    EXPECT_EQ(password->text(), QStringLiteral("žluť€"));
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "ShellFakes.h"
+#include "data/DataFile.h"
+#include "editor/EntryGrid.h"
+#include "editor/EventForm.h"
+#include "shell/MainForm.h"
+#include "support/TypeText.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class OverviewCommandTest : public ::testing::Test, protected FormFakes {
+protected:
+    void SetUp() override
+    {
+        publicFile = stored.dir.filePath(QStringLiteral("verejne.dtx"));
+        privateFile = stored.dir.filePath(QStringLiteral("osobni.dtx"));
+        TMainForm::Services s = services();
+        s.slovakUser = false;
+        s.createTray = false;
+        s.regional = Regional(Regional::Czech);
+        form = std::make_unique<TMainForm>(std::move(s));
+        // Files chosen since the start (as the Browse commands do).
+        stored.settings.locations().setPublicDataFile(publicFile);
+        stored.settings.locations().setPrivateDataFile(privateFile);
+        form->show();
+        log.clear();
+    }
+
+    // Presses a key on the widget; `user` works in the editor the key opened.
+    bool whileOpen(Qt::Key key, Qt::KeyboardModifiers mods, const std::function<void(TEventForm&)>& user)
+    {
+        // The widget's keys work while it is the active window.
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            seen = true;
+            user(*editor);
+            if (editor->isVisible())
+                editor->close();
+        });
+        QTest::keyClick(form.get(), key, mods);
+        return seen;
+    }
+
+    QString publicFile;
+    QString privateFile;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(OverviewCommandTest, EnterOfEitherKeyboardOpensTheOverviewAndTheWidgetReloadsAfterIt)
+{
+    for (const auto& [key, mods] :
+        { std::pair { Qt::Key_Return, Qt::NoModifier }, std::pair { Qt::Key_Enter, Qt::KeypadModifier } }) {
+        log.clear();
+        EXPECT_TRUE(whileOpen(key, mods, [](TEventForm& editor) {
+            EXPECT_EQ(editor.windowTitle(), QStringLiteral("Přehled výročí"));
+            EXPECT_TRUE(editor.isModal());
+        }));
+        EXPECT_EQ(log, (QStringList { "reload 2025-03-05", "render 2025-03-05" }));
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(OverviewCommandTest, ABirthdayAddedForTodayIsStoredBeforeTheWidgetReloads)
+{
+    prompter.expectMessage(QStringLiteral("Přejete si uložit změny?"), Answer::Yes);
+    prompter.onShown = [this](const ScriptedPrompter::Shown&) { log.append(QStringLiteral("question")); };
+    EXPECT_TRUE(whileOpen(Qt::Key_Return, Qt::NoModifier, [](TEventForm& editor) {
+        auto* grid = editor.findChild<TEntryGrid*>(QStringLiteral("Seznam"));
+        QTest::keyClicks(grid->InplaceEditor(), QStringLiteral("5.3.1990"));
+        grid->setCurrentIndex(grid->model()->index(0, EntryTable::ColName));
+        TypeText(grid->InplaceEditor(), QStringLiteral("Kazimír Novák"));
+    }));
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(log, (QStringList { "question", "reload 2025-03-05", "render 2025-03-05" }));
+    QFile saved(publicFile);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QList<TAnniversary> entries = ReadDataFile(saved.readAll()).entries;
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().Name, QStringLiteral("Kazimír Novák"));
+    EXPECT_EQ(entries.first().Kind, akBirthday);
+    EXPECT_TRUE(QFile::exists(privateFile));
+}
+
+} // namespace
