@@ -1,7 +1,7 @@
 #include "shell/DialogPrompter.h"
+#include "editor/PasswordDlg.h"
 
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -54,9 +54,14 @@ Answer DialogPrompter::message(
 
 std::optional<QString> DialogPrompter::password(const QString& caption, const QString& prompt)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Password, QString(), &ok);
-    return ok ? std::optional<QString>(text) : std::nullopt;
+    TPasswordDlg dialog;
+    if (!caption.isEmpty())
+        dialog.setWindowTitle(caption);
+    if (!prompt.isEmpty())
+        dialog.setPrompt(prompt);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.typed();
 }
 
 std::optional<QString> DialogPrompter::chooseFile(const FileDialogRequest& request)

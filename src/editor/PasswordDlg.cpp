@@ -1,0 +1,97 @@
+#include "editor/PasswordDlg.h"
+
+#include "data/EntryDocument.h"
+#include "editor/MaskedEdit.h"
+#include "help/ContextHelp.h"
+#include "help/HelpContexts.h"
+#include "shell/IsTahomaInstalled.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+// The layout at design time, in pixels.
+constexpr int kWidth = 313;
+constexpr int kHeight = 105;
+constexpr int kMargin = 10;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+constexpr int kMaxPasswordLength = 32;
+} // namespace
+
+TPasswordDlg::TPasswordDlg(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PasswordDlg"));
+    setWindowTitle(QString::fromUtf16(kPasswordCaption));
+
+    // Label2 lies under Label1, one pixel right and down, in the highlight colour of
+    // buttons: the text looks engraved.
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Password = new QLineEdit(this);
+    Password->setObjectName(QStringLiteral("Password"));
+    MakeMaskedEdit(Password, kMaxPasswordLength);
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Storno"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    setHelpContext(Password, HelpContext::PasswordEdit);
+    setHelpContext(OKBtn, HelpContext::PasswordOKBtn);
+    setHelpContext(CancelBtn, HelpContext::PasswordCancelBtn);
+    enableContextHelp(this);
+
+    FormCreate();
+    setPrompt(QString::fromUtf16(kPasswordPrompt));
+}
+
+void TPasswordDlg::FormCreate()
+{
+    if (IsTahomaInstalled()) {
+        QFont f = font();
+        f.setFamily(QStringLiteral("Tahoma"));
+        setFont(f);
+    }
+    QPalette engraved = Label2->palette();
+    engraved.setColor(QPalette::WindowText, palette().color(QPalette::Light));
+    Label2->setPalette(engraved);
+
+    const int labelHeight = fontMetrics().height() + 2;
+    const int inner = kWidth - 2 * kMargin;
+    Label1->setGeometry(kMargin, kMargin, inner, labelHeight);
+    Label2->setGeometry(kMargin + 1, kMargin + 1, inner, labelHeight);
+    const int editTop = kMargin + labelHeight + 6;
+    const int editHeight = qMax(21, Password->sizeHint().height());
+    Password->setGeometry(kMargin, editTop, inner, editHeight);
+    const int buttonsTop = editTop + editHeight + 10;
+    const int buttonHeight = qMax(kButtonHeight, OKBtn->sizeHint().height());
+    CancelBtn->setGeometry(kWidth - kMargin - kButtonWidth, buttonsTop, kButtonWidth, buttonHeight);
+    OKBtn->setGeometry(kWidth - 2 * (kMargin + kButtonWidth) + kMargin, buttonsTop, kButtonWidth, buttonHeight);
+    setFixedSize(kWidth, qMax(kHeight, buttonsTop + buttonHeight + kMargin));
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    Password->setFocus();
+}
+
+void TPasswordDlg::setPrompt(const QString& text)
+{
+    Label1->setText(text);
+    Label2->setText(text);
+}
+
+QString TPasswordDlg::typed() const
+{
+    return Password->text();
+}
