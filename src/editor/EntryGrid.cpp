@@ -53,7 +53,7 @@ public:
         if (!text.isEmpty()) {
             painter->save();
             painter->setClipRect(option.rect);
-            painter->drawText(option.rect.adjusted(2, 0, -2, 0),
+            painter->drawText(option.rect.adjusted(2, 0, 0, 0),
                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, text);
             painter->restore();
         }

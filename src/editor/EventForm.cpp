@@ -129,6 +129,10 @@ TEventForm::TEventForm(Services services, QWidget* parent)
 {
     setObjectName(QStringLiteral("EventForm"));
     setWindowTitle(kCaption);
+    // The columns are sized for an 8 point font: a full date fits the date column.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     setSizeGripEnabled(false);
 
     auto* outer = new QVBoxLayout(this);
