@@ -11,6 +11,8 @@ packages=(
   qt6-tools-dev qt6-documentation-tools libqt6sql6-sqlite
   # The icon rendered from its SVG; checks of the installed desktop entry and metadata
   qt6-svg-dev desktop-file-utils appstream
+  # iCalendar export and import; the independent reader of the interchange test
+  libical-dev python3 python3-icalendar
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   fonts-liberation

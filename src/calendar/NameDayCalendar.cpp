@@ -131,6 +131,11 @@ NameDay NameDayCalendar::GetNameDay(QDate date, const QStringList& watchedNames)
     return result;
 }
 
+QString NameDayCalendar::NameDayText(const QString& names) const
+{
+    return (FCalendar == Slovak ? QStringLiteral("Meniny má ") : QStringLiteral("Svátek má ")) + names;
+}
+
 bool NameDayCalendar::ContainsWord(QStringView partIn, QStringView personIn)
 {
     // Both sides are compared in composed form.

@@ -33,6 +33,8 @@ public:
 
     // Raises "Nebyl nalezen svátek k datu %d.%d.%d" when no row has the date's key.
     NameDay GetNameDay(QDate date, const QStringList& watchedNames) const;
+    // The panel's line of a name day: "Svátek má " (Czech) or "Meniny má " (Slovak) and the names.
+    QString NameDayText(const QString& names) const;
     // The typed text, in composed form (NFC), with the best-matching calendar name
     // written as the calendar writes it; empty when no name of the calendar occurs in it.
     QString FindFirstName(const QString& typed) const;

@@ -135,7 +135,7 @@ std::vector<DrawItem> ComposeDayPanel(QDate date, int tag, const NameDayCalendar
 
     const NameDay nameDay = calendar.GetNameDay(date, source.watchedNames());
     if (!nameDay.names.isEmpty()) {
-        const QString text = (slovak ? QStringLiteral("Meniny má ") : QStringLiteral("Svátek má ")) + nameDay.names;
+        const QString text = calendar.NameDayText(nameDay.names);
         if (nameDay.watched) {
             // A yellow halo: the text drawn one pixel off in each direction, then red on top.
             c.colour = PanelColours::Yellow;

@@ -30,9 +30,7 @@ TraySummary BuildTraySummary(QDate today, const Regional& regional, const NameDa
     s.active = nameDay.watched || !dayEntries.isEmpty();
     s.header = TrayHeader(regional, today);
     if (!nameDay.names.isEmpty())
-        s.body = (calendar.calendar() == NameDayCalendar::Slovak ? QStringLiteral("Meniny má ")
-                                                                 : QStringLiteral("Svátek má "))
-            + nameDay.names;
+        s.body = calendar.NameDayText(nameDay.names);
     const DayType holiday = GetDayType(calendar, today, false);
     if (!holiday.text.isEmpty())
         appendLine(s.body, holiday.text);

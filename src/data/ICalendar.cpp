@@ -1,0 +1,639 @@
+#include "data/ICalendar.h"
+
+#include "calendar/NameDayCalendar.h"
+#include "platform/DayNumber.h"
+#include "platform/Error.h"
+#include "platform/ValueStream.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QSet>
+#include <QTimeZone>
+
+#include <libical/ical.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+QString msg(const char16_t* pattern, std::initializer_list<QString> args)
+{
+    return formatMessage(QString::fromUtf16(pattern), args);
+}
+
+// libical reports what it cannot read in its error number and in X-LIC-ERROR
+// properties; none of it may end the program.
+void setUpLibical()
+{
+    static const bool done = [] {
+        icalerror_set_errors_are_fatal(0);
+        return true;
+    }();
+    (void)done;
+}
+
+struct ComponentFree {
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+struct ParserFree {
+    void operator()(icalparser* p) const { icalparser_free(p); }
+};
+using Parser = std::unique_ptr<icalparser, ParserFree>;
+struct BufferFree {
+    void operator()(char* s) const { icalmemory_free_buffer(s); }
+};
+using Buffer = std::unique_ptr<char, BufferFree>;
+
+QByteArray asText(icalcomponent* c)
+{
+    const Buffer text(icalcomponent_as_ical_string_r(c));
+    return QByteArray(text.get());
+}
+
+// ---------------------------------------------------------------------------------
+// Export
+
+icaltimetype icalDate(QDate d)
+{
+    icaltimetype t = icaltime_null_date();
+    t.year = d.year();
+    t.month = d.month();
+    t.day = d.day();
+    t.is_date = 1;
+    return t;
+}
+
+void setOnly(short* list, short value)
+{
+    list[0] = value;
+    list[1] = ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+struct EventSpec {
+    QString uid;
+    QDate start;
+    bool yearly = false;
+    int byMonthDay = 0; // with a yearly rule: BYMONTH=<month of start>;BYMONTHDAY=<this>, 0: none
+    QString summary;
+    QStringList categories;
+    bool isPrivate = false;
+};
+
+Component makeEvent(const EventSpec& e, const icaltimetype& stamp)
+{
+    icalcomponent* ev = icalcomponent_new_vevent();
+    icalcomponent_add_property(ev, icalproperty_new_uid(e.uid.toUtf8().constData()));
+    icalcomponent_add_property(ev, icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(ev, icalproperty_new_dtstart(icalDate(e.start)));
+    // The day after; an event on the last day libical writes has none and lasts its one
+    // day without it.
+    const QDate end = e.start.addDays(1);
+    if (end.year() <= kIcsLastYear)
+        icalcomponent_add_property(ev, icalproperty_new_dtend(icalDate(end)));
+    if (e.yearly) {
+        icalrecurrencetype rule;
+        icalrecurrencetype_clear(&rule);
+        rule.freq = ICAL_YEARLY_RECURRENCE;
+        if (e.byMonthDay != 0) {
+            setOnly(rule.by_month, static_cast<short>(e.start.month()));
+            setOnly(rule.by_month_day, static_cast<short>(e.byMonthDay));
+        }
+        icalcomponent_add_property(ev, icalproperty_new_rrule(rule));
+    }
+    icalcomponent_add_property(ev, icalproperty_new_summary(e.summary.toUtf8().constData()));
+    for (const QString& category : e.categories)
+        icalcomponent_add_property(ev, icalproperty_new_categories(category.toUtf8().constData()));
+    icalcomponent_add_property(ev, icalproperty_new_class(e.isPrivate ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));
+    // Anniversaries take no time of the day: the calendar does not show the day as busy.
+    icalcomponent_add_property(ev, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    return Component(ev);
+}
+
+QString originCategory(const IcsSource& source)
+{
+    switch (source.origin) {
+    case IcsOrigin::Public:
+        return QString::fromUtf16(kIcsPublicCategory);
+    case IcsOrigin::Private:
+        return QString::fromUtf16(kIcsPrivateCategory);
+    case IcsOrigin::Package:
+        return msg(kIcsPackageCategory, { source.packageName });
+    }
+    return {};
+}
+
+QString hashedUid(const QByteArray& key)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32))
+        + QStringLiteral("@datorka");
+}
+
+// The watched name days: one yearly event for every day of the calendar whose name day
+// the panel highlights, with the panel's text. A day watched through a public name is
+// public; one watched only through private names is private.
+void appendWatchedDays(
+    const NameDayCalendar& calendar, const QList<IcsSource>& sources, const std::function<void(const EventSpec&)>& add)
+{
+    QStringList publicNames;
+    QStringList privateNames;
+    for (const IcsSource& source : sources)
+        for (const TAnniversary& e : source.entries)
+            if (e.Kind == akBirthday || e.Kind == akNameDay)
+                (source.origin == IcsOrigin::Private ? privateNames : publicNames).append(e.Name);
+    const QString calendarCode
+        = calendar.calendar() == NameDayCalendar::Slovak ? QStringLiteral("sk") : QStringLiteral("cz");
+    // A leap year holds every row, 29 February included.
+    for (QDate day(2000, 1, 1); day.year() == 2000; day = day.addDays(1)) {
+        const TSvatek* row = calendar.FindRow(day);
+        if (!row || row->Jmeno.isEmpty())
+            continue;
+        const bool publicWatched = calendar.GetNameDay(day, publicNames).watched;
+        if (!publicWatched && !calendar.GetNameDay(day, privateNames).watched)
+            continue;
+        EventSpec spec;
+        spec.uid = hashedUid(QByteArrayLiteral("name day\x1f") + calendarCode.toLatin1() + '\x1f'
+            + day.toString(QStringLiteral("MMdd")).toLatin1());
+        spec.start = day;
+        spec.yearly = true;
+        // The name day of 29 February is shown in leap years only.
+        spec.byMonthDay = day.month() == 2 && day.day() == 29 ? 29 : 0;
+        spec.summary = calendar.NameDayText(row->Jmeno);
+        spec.categories
+            = { KindName(akNameDay), QString::fromUtf16(publicWatched ? kIcsPublicCategory : kIcsPrivateCategory) };
+        spec.isPrivate = !publicWatched;
+        add(spec);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Import
+
+// The bytes of the file in the pieces icalparser_get_line asks for, as fgets gives
+// them. A physical line over the limit or a NUL byte ends the reading.
+struct LineSource {
+    QByteArrayView bytes;
+    qsizetype pos = 0;
+    qsizetype lineLength = 0;
+    bool tooLong = false;
+    bool nulByte = false;
+};
+
+char* nextPiece(char* out, size_t size, void* data)
+{
+    LineSource& src = *static_cast<LineSource*>(data);
+    size_t n = 0;
+    while (!src.tooLong && n + 1 < size && src.pos < src.bytes.size()) {
+        const char c = src.bytes[src.pos];
+        if (c == '\0') {
+            src.nulByte = true;
+            break;
+        }
+        ++src.pos;
+        out[n++] = c;
+        if (c == '\n') {
+            src.lineLength = 0;
+            break;
+        }
+        if (c != '\r' && ++src.lineLength > kIcsMaxLineBytes)
+            src.tooLong = true;
+    }
+    out[n] = '\0';
+    return n > 0 && !src.nulByte ? out : nullptr;
+}
+
+bool isBlank(const char* line)
+{
+    for (; *line; ++line)
+        if (*line != ' ' && *line != '\t')
+            return false;
+    return true;
+}
+
+// What a content line is where the reader stands between components: the begin of a
+// component, the end of the one around it, or something else (a property). libical
+// itself tells, from a parser that is inside a calendar.
+enum class LineRole { Begin, End, Other };
+LineRole roleOf(const char* line)
+{
+    const Parser probe(icalparser_new());
+    QByteArray begin("BEGIN:VCALENDAR");
+    QByteArray property("X-DATORKA-PROBE:1");
+    QByteArray text(line);
+    icalparser_add_line(probe.get(), begin.data());
+    icalparser_add_line(probe.get(), property.data());
+    const Component ended(icalparser_add_line(probe.get(), text.data()));
+    if (ended)
+        return LineRole::End;
+    return icalparser_get_state(probe.get()) == ICALPARSER_BEGIN_COMP ? LineRole::Begin : LineRole::Other;
+}
+
+// Text of the file: UTF-8, which the format prescribes; bytes that are no UTF-8 come
+// from older programs that wrote the code page of their system.
+QString decodeText(const char* raw)
+{
+    if (!raw)
+        return {};
+    const QByteArrayView bytes(raw);
+    const QString text = bytes.isValidUtf8() ? QString::fromUtf8(bytes) : decodeCp1250(bytes);
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+// A name is one line: line breaks and other control characters become spaces.
+QString oneLine(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
+    return text.trimmed();
+}
+
+QString frequencyText(icalrecurrencetype_frequency f)
+{
+    switch (f) {
+    case ICAL_SECONDLY_RECURRENCE:
+        return QStringLiteral("každou sekundu");
+    case ICAL_MINUTELY_RECURRENCE:
+        return QStringLiteral("každou minutu");
+    case ICAL_HOURLY_RECURRENCE:
+        return QStringLiteral("každou hodinu");
+    case ICAL_DAILY_RECURRENCE:
+        return QStringLiteral("denně");
+    case ICAL_WEEKLY_RECURRENCE:
+        return QStringLiteral("týdně");
+    case ICAL_MONTHLY_RECURRENCE:
+        return QStringLiteral("měsíčně");
+    default:
+        return QStringLiteral("nepravidelně");
+    }
+}
+
+bool isEmptyList(const short* list)
+{
+    return list[0] == ICAL_RECURRENCE_ARRAY_MAX;
+}
+// The one value of a list, or nothing for an empty list or one of several values.
+std::optional<short> onlyValue(const short* list)
+{
+    if (isEmptyList(list) || list[1] != ICAL_RECURRENCE_ARRAY_MAX)
+        return std::nullopt;
+    return list[0];
+}
+
+// Why a rule is no "every year on the day it started", or nothing when it is one.
+std::optional<QString> yearlyRuleProblem(const icalrecurrencetype& rule, QDate start)
+{
+    if (rule.freq != ICAL_YEARLY_RECURRENCE)
+        return msg(kIcsSkipFrequency, { frequencyText(rule.freq) });
+    if (rule.interval > 1)
+        return msg(kIcsSkipInterval, { QString::number(rule.interval) });
+    const auto moving = [] { return QString::fromUtf16(kIcsSkipMovingDay); };
+    if (rule.rscale && qstricmp(rule.rscale, "GREGORIAN") != 0)
+        return moving();
+    for (const short* list : { rule.by_second, rule.by_minute, rule.by_hour, rule.by_day, rule.by_year_day,
+             rule.by_week_no, rule.by_set_pos })
+        if (!isEmptyList(list))
+            return moving();
+    if (!isEmptyList(rule.by_month)) {
+        const auto month = onlyValue(rule.by_month);
+        if (!month || icalrecurrencetype_month_is_leap(*month)
+            || icalrecurrencetype_month_month(*month) != start.month())
+            return moving();
+    }
+    if (!isEmptyList(rule.by_month_day)) {
+        // In a yearly rule the day of the month without a month repeats every month.
+        const auto day = onlyValue(rule.by_month_day);
+        const int lastDay = QDate(2000, start.month(), 1).daysInMonth();
+        if (isEmptyList(rule.by_month) || !day || (*day != start.day() && !(*day == -1 && start.day() == lastDay)))
+            return moving();
+    }
+    return std::nullopt;
+}
+
+// Whether a rule with an end (UNTIL or COUNT) has no occurrence left from today on.
+bool hasEnded(const icalrecurrencetype& rule, const icaltimetype& start, QDate today)
+{
+    if (rule.count == 0 && icaltime_is_null_time(rule.until))
+        return false;
+    icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
+    if (!it)
+        return false; // libical cannot expand it: kept, as without the end
+    bool ended = true;
+    // A yearly rule passes 9999 years at the most.
+    for (int i = 0; i < 10000; ++i) {
+        const icaltimetype t = icalrecur_iterator_next(it);
+        if (icaltime_is_null_time(t))
+            break;
+        if (QDate(t.year, t.month, t.day) >= today) {
+            ended = false;
+            break;
+        }
+    }
+    icalrecur_iterator_free(it);
+    return ended;
+}
+
+bool isOneOf(const QString& text, std::initializer_list<const char16_t*> words)
+{
+    for (const char16_t* w : words)
+        if (text.compare(QString::fromUtf16(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The kind of a yearly event: by its first category that names one, else by its summary.
+// Nothing for a name day, which the widget does not store as a dated entry.
+std::optional<TAnniversaryKind> yearlyKind(icalcomponent* ev, const QString& name)
+{
+    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_CATEGORIES_PROPERTY); p;
+         p = icalcomponent_get_next_property(ev, ICAL_CATEGORIES_PROPERTY)) {
+        const QString category = decodeText(icalproperty_get_categories(p)).trimmed();
+        if (isOneOf(category, { u"narozeniny", u"narodeniny", u"birthday", u"birthdays" }))
+            return akBirthday;
+        if (isOneOf(category, { u"výročí", u"výročie", u"anniversary", u"anniversaries" }))
+            return akAnniversary;
+        if (isOneOf(category, { u"událost", u"udalosť", u"event" }))
+            return akEvent;
+        if (isOneOf(category, { u"svátek", u"meniny", u"name day" }))
+            return std::nullopt;
+    }
+    for (const char16_t* word : { u"narozeniny", u"narodeniny", u"birthday" })
+        if (name.contains(QString::fromUtf16(word), Qt::CaseInsensitive))
+            return akBirthday;
+    return akEvent;
+}
+
+QString entryKey(TAnniversaryKind kind, std::int32_t date, const QString& name)
+{
+    return QString::number(kind) + u'\x1f' + QString::number(date) + u'\x1f'
+        + name.normalized(QString::NormalizationForm_C);
+}
+
+class Importer {
+public:
+    Importer(QDate today, const QList<TAnniversary>& existing)
+        : FToday(today)
+    {
+        for (const TAnniversary& e : existing)
+            FPresent.insert(entryKey(e.Kind, e.Kind == akNameDay ? 0 : e.Date, e.Name));
+    }
+
+    void take(icalcomponent* c)
+    {
+        const icalcomponent_kind kind = icalcomponent_isa(c);
+        // Time zones serve the timed events, which are skipped anyway.
+        if (kind == ICAL_VTIMEZONE_COMPONENT)
+            return;
+        const QString summary = oneLine(decodeText(icalcomponent_get_summary(c)));
+        if (kind != ICAL_VEVENT_COMPONENT)
+            return skip(summary, msg(kIcsSkipNotEvent, { QString::fromLatin1(icalcomponent_kind_to_string(kind)) }));
+        if (icalproperty* error = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY)) {
+            // libical's own words, without the empty text it quotes after a colon.
+            QString what = decodeText(icalproperty_get_xlicerror(error)).trimmed();
+            while (what.endsWith(u':'))
+                what = what.chopped(1).trimmed();
+            return skip(summary, msg(kIcsSkipDamaged, { what }));
+        }
+        if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
+            return skip(summary, QString::fromUtf16(kIcsSkipOverride));
+        if (icalproperty* status = icalcomponent_get_first_property(c, ICAL_STATUS_PROPERTY);
+            status && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED)
+            return skip(summary, QString::fromUtf16(kIcsSkipCancelled));
+
+        // The value itself, so that no time zone is looked up for a timed start.
+        icalproperty* startProperty = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+        icalvalue* startValue = startProperty ? icalproperty_get_value(startProperty) : nullptr;
+        if (startValue && icalvalue_isa(startValue) == ICAL_DATETIME_VALUE)
+            return skip(summary, QString::fromUtf16(kIcsSkipTimed));
+        if (!startValue || icalvalue_isa(startValue) != ICAL_DATE_VALUE)
+            return skip(summary, QString::fromUtf16(kIcsSkipNoStart));
+        const icaltimetype start = icalvalue_get_date(startValue);
+        const QDate date(start.year, start.month, start.day);
+        if (!DayNumber::inRange(date))
+            return skip(summary, QString::fromUtf16(kIcsSkipBadDate));
+        if (summary.isEmpty())
+            return skip(summary, QString::fromUtf16(kIcsSkipNoName));
+        if (icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY))
+            return skip(summary, QString::fromUtf16(kIcsSkipListedDays));
+
+        TAnniversaryKind entryKind = akReminder;
+        if (const int rules = icalcomponent_count_properties(c, ICAL_RRULE_PROPERTY); rules > 1) {
+            return skip(summary, QString::fromUtf16(kIcsSkipRuleCount));
+        } else if (rules == 1) {
+            const icalrecurrencetype rule
+                = icalproperty_get_rrule(icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY));
+            if (const auto problem = yearlyRuleProblem(rule, date))
+                return skip(summary, *problem);
+            if (hasEnded(rule, start, FToday))
+                return skip(summary, QString::fromUtf16(kIcsSkipEnded));
+            const auto yearly = yearlyKind(c, summary);
+            if (!yearly)
+                return skip(summary, QString::fromUtf16(kIcsSkipNameDay));
+            entryKind = *yearly;
+        }
+
+        const TAnniversary entry { static_cast<std::int32_t>(DayNumber::fromDate(date)), entryKind, summary, false };
+        const QString uid = decodeText(icalcomponent_get_uid(c));
+        if (!uid.isEmpty() && FUids.contains(uid))
+            return skip(summary, msg(kIcsSkipSameUid, { uid }));
+        if (FPresent.contains(entryKey(entry.Kind, entry.Date, entry.Name)))
+            return skip(summary, QString::fromUtf16(kIcsSkipPresent));
+        if (!uid.isEmpty())
+            FUids.insert(uid);
+        FResult.entries.append(entry);
+    }
+
+    IcsImport result() && { return std::move(FResult); }
+
+private:
+    void skip(const QString& summary, const QString& reason)
+    {
+        FResult.skipped.append({ summary.isEmpty() ? QString::fromUtf16(kIcsNoSummary) : summary, reason });
+    }
+
+    QDate FToday;
+    QSet<QString> FPresent;
+    QSet<QString> FUids;
+    IcsImport FResult;
+};
+
+[[noreturn]] void refuse(const char16_t* message, std::initializer_list<QString> args = {})
+{
+    throw DatorkaError(msg(message, args));
+}
+[[noreturn]] void refuseLargeComponent()
+{
+    refuse(kIcsComponentTooLarge,
+        { QString::number(kIcsMaxComponentLines), QString::number(kIcsMaxComponentBytes),
+            QString::number(kIcsMaxNested) });
+}
+} // namespace
+
+QString EntryUid(const TAnniversary& entry, int occurrence)
+{
+    QByteArray key = QByteArray::number(static_cast<int>(entry.Kind)) + '\x1f'
+        + QByteArray::number(entry.Kind == akNameDay ? 0 : entry.Date) + '\x1f'
+        + entry.Name.normalized(QString::NormalizationForm_C).toUtf8();
+    if (occurrence > 1)
+        key += '\x1f' + QByteArray::number(occurrence);
+    return hashedUid(key);
+}
+
+IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions& options)
+{
+    setUpLibical();
+    IcsExport out;
+    const Component calendar(icalcomponent_new_vcalendar());
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Velmora//Datorka 2.0//CS"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
+    icalproperty* name = icalproperty_new_x("Datorka");
+    icalproperty_set_x_name(name, "X-WR-CALNAME");
+    icalcomponent_add_property(calendar.get(), name);
+
+    const QDateTime utc = options.stamp.toTimeZone(QTimeZone::utc());
+    icaltimetype stamp = icaltime_null_time();
+    stamp.year = utc.date().year();
+    stamp.month = utc.date().month();
+    stamp.day = utc.date().day();
+    stamp.hour = utc.time().hour();
+    stamp.minute = utc.time().minute();
+    stamp.second = utc.time().second();
+    stamp.zone = icaltimezone_get_utc_timezone();
+
+    // Each event is written on its own and freed, so a long list never stands in memory
+    // as a whole tree: the calendar's own lines, then the events before its last line.
+    const QByteArray shell = asText(calendar.get());
+    const QByteArray end = QByteArrayLiteral("END:VCALENDAR\r\n");
+    const bool oneByOne = shell.endsWith(end);
+    QByteArray events;
+    const auto add = [&](const EventSpec& spec) {
+        Component ev = makeEvent(spec, stamp);
+        ++out.events;
+        if (oneByOne)
+            events += asText(ev.get());
+        else
+            icalcomponent_add_component(calendar.get(), ev.release());
+    };
+
+    QHash<QString, int> seen;
+    for (const IcsSource& source : sources) {
+        const QString category = originCategory(source);
+        for (const TAnniversary& entry : source.entries) {
+            if (entry.Kind == akNameDay) {
+                ++out.nameDayEntries;
+                continue;
+            }
+            const QDate date = DayNumber::toDate(entry.Date);
+            if (!isValidKind(entry.Kind) || !DayNumber::inRange(date))
+                continue;
+            if (date.year() > kIcsLastYear) {
+                ++out.afterLastYear;
+                continue;
+            }
+            EventSpec spec;
+            spec.uid = EntryUid(entry, ++seen[EntryUid(entry)]);
+            spec.start = date;
+            spec.yearly = entry.Kind != akReminder;
+            // The panel shows 29 February on the last day of February in common years.
+            spec.byMonthDay = spec.yearly && date.month() == 2 && date.day() == 29 ? -1 : 0;
+            spec.summary = entry.Name;
+            spec.categories = { KindName(entry.Kind), category };
+            spec.isPrivate = source.origin == IcsOrigin::Private;
+            add(spec);
+        }
+    }
+    if (options.watchedCalendar && options.watchedCalendar->isLoaded())
+        appendWatchedDays(*options.watchedCalendar, sources, add);
+
+    if (oneByOne)
+        out.bytes = shell.left(shell.size() - end.size()) + events + end;
+    else
+        out.bytes = asText(calendar.get());
+    return out;
+}
+
+IcsImport ReadICalendar(QByteArrayView bytes, QDate today, const QList<TAnniversary>& existing)
+{
+    setUpLibical();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    LineSource source { bytes };
+    // This parser only joins folded lines; the calendar and each of its components are
+    // read by parsers of their own, and a component is freed once it has been taken.
+    const Parser lines(icalparser_new());
+    icalparser_set_gen_data(lines.get(), &source);
+    Parser calendar;
+    Parser child;
+    qsizetype childBytes = 0;
+    int childLines = 0;
+    int nested = 0;
+    int components = 0;
+    int calendars = 0;
+    Importer importer(today, existing);
+
+    for (;;) {
+        const Buffer line(icalparser_get_line(lines.get(), nextPiece));
+        const qsizetype length = line ? static_cast<qsizetype>(std::strlen(line.get())) : 0;
+        if (source.tooLong || length > kIcsMaxLineBytes)
+            refuse(kIcsLineTooLong, { QString::number(kIcsMaxLineBytes) });
+        if (source.nulByte)
+            refuse(kIcsNotICalendar);
+        if (!line)
+            break;
+        if (child) {
+            childBytes += length;
+            if (++childLines > kIcsMaxComponentLines || childBytes > kIcsMaxComponentBytes)
+                refuseLargeComponent();
+            const Component done(icalparser_add_line(child.get(), line.get()));
+            if (done) {
+                child.reset();
+                importer.take(done.get());
+            } else if (icalparser_get_state(child.get()) == ICALPARSER_BEGIN_COMP && ++nested > kIcsMaxNested) {
+                refuseLargeComponent();
+            }
+            continue;
+        }
+        if (isBlank(line.get()))
+            continue;
+        switch (roleOf(line.get())) {
+        case LineRole::Begin:
+            if (++components > kIcsMaxComponents)
+                refuse(kIcsTooManyComponents, { QString::number(kIcsMaxComponents) });
+            if (!calendar) {
+                calendar.reset(icalparser_new());
+                icalparser_add_line(calendar.get(), line.get());
+            } else {
+                child.reset(icalparser_new());
+                childBytes = length;
+                childLines = 1;
+                nested = 0;
+                icalparser_add_line(child.get(), line.get());
+            }
+            break;
+        case LineRole::End: {
+            if (!calendar)
+                refuse(kIcsNotICalendar);
+            // The calendar's parser saw only its begin and end: it tells what it was.
+            const Component done(icalparser_add_line(calendar.get(), line.get()));
+            calendar.reset();
+            if (!done || icalcomponent_isa(done.get()) != ICAL_VCALENDAR_COMPONENT)
+                refuse(kIcsNotICalendar);
+            ++calendars;
+            break;
+        }
+        case LineRole::Other:
+            // A property of the calendar (VERSION, PRODID, ...): nothing the entries need.
+            if (!calendar)
+                refuse(kIcsNotICalendar);
+            break;
+        }
+    }
+    if (calendar || child)
+        refuse(kIcsTruncated);
+    if (calendars == 0)
+        refuse(kIcsNotICalendar);
+    return std::move(importer).result();
+}

@@ -1,0 +1,116 @@
+#pragma once
+#include "data/Anniversary.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class NameDayCalendar;
+
+// Calendars of other programs (phones, mail programs, web calendars) in the iCalendar
+// format, both ways. libical reads and writes every line of the format.
+
+// Where exported entries come from: it decides their categories and their class.
+enum class IcsOrigin { Public, Private, Package };
+
+struct IcsSource {
+    IcsOrigin origin = IcsOrigin::Public;
+    QString packageName; // for a package: its name, without ".imp"
+    QList<TAnniversary> entries;
+};
+
+struct IcsExportOptions {
+    QDateTime stamp; // the DTSTAMP of every event (the time of the export)
+    // With a calendar: every day whose name day the widget highlights (for the names of
+    // the birthdays and name-day entries) becomes a yearly event with the panel's text.
+    const NameDayCalendar* watchedCalendar = nullptr;
+};
+
+struct IcsExport {
+    QByteArray bytes; // the calendar, UTF-8 with CR LF line ends
+    int events = 0;
+    int nameDayEntries = 0; // name-day entries, which only the watched days carry
+    int afterLastYear = 0; // entries dated after kIcsLastYear, not written
+};
+
+// libical reads and writes the years 0 to 3000 only; an entry dated later (the data files
+// go to 9999) cannot become an event.
+inline constexpr int kIcsLastYear = 3000;
+
+// One all-day event per entry: birthdays, anniversaries and yearly events recur yearly
+// from their own date (29 February on the last day of February in common years, as the
+// panel shows it), reminders happen once. UIDs come from the entries, so a calendar
+// that imports the file again updates its events instead of doubling them.
+IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions& options);
+
+// The UID of an entry: the same kind, date and name give the same UID on every export;
+// the second and later of identical entries count on from 2.
+QString EntryUid(const TAnniversary& entry, int occurrence = 1);
+
+// Categories of the exported events, besides the kind name.
+inline constexpr const char16_t* kIcsPublicCategory = u"Veřejné svátky a výročí";
+inline constexpr const char16_t* kIcsPrivateCategory = u"Osobní svátky a výročí";
+inline constexpr const char16_t* kIcsPackageCategory = u"Balíček %s";
+
+// A component the import passed over, and why.
+struct IcsSkipped {
+    QString summary; // its SUMMARY, or "(bez názvu)"
+    QString reason;
+};
+
+struct IcsImport {
+    QList<TAnniversary> entries; // in file order, not personal
+    QList<IcsSkipped> skipped; // in file order
+};
+
+// Reads the all-day events of an iCalendar file: yearly ones become birthdays,
+// anniversaries or yearly events (by their categories, else by their summary), single
+// ones reminders. Everything else is skipped with its reason: timed events, other
+// rules, cancelled events, changed occurrences, to-dos, an UID that came before, an
+// entry that `existing` (the list the import goes into) already holds. `today` decides
+// whether a yearly rule with an end has ended.
+// A file that is no iCalendar, ends inside a component or goes beyond the limits below
+// raises a DatorkaError, whatever it held before. Memory stays within one calendar
+// component at a time besides the bytes and the result.
+IcsImport ReadICalendar(QByteArrayView bytes, QDate today, const QList<TAnniversary>& existing = {});
+
+// Limits of the reader. No calendar a person keeps comes near them.
+inline constexpr qsizetype kIcsMaxLineBytes = 1024 * 1024; // one content line, folds joined
+inline constexpr int kIcsMaxComponents = 10000; // calendars and their components (events, ...)
+inline constexpr qsizetype kIcsMaxComponentBytes = 4 * 1024 * 1024; // one component with what it holds
+inline constexpr int kIcsMaxComponentLines = 10000;
+inline constexpr int kIcsMaxNested = 100; // components inside one component (alarms, ...)
+
+// Messages of a file that is refused.
+inline constexpr const char16_t* kIcsNotICalendar = u"Soubor není ve formátu iCalendar.";
+inline constexpr const char16_t* kIcsTruncated
+    = u"Soubor ve formátu iCalendar je neúplný: končí uvnitř komponenty, chybí její END.";
+inline constexpr const char16_t* kIcsLineTooLong
+    = u"Soubor ve formátu iCalendar má příliš dlouhý řádek (více než %d bajtů).";
+inline constexpr const char16_t* kIcsTooManyComponents
+    = u"Soubor ve formátu iCalendar má příliš mnoho komponent (více než %d).";
+inline constexpr const char16_t* kIcsComponentTooLarge = u"Soubor ve formátu iCalendar má příliš velkou komponentu "
+                                                         u"(více než %d řádků, %d bajtů nebo %d vnořených komponent).";
+
+// Reasons of a skipped component.
+inline constexpr const char16_t* kIcsNoSummary = u"(bez názvu)";
+inline constexpr const char16_t* kIcsSkipNotEvent = u"není událost (%s)";
+inline constexpr const char16_t* kIcsSkipDamaged = u"poškozený záznam: %s";
+inline constexpr const char16_t* kIcsSkipOverride = u"změna jednoho výskytu opakované události";
+inline constexpr const char16_t* kIcsSkipCancelled = u"zrušená událost";
+inline constexpr const char16_t* kIcsSkipNoStart = u"chybí datum začátku";
+inline constexpr const char16_t* kIcsSkipTimed = u"událost s časem, ne celodenní";
+inline constexpr const char16_t* kIcsSkipBadDate = u"datum mimo kalendář (roky 1 až 9999)";
+inline constexpr const char16_t* kIcsSkipNoName = u"chybí název";
+inline constexpr const char16_t* kIcsSkipFrequency = u"opakuje se %s, ne jednou ročně";
+inline constexpr const char16_t* kIcsSkipInterval = u"opakuje se jen každý %d. rok";
+inline constexpr const char16_t* kIcsSkipMovingDay = u"opakuje se ročně, ale ne ve stejný den";
+inline constexpr const char16_t* kIcsSkipRuleCount = u"má více pravidel opakování";
+inline constexpr const char16_t* kIcsSkipListedDays = u"opakuje se ve vyjmenovaných dnech";
+inline constexpr const char16_t* kIcsSkipEnded = u"opakování skončilo";
+inline constexpr const char16_t* kIcsSkipNameDay = u"svátek: Datorka jej ukazuje podle sledovaných jmen";
+inline constexpr const char16_t* kIcsSkipSameUid = u"UID %s se opakuje, událost už je načtena";
+inline constexpr const char16_t* kIcsSkipPresent = u"už je v seznamu";
