@@ -3,12 +3,14 @@
 #include "platform/Clock.h"
 #include "platform/Regional.h"
 
+#include "data/Anniversary.h"
 #include "data/DataFileLocations.h"
 #include "platform/Registry.h"
 
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Thrown for wrong usage or a bad argument: printed to stderr, exit code 2.
 struct UsageError {
@@ -48,6 +50,24 @@ struct CliCommand {
     bool needsGui = false; // draws text: runs in a GUI application (offscreen by default)
 };
 
+// One line "datorka-cli: TEXT" on stderr.
+void printError(const QString& text);
+// A name that convert and the imports write as a data file (.dtx, .dat, .imp); any
+// other name is a text file.
+bool isDataFileName(const QString& file);
+// What a written data file carries besides the entries.
+struct OutputExtras {
+    std::optional<QString> passwordRecord; // a new lock
+    QByteArray keptLock; // the input's password record as stored, written before all else
+    QString lockedSource; // the input that had a lock a text file cannot hold (said on stderr)
+    std::optional<double> headerDate;
+    QList<QByteArray> unreadRecords;
+};
+// Writes entries as a data file or a text file after the name, replacing the file; what a
+// text file cannot hold, or holds differently, is said on stderr.
+void writeEntriesFile(
+    const CliContext& ctx, const QString& outFile, const QList<TAnniversary>& entries, const OutputExtras& extras = {});
+
 // Commands, grouped by the capability that brings them.
 void addCalendarCommands(QList<CliCommand>& commands);
 // day, today, search, settings: the occurrence engine and the data locations.
@@ -56,3 +76,5 @@ void addEngineCommands(QList<CliCommand>& commands);
 void addDataCommands(QList<CliCommand>& commands);
 // panel, render: the day panel as the widget draws it.
 void addPanelCommands(QList<CliCommand>& commands);
+// export-ics, import-ics: calendars of other programs in the iCalendar format.
+void addIcsCommands(QList<CliCommand>& commands);

@@ -16,19 +16,6 @@ namespace {
 const char* const kEntriesUsage = "entries [--header] FILE";
 const char* const kConvertUsage = "convert [--lock [--password-stdin]] [--skip-bad-lines] IN OUT";
 
-void printError(const QString& text)
-{
-    std::fprintf(stderr, "datorka-cli: %s\n", text.toUtf8().constData());
-}
-
-bool isDataFileName(const QString& file)
-{
-    for (const char* ext : { ".dtx", ".dat", ".imp" })
-        if (file.endsWith(QLatin1String(ext), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 // What was read from an input file.
 struct Input {
     QList<TAnniversary> entries;
@@ -190,22 +177,50 @@ int runConvert(CliContext& ctx)
     const Input in = readInput(ctx, inFile, skipBadLines);
     if (in.rejected)
         return 1;
+    OutputExtras extras;
+    extras.passwordRecord = record;
+    // Without --lock a locked file stays locked: its record is carried as stored.
+    if (!lock)
+        extras.keptLock = in.passwordRecordValue;
+    if (in.passwordRecord)
+        extras.lockedSource = inFile;
+    extras.headerDate = in.headerDate;
+    extras.unreadRecords = in.unreadRecords;
+    writeEntriesFile(ctx, outFile, in.entries, extras);
+    return 0;
+}
+} // namespace
+
+void printError(const QString& text)
+{
+    std::fprintf(stderr, "datorka-cli: %s\n", text.toUtf8().constData());
+}
+
+bool isDataFileName(const QString& file)
+{
+    for (const char* ext : { ".dtx", ".dat", ".imp" })
+        if (file.endsWith(QLatin1String(ext), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void writeEntriesFile(
+    const CliContext& ctx, const QString& outFile, const QList<TAnniversary>& entries, const OutputExtras& extras)
+{
     FileAccess& files = LocalFileAccess::instance();
-    if (dataOut) {
-        // Without --lock a locked file stays locked: its record is carried as stored.
-        const QByteArray keptLock = lock ? QByteArray() : in.passwordRecordValue;
-        SaveFileWithBackup(
-            files, outFile, keptLock + WriteDataFile(record, in.headerDate, in.entries, in.unreadRecords));
-        return 0;
+    if (isDataFileName(outFile)) {
+        SaveFileWithBackup(files, outFile,
+            extras.keptLock + WriteDataFile(extras.passwordRecord, extras.headerDate, entries, extras.unreadRecords));
+        return;
     }
     QList<TEntryRow> rows;
-    for (const TAnniversary& e : in.entries)
+    for (const TAnniversary& e : entries)
         rows.append(EntryToRow(e, ctx.regional));
     const TextExport text = ExportText(rows);
     WriteFileReplacing(files, outFile, text.bytes);
-    if (in.passwordRecord)
+    if (!extras.lockedSource.isEmpty())
         printError(QStringLiteral("%1: a text file cannot hold the password lock of %2; written without it")
-                       .arg(outFile, inFile));
+                       .arg(outFile, extras.lockedSource));
     if (text.utf8)
         printError(QStringLiteral("%1: written as UTF-8 with a byte-order mark: in code page 1250 a name would not "
                                   "read back unchanged")
@@ -214,13 +229,11 @@ int runConvert(CliContext& ctx)
         printError(QStringLiteral("%1: %2 name(s) with a line break: written with a space instead")
                        .arg(outFile)
                        .arg(text.changedNames));
-    if (!in.unreadRecords.isEmpty())
+    if (!extras.unreadRecords.isEmpty())
         printError(QStringLiteral("%1: a text file cannot hold the %2 record(s) kept unread; they were not written")
                        .arg(outFile)
-                       .arg(in.unreadRecords.size()));
-    return 0;
+                       .arg(extras.unreadRecords.size()));
 }
-} // namespace
 
 void addDataCommands(QList<CliCommand>& commands)
 {

@@ -73,6 +73,7 @@ QList<CliCommand> allCommands()
     addEngineCommands(commands);
     addDataCommands(commands);
     addPanelCommands(commands);
+    addIcsCommands(commands);
     return commands;
 }
 
@@ -91,11 +92,6 @@ void printHelp(const QList<CliCommand>& commands)
     for (const CliCommand& c : commands)
         text += QStringLiteral("  ") + QString::fromUtf8(c.usage) + u'\n';
     std::fputs(text.toUtf8().constData(), stdout);
-}
-
-void printError(const QString& text)
-{
-    std::fprintf(stderr, "datorka-cli: %s\n", text.toUtf8().constData());
 }
 } // namespace
 

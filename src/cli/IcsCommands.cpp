@@ -1,0 +1,130 @@
+#include "cli/Cli.h"
+#include "data/DataFile.h"
+#include "data/ICalendar.h"
+#include "platform/Error.h"
+#include "platform/FileAccess.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <algorithm>
+
+namespace {
+const char* const kExportUsage = "export-ics [--public FILE] [--private FILE] [--packages DIR] [--watched] OUT.ics";
+const char* const kImportUsage = "import-ics IN.ics OUT";
+
+// A failure that concerns one file names it.
+[[noreturn]] void failFor(const QString& file, const DatorkaError& e)
+{
+    throw DatorkaError(QDir::toNativeSeparators(file) + QStringLiteral(": ") + e.message());
+}
+
+QByteArray readFile(const QString& file)
+{
+    QByteArray bytes;
+    QString error;
+    if (!LocalFileAccess::instance().readAll(file, bytes, error))
+        throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), { file, error }));
+    return bytes;
+}
+
+// The entries of a data file as the widget shows them; a missing file (or none chosen)
+// has none. Records this version cannot read are not exported, and said so.
+void addSource(QList<IcsSource>& sources, const QString& file, IcsOrigin origin, const QString& packageName = {})
+{
+    if (file.isEmpty() || !LocalFileAccess::instance().exists(file))
+        return;
+    DataFileContents contents;
+    try {
+        contents = ReadDataFile(readFile(file));
+    } catch (const DatorkaError& e) {
+        failFor(file, e);
+    }
+    if (!contents.unreadRecords.isEmpty())
+        printError(QStringLiteral("%1: kept unread, not exported: %2 record(s)")
+                       .arg(QDir::toNativeSeparators(file))
+                       .arg(contents.unreadRecords.size()));
+    sources.append({ origin, packageName, std::move(contents.entries) });
+}
+
+int runExport(CliContext& ctx)
+{
+    const bool watched = ctx.takeFlag(QStringLiteral("--watched"));
+    // Packages are shared collections, not the user's own list: exported when asked for.
+    bool withPackages = false;
+    for (const QString& a : std::as_const(ctx.args))
+        withPackages = withPackages || a == QStringLiteral("--packages") || a.startsWith(QStringLiteral("--packages="));
+    const CliLocations s = setUpLocations(ctx);
+    const QString outFile = ctx.single(kExportUsage);
+
+    QList<IcsSource> sources;
+    addSource(sources, s.locations.publicDataFile, IcsOrigin::Public);
+    addSource(sources, s.locations.privateDataFile, IcsOrigin::Private);
+    if (withPackages && !s.locations.packagesPath.isEmpty()) {
+        QStringList packages = QDir(s.locations.packagesPath)
+                                   .entryList({ QStringLiteral("*.imp") }, QDir::Files | QDir::Hidden | QDir::System);
+        std::sort(packages.begin(), packages.end());
+        for (const QString& file : std::as_const(packages)) {
+            const QString name = file.left(file.size() - 4);
+            if (isPackageEnabled(s.registry->currentUser(), name))
+                addSource(sources, s.locations.packagesPath + file, IcsOrigin::Package, name);
+        }
+    }
+
+    IcsExportOptions options;
+    options.stamp = QDateTime::currentDateTimeUtc();
+    if (watched)
+        options.watchedCalendar = &ctx.calendar;
+    const IcsExport result = WriteICalendar(sources, options);
+    WriteFileReplacing(LocalFileAccess::instance(), outFile, result.bytes);
+    if (result.afterLastYear > 0)
+        printError(QStringLiteral("%1 entry(ies) dated after the year %2 not exported: iCalendar files are written "
+                                  "up to that year")
+                       .arg(result.afterLastYear)
+                       .arg(kIcsLastYear));
+    if (!watched && result.nameDayEntries > 0)
+        printError(QStringLiteral("%1 name-day entry(ies) not exported: --watched exports the name days they highlight")
+                       .arg(result.nameDayEntries));
+    return 0;
+}
+
+int runImport(CliContext& ctx)
+{
+    for (const QString& a : std::as_const(ctx.args))
+        if (a.startsWith(QStringLiteral("--")))
+            throw UsageError {
+                QStringLiteral("unknown option %1\nusage: datorka-cli %2").arg(a, QString::fromUtf8(kImportUsage))
+            };
+    if (ctx.args.size() != 2)
+        throw UsageError { QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(kImportUsage)) };
+    const QString inFile = ctx.args.at(0);
+    const QString outFile = ctx.args.at(1);
+    const QString shown = QDir::toNativeSeparators(inFile);
+
+    IcsImport result;
+    try {
+        result = ReadICalendar(readFile(inFile), ctx.clock.today());
+    } catch (const DatorkaError& e) {
+        failFor(inFile, e);
+    }
+    for (const IcsSkipped& skipped : std::as_const(result.skipped))
+        printError(QStringLiteral("%1: skipped \"%2\": %3").arg(shown, skipped.summary, skipped.reason));
+    writeEntriesFile(ctx, outFile, result.entries);
+    printError(QStringLiteral("%1: %2 entry(ies) imported, %3 component(s) skipped")
+                   .arg(shown)
+                   .arg(result.entries.size())
+                   .arg(result.skipped.size()));
+    return 0;
+}
+} // namespace
+
+void addIcsCommands(QList<CliCommand>& commands)
+{
+    commands.append({ "export-ics",
+        "export-ics [--public F] [--private F] [--packages DIR] [--watched] OUT.ics  the entries as an iCalendar "
+        "file of all-day events (--packages: the enabled packages too; --watched: the watched name days)",
+        runExport });
+    commands.append({ "import-ics",
+        "import-ics IN.ics OUT              the all-day events of an iCalendar file as entries (OUT .dtx/.dat/.imp: "
+        "data file, else text); what is skipped goes to stderr",
+        runImport });
+}

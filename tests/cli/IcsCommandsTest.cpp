@@ -1,0 +1,188 @@
+#include "CliSupport.h"
+#include "data/DataFile.h"
+#include "platform/DayNumber.h"
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+TAnniversary entry(QDate date, TAnniversaryKind kind, const QString& name)
+{
+    return { kind == akNameDay ? 0 : static_cast<std::int32_t>(DayNumber::fromDate(date)), kind, name, false };
+}
+
+class CliIcs : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    void write(const char* name, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(path(name)).path());
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const char* name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Settings of their own, so that the user's never count.
+    CliRun run(const QStringList& args) const
+    {
+        return runCli(QStringList { "--today", "2025-06-01" } + args, {},
+            { QStringLiteral("DATORKA_USER_SETTINGS=") + path("user.json"),
+                QStringLiteral("DATORKA_MACHINE_SETTINGS=") + path("machine.json") });
+    }
+    static std::string err(const CliRun& r) { return r.err.toStdString(); }
+};
+
+const QList<TAnniversary> kPublic { entry(QDate(1950, 3, 5), akBirthday, "Jan Novák"),
+    entry(QDate(1952, 2, 29), akBirthday, "Eva Přestupná"), entry(QDate(2000, 6, 12), akAnniversary, "Svatba"),
+    entry(QDate(1990, 12, 24), akEvent, "Vánoce"), entry({}, akNameDay, "Horymír") };
+const QList<TAnniversary> kPrivate { entry(QDate(2024, 2, 29), akReminder, "Jen v přestupném roce; \"letos\""),
+    entry(QDate(1975, 9, 3), akBirthday, "Tomáš") };
+} // namespace
+
+TEST_F(CliIcs, ExportAndImportGiveTheSameEntries)
+{
+    write("verejne.dtx", WriteDataFile(std::nullopt, 38353.0, kPublic));
+    write("osobni.dtx", WriteDataFile(std::nullopt, std::nullopt, kPrivate));
+    CliRun r = run({ "export-ics", "--public", path("verejne.dtx"), "--private", path("osobni.dtx"), path("out.ics") });
+    EXPECT_EQ(r.exitCode, 0) << err(r);
+    EXPECT_EQ(r.err.trimmed(),
+        "datorka-cli: 1 name-day entry(ies) not exported: --watched exports the name days they highlight");
+    const QByteArray ics = read("out.ics");
+    EXPECT_TRUE(ics.startsWith("BEGIN:VCALENDAR\r\n"));
+    EXPECT_EQ(ics.count("BEGIN:VEVENT"), 6);
+    EXPECT_TRUE(ics.contains("RRULE:FREQ=YEARLY;BYMONTHDAY=-1;BYMONTH=2\r\n"));
+    EXPECT_EQ(ics.count("CLASS:PRIVATE"), 2);
+
+    r = run({ "import-ics", path("out.ics"), path("zpet.dtx") });
+    EXPECT_EQ(r.exitCode, 0) << err(r);
+    EXPECT_EQ(r.err.trimmed(),
+        "datorka-cli: " + QDir::toNativeSeparators(path("out.ics"))
+            + ": 6 entry(ies) imported, 0 component(s) skipped");
+    r = run({ "entries", path("zpet.dtx") });
+    EXPECT_EQ(r.lines(),
+        QStringList({ "narozeniny;Jan Novák;1950-03-05", "narozeniny;Eva Přestupná;1952-02-29",
+            "výročí;Svatba;2000-06-12", "událost;Vánoce;1990-12-24",
+            "připomenutí;Jen v přestupném roce; \"letos\";2024-02-29", "narozeniny;Tomáš;1975-09-03" }));
+    // A text file as convert writes it.
+    r = run({ "import-ics", path("out.ics"), path("zpet.csv") });
+    EXPECT_EQ(r.exitCode, 0) << err(r);
+    EXPECT_TRUE(read("zpet.csv").startsWith("narozeniny;Jan Nov\xe1k;")) << read("zpet.csv").toStdString();
+    EXPECT_EQ(run({ "entries", path("zpet.csv") }).lines(), run({ "entries", path("zpet.dtx") }).lines());
+}
+
+TEST_F(CliIcs, RecordsKeptUnreadAreCountedNotExported)
+{
+    // A record of a newer program's kind 9, kept byte for byte by the reader.
+    const QByteArray unread = QByteArray::fromHex("0300010209060158");
+    write("verejne.dtx", WriteDataFile(std::nullopt, std::nullopt, { kPublic.first() }, { unread, unread }));
+    const CliRun r = run({ "export-ics", "--public", path("verejne.dtx"), "--private", "", path("out.ics") });
+    EXPECT_EQ(r.exitCode, 0) << err(r);
+    EXPECT_EQ(r.err.trimmed(),
+        "datorka-cli: " + QDir::toNativeSeparators(path("verejne.dtx")) + ": kept unread, not exported: 2 record(s)");
+    EXPECT_EQ(read("out.ics").count("BEGIN:VEVENT"), 1);
+}
+
+TEST_F(CliIcs, WatchedNameDaysAndPackagesWhenAskedFor)
+{
+    write("verejne.dtx", WriteDataFile(std::nullopt, std::nullopt, kPublic));
+    write("balicky/rodina.imp",
+        WriteDataFile(std::nullopt, std::nullopt, { entry(QDate(2001, 1, 1), akEvent, "Z balíčku") }));
+    write("balicky/vypnuty.imp",
+        WriteDataFile(std::nullopt, std::nullopt, { entry(QDate(2001, 1, 1), akEvent, "Vypnutý") }));
+    auto user = RegistryRoot::fromFile(path("user.json"));
+    setPackageEnabled(*user, QStringLiteral("vypnuty"), false);
+    user.reset();
+
+    CliRun r = run({ "--calendar", "cz", "export-ics", "--public", path("verejne.dtx"), "--private", "", "--watched",
+        "--packages", path("balicky"), path("out.ics") });
+    EXPECT_EQ(r.exitCode, 0) << err(r);
+    EXPECT_TRUE(r.err.isEmpty()) << err(r);
+    const QByteArray ics = read("out.ics");
+    // The birthdays of Jan and Eva and the name-day entry of Horymír: three watched days.
+    EXPECT_TRUE(ics.contains("SUMMARY:Svátek má Jan\r\n"));
+    EXPECT_TRUE(ics.contains("SUMMARY:Svátek má Adam a Eva\r\n"));
+    EXPECT_TRUE(ics.contains("SUMMARY:Svátek má Horymír\r\n"));
+    EXPECT_TRUE(ics.contains("SUMMARY:Z balíčku\r\n"));
+    EXPECT_TRUE(ics.contains("CATEGORIES:Balíček rodina\r\n"));
+    EXPECT_FALSE(ics.contains("Vypnutý"));
+    EXPECT_EQ(ics.count("BEGIN:VEVENT"), 4 + 3 + 1);
+
+    // Without --packages the packages folder of the settings is not exported.
+    auto machine = RegistryRoot::fromFile(path("machine.json"));
+    machine->writeString(RegistryKeys::kProgram, QStringLiteral("PackagesPath"), path("balicky"));
+    machine.reset();
+    r = run({ "export-ics", "--public", path("verejne.dtx"), "--private", "", path("out2.ics") });
+    EXPECT_EQ(r.exitCode, 0) << err(r);
+    EXPECT_EQ(read("out2.ics").count("BEGIN:VEVENT"), 4);
+}
+
+TEST_F(CliIcs, SkippedComponentsAreNamedAndCounted)
+{
+    const QString file = QStringLiteral(DATORKA_SOURCE_DIR "/tests/data/fixtures/ics/web-calendar.ics");
+    const CliRun r = run({ "import-ics", file, path("out.dtx") });
+    EXPECT_EQ(r.exitCode, 0) << err(r);
+    const QString at = QStringLiteral("datorka-cli: ") + QDir::toNativeSeparators(file) + QStringLiteral(": ");
+    EXPECT_EQ(r.err.split(u'\n', Qt::SkipEmptyParts),
+        QStringList({ at + "skipped \"Zubař\": událost s časem, ne celodenní",
+            at + "skipped \"Vynést koš\": opakuje se týdně, ne jednou ročně",
+            at
+                + "skipped \"Narozeniny – Petra Svobodová (oslava o den později)\": změna jednoho výskytu opakované "
+                  "události",
+            at + "2 entry(ies) imported, 3 component(s) skipped" }))
+        << err(r);
+    EXPECT_EQ(run({ "entries", path("out.dtx") }).lines(),
+        QStringList({ "narozeniny;Narozeniny – Petra Svobodová;1985-04-12",
+            "připomenutí;Odevzdat daňové přiznání;2025-04-01" }));
+}
+
+TEST_F(CliIcs, BadInputWritesNothing)
+{
+    write("stary.dtx", WriteDataFile(std::nullopt, std::nullopt, { kPublic.first() }));
+    const QByteArray before = read("stary.dtx");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        { "text.ics", "Jan;5.3.1950\r\n", "Soubor není ve formátu iCalendar." },
+        { "cut.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19500305\r\n",
+            "Soubor ve formátu iCalendar je neúplný: končí uvnitř komponenty, chybí její END." },
+        { "long.ics", "BEGIN:VCALENDAR\r\nX-A:" + QByteArray(2 * 1024 * 1024, 'a') + "\r\nEND:VCALENDAR\r\n",
+            "Soubor ve formátu iCalendar má příliš dlouhý řádek (více než 1048576 bajtů)." },
+    };
+    for (const Case& c : cases) {
+        write(c.name, c.bytes);
+        for (const char* out : { "novy.dtx", "stary.dtx" }) {
+            const CliRun r = run({ "import-ics", path(c.name), path(out) });
+            EXPECT_EQ(r.exitCode, 1) << c.name;
+            EXPECT_EQ(r.err.trimmed(), "datorka-cli: " + QDir::toNativeSeparators(path(c.name)) + ": " + c.message)
+                << c.name;
+        }
+        EXPECT_FALSE(QFile::exists(path("novy.dtx"))) << c.name;
+        EXPECT_EQ(read("stary.dtx"), before) << c.name;
+    }
+    CliRun r = run({ "import-ics", path("chybi.ics"), path("novy.dtx") });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("chybi.ics")) << err(r);
+
+    // A damaged data file fails the export, naming the file; nothing is written.
+    write("poskozeny.dtx", QByteArray::fromHex("0102"));
+    r = run({ "export-ics", "--public", path("poskozeny.dtx"), "--private", "", path("out.ics") });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(
+        r.err.trimmed(), "datorka-cli: " + QDir::toNativeSeparators(path("poskozeny.dtx")) + ": Stream read error");
+    EXPECT_FALSE(QFile::exists(path("out.ics")));
+
+    for (const QStringList& args : { QStringList { "import-ics", path("a.ics") }, QStringList { "import-ics" },
+             QStringList { "import-ics", "--x", path("a.ics"), path("b.dtx") }, QStringList { "export-ics" },
+             QStringList { "export-ics", "a.ics", "b.ics" } })
+        EXPECT_EQ(run(args).exitCode, 2) << args.join(u' ').toStdString();
+}
