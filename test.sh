@@ -28,12 +28,13 @@ fi
 if [ "${DATORKA_SKIP_FUZZ:-0}" != "1" ]; then
   echo "== fuzz smoke runs of the file readers (address and undefined-behaviour sanitizers)"
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz --target fuzz_value_stream fuzz_data_file fuzz_text_import
+  cmake --build --preset fuzz --target fuzz_value_stream fuzz_data_file fuzz_text_import fuzz_ics_import
   fuzz_work=$(mktemp -d)
-  for target in value_stream data_file text_import; do
+  # 20 s each: the four runs together stay under a minute and a half.
+  for target in value_stream data_file text_import ics_import; do
     mkdir -p "$fuzz_work/$target"
     if ! ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "build-fuzz/fuzz/fuzz_$target" -max_total_time=25 -artifact_prefix="$fuzz_work/" \
+      "build-fuzz/fuzz/fuzz_$target" -max_total_time=20 -artifact_prefix="$fuzz_work/" \
       "$fuzz_work/$target" "fuzz/corpus/$target" >"$fuzz_work/$target.log" 2>&1; then
       tail -n 60 "$fuzz_work/$target.log"
       echo "fuzz_$target found a failure; the input is in $fuzz_work"

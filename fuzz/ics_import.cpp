@@ -1,0 +1,40 @@
+// The iCalendar import on arbitrary bytes, then the properties that every imported entry
+// is a dated anniversary the widget can show, that an export of what was read imports
+// again to the same entries, and that importing it into the list that already holds
+// them adds nothing.
+#include "FuzzSupport.h"
+#include "data/ICalendar.h"
+#include "platform/DayNumber.h"
+#include "platform/Error.h"
+
+#include <QTimeZone>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    const QDate today(2024, 6, 15);
+    IcsImport first;
+    try {
+        first = ReadICalendar(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), today);
+    } catch (const DatorkaError& e) {
+        FUZZ_CHECK(!e.message().isEmpty());
+        return 0;
+    }
+    for (const TAnniversary& e : first.entries) {
+        FUZZ_CHECK(e.Kind == akBirthday || e.Kind == akAnniversary || e.Kind == akEvent || e.Kind == akReminder);
+        FUZZ_CHECK(DayNumber::inRange(DayNumber::toDate(e.Date)));
+        FUZZ_CHECK(!e.Name.trimmed().isEmpty() && !e.Name.contains(u'\n'));
+    }
+    for (const IcsSkipped& s : first.skipped)
+        FUZZ_CHECK(!s.summary.isEmpty() && !s.reason.isEmpty());
+
+    IcsExportOptions options;
+    options.stamp = QDateTime(today, QTime(12, 0), QTimeZone::utc());
+    const IcsExport exported = WriteICalendar({ { IcsOrigin::Private, {}, first.entries } }, options);
+    FUZZ_CHECK(exported.events == first.entries.size());
+    const IcsImport again = ReadICalendar(exported.bytes, today);
+    FUZZ_CHECK(again.skipped.isEmpty());
+    FUZZ_CHECK(again.entries == first.entries);
+    FUZZ_CHECK(ReadICalendar(exported.bytes, today, first.entries).entries.isEmpty());
+    return 0;
+}
