@@ -1,7 +1,8 @@
 // The iCalendar import on arbitrary bytes, then the properties that every imported entry
 // is a dated anniversary the widget can show, that an export of what was read imports
-// again to the same entries, and that importing it into the list that already holds
-// them adds nothing.
+// again to the same entries (but those after the last year libical writes, which the
+// export counts), and that importing it into the list that already holds them adds
+// nothing.
 #include "FuzzSupport.h"
 #include "data/ICalendar.h"
 #include "platform/DayNumber.h"
@@ -31,10 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     IcsExportOptions options;
     options.stamp = QDateTime(today, QTime(12, 0), QTimeZone::utc());
     const IcsExport exported = WriteICalendar({ { IcsOrigin::Private, {}, first.entries } }, options);
-    FUZZ_CHECK(exported.events == first.entries.size());
+    QList<TAnniversary> written;
+    for (const TAnniversary& e : first.entries)
+        if (DayNumber::toDate(e.Date).year() <= kIcsLastYear)
+            written.append(e);
+    FUZZ_CHECK(exported.events == written.size());
+    FUZZ_CHECK(exported.afterLastYear == first.entries.size() - written.size());
     const IcsImport again = ReadICalendar(exported.bytes, today);
     FUZZ_CHECK(again.skipped.isEmpty());
-    FUZZ_CHECK(again.entries == first.entries);
-    FUZZ_CHECK(ReadICalendar(exported.bytes, today, first.entries).entries.isEmpty());
+    FUZZ_CHECK(again.entries == written);
+    FUZZ_CHECK(ReadICalendar(exported.bytes, today, written).entries.isEmpty());
     return 0;
 }
