@@ -1,5 +1,7 @@
 #include "shell/MainForm.h"
 #include "data/AnniversarySearch.h"
+#include "data/DataFile.h"
+#include "data/ICalendar.h"
 #include "editor/DateEnterForm.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
@@ -7,6 +9,7 @@
 #include "panel/TraySummary.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
+#include "platform/FileAccess.h"
 #include "shell/FindDialog.h"
 #include "shell/InfoLibrary.h"
 #include "shell/IsTahomaInstalled.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -135,9 +139,15 @@ const std::vector<TMainForm::MenuCommand>& TMainForm::MenuCommands()
             &TMainForm::ExportPrivateDataFileClick },
         { "Datovsoubory1", "ExportPublicDataFile", "Export veřejných svátků a výročí...", {}, dataFilesHelp,
             &TMainForm::ExportPublicDataFileClick },
+        { "Datovsoubory1", "ExportICalendarItem", "Export do kalendáře (iCalendar)...", {}, dataFilesHelp,
+            &TMainForm::ExportICalendarItemClick },
         { "Datovsoubory1", "N7", "-" },
         { "Datovsoubory1", "MergeIntoPrivateDataFile", "Sloučení osobních svátků a výročí...", {}, dataFilesHelp },
         { "Datovsoubory1", "MergeIntoPublicDataFile", "Sloučení veřejných svátků a výročí....", {}, dataFilesHelp },
+        { "Datovsoubory1", "MergeICalendarIntoPrivateDataFile",
+            "Sloučení osobních svátků a výročí s kalendářem (iCalendar)...", {}, dataFilesHelp },
+        { "Datovsoubory1", "MergeICalendarIntoPublicDataFile",
+            "Sloučení veřejných svátků a výročí s kalendářem (iCalendar)...", {}, dataFilesHelp },
         { "Datovsoubory1", "N8", "-", {}, 0, nullptr, Hidden },
         { "Datovsoubory1", "BackupDataFiles", "Zálohování datových souborů...", {}, dataFilesHelp, nullptr, Hidden },
         { "Datovsoubory1", "RestoreDataFiles", "Obnova datových souborů...", {}, dataFilesHelp, nullptr, Hidden },
@@ -661,6 +671,43 @@ void TMainForm::DisplayMenuIetmClick()
 void TMainForm::KonecItemClick()
 {
     close();
+}
+
+void TMainForm::ExportICalendarItemClick()
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Save;
+    request.caption = QStringLiteral("Export do kalendáře (iCalendar)");
+    request.directory = FServices.settings->locations().system().documentsFolder;
+    request.fileName = QStringLiteral("Svátky a výročí.ics");
+    request.filter = QStringLiteral("Kalendář iCalendar (*.ics);;Všechny soubory (*.*)");
+    request.defaultSuffix = QStringLiteral("ics");
+    const std::optional<QString> file = FServices.prompter->chooseFile(request);
+    if (!file)
+        return;
+    // The public and private entries as the widget shows them, with the name days it
+    // highlights in the calendar now chosen.
+    const DataFilePaths paths = FServices.settings->locations().currentPaths();
+    const IcsExportInput in
+        = ReadExportSources(LocalFileAccess::instance(), paths.publicDataFile, paths.privateDataFile);
+    IcsExportOptions options;
+    options.stamp = FServices.clock->now();
+    options.watchedCalendar = &FSvatky;
+    const IcsExport out = WriteICalendar(in.sources, options);
+    WriteFileReplacing(LocalFileAccess::instance(), *file, out.bytes);
+
+    QStringList leftOut;
+    if (!in.keptUnread.isEmpty()) {
+        QStringList files;
+        for (const auto& [path, count] : in.keptUnread)
+            files.append(QStringLiteral("%1 (%2)").arg(QFileInfo(path).fileName()).arg(count));
+        leftOut.append(QStringLiteral("záznamy, kterým tato verze nerozumí: ") + files.join(QStringLiteral(", ")));
+    }
+    if (out.afterLastYear > 0)
+        leftOut.append(QStringLiteral("záznamy s datem po roce %1: %2").arg(kIcsLastYear).arg(out.afterLastYear));
+    if (!leftOut.isEmpty())
+        FServices.prompter->information(
+            QStringLiteral("Kalendář je uložen, nejsou v něm však\r\n") + leftOut.join(QStringLiteral(",\r\n")) + u'.');
 }
 
 void TMainForm::AboutItemClick()

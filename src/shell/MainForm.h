@@ -172,6 +172,8 @@ private:
     // What an overview editor needs of the hub: the calendar for the names, the data
     // locations, the settings store for its place, the prompter.
     TEventForm::Services EventFormServices();
+    // The public and private entries and the watched name days as an iCalendar file.
+    void ExportICalendarItemClick();
 
     // Controls.
     QMenu* PopupMenu1 = nullptr;
