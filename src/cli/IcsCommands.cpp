@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <algorithm>
 
 namespace {
 const char* const kExportUsage = "export-ics [--public FILE] [--private FILE] [--packages DIR] [--watched] OUT.ics";
@@ -27,25 +26,6 @@ QByteArray readFile(const QString& file)
     return bytes;
 }
 
-// The entries of a data file as the widget shows them; a missing file (or none chosen)
-// has none. Records this version cannot read are not exported, and said so.
-void addSource(QList<IcsSource>& sources, const QString& file, IcsOrigin origin, const QString& packageName = {})
-{
-    if (file.isEmpty() || !LocalFileAccess::instance().exists(file))
-        return;
-    DataFileContents contents;
-    try {
-        contents = ReadDataFile(readFile(file));
-    } catch (const DatorkaError& e) {
-        failFor(file, e);
-    }
-    if (!contents.unreadRecords.isEmpty())
-        printError(QStringLiteral("%1: kept unread, not exported: %2 record(s)")
-                       .arg(QDir::toNativeSeparators(file))
-                       .arg(contents.unreadRecords.size()));
-    sources.append({ origin, packageName, std::move(contents.entries) });
-}
-
 int runExport(CliContext& ctx)
 {
     const bool watched = ctx.takeFlag(QStringLiteral("--watched"));
@@ -56,25 +36,17 @@ int runExport(CliContext& ctx)
     const CliLocations s = setUpLocations(ctx);
     const QString outFile = ctx.single(kExportUsage);
 
-    QList<IcsSource> sources;
-    addSource(sources, s.locations.publicDataFile, IcsOrigin::Public);
-    addSource(sources, s.locations.privateDataFile, IcsOrigin::Private);
-    if (withPackages && !s.locations.packagesPath.isEmpty()) {
-        QStringList packages = QDir(s.locations.packagesPath)
-                                   .entryList({ QStringLiteral("*.imp") }, QDir::Files | QDir::Hidden | QDir::System);
-        std::sort(packages.begin(), packages.end());
-        for (const QString& file : std::as_const(packages)) {
-            const QString name = file.left(file.size() - 4);
-            if (isPackageEnabled(s.registry->currentUser(), name))
-                addSource(sources, s.locations.packagesPath + file, IcsOrigin::Package, name);
-        }
-    }
+    const IcsExportInput in = ReadExportSources(LocalFileAccess::instance(), s.locations.publicDataFile,
+        s.locations.privateDataFile, withPackages ? s.locations.packagesPath : QString(),
+        [&](const QString& name) { return isPackageEnabled(s.registry->currentUser(), name); });
+    for (const auto& [file, count] : in.keptUnread)
+        printError(QStringLiteral("%1: kept unread, not exported: %2 record(s)").arg(file).arg(count));
 
     IcsExportOptions options;
     options.stamp = QDateTime::currentDateTimeUtc();
     if (watched)
         options.watchedCalendar = &ctx.calendar;
-    const IcsExport result = WriteICalendar(sources, options);
+    const IcsExport result = WriteICalendar(in.sources, options);
     WriteFileReplacing(LocalFileAccess::instance(), outFile, result.bytes);
     if (result.afterLastYear > 0)
         printError(QStringLiteral("%1 entry(ies) dated after the year %2 not exported: iCalendar files are written "
@@ -100,9 +72,10 @@ int runImport(CliContext& ctx)
     const QString outFile = ctx.args.at(1);
     const QString shown = QDir::toNativeSeparators(inFile);
 
+    const QByteArray bytes = readFile(inFile);
     IcsImport result;
     try {
-        result = ReadICalendar(readFile(inFile), ctx.clock.today());
+        result = ReadICalendar(bytes, ctx.clock.today());
     } catch (const DatorkaError& e) {
         failFor(inFile, e);
     }

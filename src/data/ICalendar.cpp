@@ -1,11 +1,14 @@
 #include "data/ICalendar.h"
 
 #include "calendar/NameDayCalendar.h"
+#include "data/DataFile.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
+#include "platform/FileAccess.h"
 #include "platform/ValueStream.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QHash>
 #include <QSet>
 #include <QTimeZone>
@@ -470,6 +473,43 @@ private:
             QString::number(kIcsMaxNested) });
 }
 } // namespace
+
+IcsExportInput ReadExportSources(FileAccess& files, const QString& publicFile, const QString& privateFile,
+    const QString& packagesPath, const std::function<bool(const QString& packageName)>& packageEnabled)
+{
+    IcsExportInput in;
+    const auto add = [&](const QString& file, IcsOrigin origin, const QString& packageName) {
+        if (file.isEmpty() || !files.exists(file))
+            return;
+        const QString shown = QDir::toNativeSeparators(file);
+        QByteArray bytes;
+        QString error;
+        if (!files.readAll(file, bytes, error))
+            throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), { shown, error }));
+        DataFileContents contents;
+        try {
+            contents = ReadDataFile(bytes);
+        } catch (const DatorkaError& e) {
+            throw DatorkaError(shown + QStringLiteral(": ") + e.message());
+        }
+        if (!contents.unreadRecords.isEmpty())
+            in.keptUnread.append({ shown, static_cast<int>(contents.unreadRecords.size()) });
+        in.sources.append({ origin, packageName, std::move(contents.entries) });
+    };
+    add(publicFile, IcsOrigin::Public, {});
+    add(privateFile, IcsOrigin::Private, {});
+    if (!packagesPath.isEmpty()) {
+        QStringList packages
+            = QDir(packagesPath)
+                  .entryList({ QStringLiteral("*.imp") }, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QString& file : std::as_const(packages)) {
+            const QString name = file.left(file.size() - 4);
+            if (!packageEnabled || packageEnabled(name))
+                add(QDir(packagesPath).filePath(file), IcsOrigin::Package, name);
+        }
+    }
+    return in;
+}
 
 QString EntryUid(const TAnniversary& entry, int occurrence)
 {

@@ -7,7 +7,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 
+class FileAccess;
 class NameDayCalendar;
 
 // Calendars of other programs (phones, mail programs, web calendars) in the iCalendar
@@ -45,6 +47,19 @@ inline constexpr int kIcsLastYear = 3000;
 // panel shows it), reminders happen once. UIDs come from the entries, so a calendar
 // that imports the file again updates its events instead of doubling them.
 IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions& options);
+
+// What an export of the widget's entries reads, and what it had to leave out.
+struct IcsExportInput {
+    QList<IcsSource> sources;
+    QList<QPair<QString, int>> keptUnread; // a file and its records this version cannot read
+};
+// The public and the private data file and, with a packages folder, its packages that
+// `packageEnabled` lets through, in the order of their names: the entries as the widget
+// shows them (a locked file is read without its password, as for the display). A missing
+// file, or none chosen, has none. A file that cannot be read raises a DatorkaError
+// whose message begins with the file.
+IcsExportInput ReadExportSources(FileAccess& files, const QString& publicFile, const QString& privateFile,
+    const QString& packagesPath = {}, const std::function<bool(const QString& packageName)>& packageEnabled = {});
 
 // The UID of an entry: the same kind, date and name give the same UID on every export;
 // the second and later of identical entries count on from 2.
