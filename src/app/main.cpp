@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/SystemPaths.h"
 #include "platform/TerminationSignal.h"
+#include "shell/CommandLine.h"
 #include "shell/DialogPrompter.h"
 #include "shell/InfoLibrary.h"
 #include "shell/IsTahomaInstalled.h"
@@ -20,10 +21,29 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+namespace {
+// Prints what the command line asks for; true when the program is to end with it.
+bool Answered(const KalendoCommandLine& line)
+{
+    if (!line.out.isEmpty())
+        std::fputs(line.out.toUtf8().constData(), stdout);
+    if (!line.err.isEmpty())
+        std::fputs(line.err.toUtf8().constData(), stderr);
+    return !line.run;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // --help and --version need no display.
+    QStringList rawArgs;
+    for (int i = 1; i < argc; ++i)
+        rawArgs.append(QString::fromLocal8Bit(argv[i]));
+    if (const KalendoCommandLine line = ReadKalendoCommandLine(rawArgs, false); Answered(line))
+        return line.exitCode;
+
     // Wayland does not let a program place its own window; the widget needs that, so it
     // uses XWayland unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
@@ -31,9 +51,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
+    if (const KalendoCommandLine line = ReadKalendoCommandLine(QApplication::arguments().mid(1), true); Answered(line))
+        return line.exitCode;
     QApplication::setApplicationName(QStringLiteral("Datorka"));
     // The desktop groups the windows with the menu's entry of this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(DATORKA_APP_ID));
+    const Regional regional = Regional::fromSystem();
     // Hidden in the tray is not closed: only "Konec" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -57,7 +80,7 @@ int main(int argc, char** argv)
         const QString platform = QGuiApplication::platformName();
         if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
             QMessageBox::critical(nullptr, QStringLiteral("Datorka"), problem);
-        return 1;
+        return kExitInfoLibrary;
     }
 
     DialogPrompter prompter;
@@ -68,7 +91,6 @@ int main(int argc, char** argv)
     OccurrenceEngine engine(clock, &settings.store().currentUser());
     engine.setLocations(&settings.locations());
     EngineOccurrences occurrences(engine);
-    const Regional regional = Regional::fromSystem();
     ComposedDayPanel panel(regional);
 
     // F1 and the help cursor in every window; the book next to the program or where the

@@ -17,17 +17,16 @@ int parseYear(const QString& text)
 
 void addCalendarCommands(QList<CliCommand>& commands)
 {
-    commands.append(
-        { "calendar", "calendar                         the 366 rows of the active calendar (MMDD, letter, names)",
-            [](CliContext& ctx) {
-                if (!ctx.args.isEmpty())
-                    throw UsageError { QStringLiteral("usage: datorka-cli calendar") };
-                for (const TSvatek& row : ctx.calendar.rows())
-                    ctx.out(CalendarTable::rowToText(row));
-                return 0;
-            } });
-    commands.append({ "nameday",
-        "nameday [--watch PERSON]... DATE  the day's names; with --watch also 'watched: yes|no'", [](CliContext& ctx) {
+    commands.append({ "calendar", "calendar                         366 řádků kalendáře (MMDD, písmeno, jména)",
+        [](CliContext& ctx) {
+            if (!ctx.args.isEmpty())
+                throw UsageError { QStringLiteral("usage: datorka-cli calendar") };
+            for (const TSvatek& row : ctx.calendar.rows())
+                ctx.out(CalendarTable::rowToText(row));
+            return 0;
+        } });
+    commands.append({ "nameday", "nameday [--watch PERSON]... DATE  jména dne; s --watch také 'watched: yes|no'",
+        [](CliContext& ctx) {
             const QStringList watched = ctx.takeOption(QStringLiteral("--watch"));
             const QDate date = CliContext::parseIsoDate(ctx.single("nameday [--watch PERSON]... DATE"));
             const NameDay day = ctx.calendar.GetNameDay(date, watched);
@@ -36,19 +35,18 @@ void addCalendarCommands(QList<CliCommand>& commands)
                 ctx.out(day.watched ? QStringLiteral("watched: yes") : QStringLiteral("watched: no"));
             return 0;
         } });
-    commands.append({ "daytype", "daytype [--short] DATE            holiday text lines, then 'day off: yes|no'",
-        [](CliContext& ctx) {
-            const bool shortForm = ctx.takeFlag(QStringLiteral("--short"));
-            const QDate date = CliContext::parseIsoDate(ctx.single("daytype [--short] DATE"));
-            const DayType type = GetDayType(ctx.calendar, date, shortForm);
-            if (!type.text.isEmpty())
-                for (const QString& line : type.text.split(QStringLiteral("\r\n")))
-                    ctx.out(line);
-            ctx.out(type.dayOff ? QStringLiteral("day off: yes") : QStringLiteral("day off: no"));
-            return 0;
-        } });
-    commands.append({ "holidays",
-        "holidays YEAR                    every day of the year with a holiday text: YYYY-MM-DD;yes|no;TEXT",
+    commands.append(
+        { "daytype", "daytype [--short] DATE            řádky svátků dne, pak 'day off: yes|no'", [](CliContext& ctx) {
+             const bool shortForm = ctx.takeFlag(QStringLiteral("--short"));
+             const QDate date = CliContext::parseIsoDate(ctx.single("daytype [--short] DATE"));
+             const DayType type = GetDayType(ctx.calendar, date, shortForm);
+             if (!type.text.isEmpty())
+                 for (const QString& line : type.text.split(QStringLiteral("\r\n")))
+                     ctx.out(line);
+             ctx.out(type.dayOff ? QStringLiteral("day off: yes") : QStringLiteral("day off: no"));
+             return 0;
+         } });
+    commands.append({ "holidays", "holidays YEAR                    dny roku se svátkem: YYYY-MM-DD;yes|no;TEXT",
         [](CliContext& ctx) {
             const int year = parseYear(ctx.single("holidays YEAR"));
             for (QDate date(year, 1, 1); date.year() == year; date = date.addDays(1)) {
@@ -64,10 +62,9 @@ void addCalendarCommands(QList<CliCommand>& commands)
             }
             return 0;
         } });
-    commands.append(
-        { "find-name", "find-name TEXT                   the text with the first name written as the calendar does",
-            [](CliContext& ctx) {
-                ctx.out(ctx.calendar.FindFirstName(ctx.single("find-name TEXT")));
-                return 0;
-            } });
+    commands.append({ "find-name", "find-name TEXT                   text s křestním jménem napsaným jako v kalendáři",
+        [](CliContext& ctx) {
+            ctx.out(ctx.calendar.FindFirstName(ctx.single("find-name TEXT")));
+            return 0;
+        } });
 }

@@ -238,10 +238,10 @@ void writeEntriesFile(
 void addDataCommands(QList<CliCommand>& commands)
 {
     commands.append({ "entries",
-        "entries [--header] FILE            the entries of a data or text file: KIND;NAME;YYYY-MM-DD", runEntries });
+        "entries [--header] FILE            výročí z datového nebo textového souboru: KIND;NAME;YYYY-MM-DD",
+        runEntries });
     commands.append({ "convert",
-        "convert [--lock [--password-stdin]] [--skip-bad-lines] IN OUT  data file <-> text (OUT .dtx/.dat/.imp: data "
-        "file); "
-        "the password comes from the first line of stdin",
+        "convert [--lock [--password-stdin]] [--skip-bad-lines] IN OUT  datový soubor <-> text (OUT .dtx/.dat/.imp: "
+        "datový soubor); heslo je první řádek standardního vstupu",
         runConvert });
 }

@@ -34,52 +34,51 @@ QString isoDate(QDate d)
 
 void addEngineCommands(QList<CliCommand>& commands)
 {
-    commands.append(
-        { "day", "day [--public F] [--private F] [--packages DIR] DATE  name day, holidays and anniversaries of a day",
-            [](CliContext& ctx) {
-                CliLocations s = setUpLocations(ctx);
-                const QDate date = CliContext::parseIsoDate(ctx.single(kDayUsage));
-                OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
-                engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
-                // As the widget starts: a reload for today, then the day asked for.
-                engine.ReloadOccurrences(ctx.clock.today());
-                const QStringList lines = engine.SelectDayEntries(date);
-                const NameDay nameDay = ctx.calendar.GetNameDay(date, engine.watchedNames());
-                const DayType type = GetDayType(ctx.calendar, date, false);
-                ctx.out(QStringLiteral("date: ") + date.toString(Qt::ISODate));
-                ctx.out(QStringLiteral("nameday: ") + nameDay.names);
-                ctx.out(QStringLiteral("watched: ") + (nameDay.watched ? QStringLiteral("yes") : QStringLiteral("no")));
-                ctx.out(QStringLiteral("holiday: ")
-                    + type.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QStringLiteral(" | ")));
-                ctx.out(QStringLiteral("dayoff: ") + (type.dayOff ? QStringLiteral("yes") : QStringLiteral("no")));
-                for (const QString& line : lines)
-                    ctx.out(QStringLiteral("entry: ") + line);
-                return 0;
-            } });
-    commands.append(
-        { "today", "today [--public F] [--private F] [--packages DIR]  today's tray balloon: title, then its lines",
-            [](CliContext& ctx) {
-                CliLocations s = setUpLocations(ctx);
-                noExtraArguments(ctx, kTodayUsage);
-                OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
-                engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
-                // The balloon is made where the tray makes it: between the two passes.
-                TraySummary summary;
-                engine.setUpdateTrayIcon([&] {
-                    const QDate today = ctx.clock.today();
-                    const QStringList& lines = engine.SelectDayEntries(today);
-                    summary = BuildTraySummary(today, ctx.regional, ctx.calendar, engine.watchedNames(), lines);
-                });
-                engine.ReloadOccurrences(ctx.clock.today());
-                ctx.out(summary.header);
-                if (!summary.balloonBody.isEmpty())
-                    for (const QString& line : summary.balloonBody.split(QStringLiteral("\r\n")))
-                        ctx.out(line);
-                return 0;
-            } });
+    commands.append({ "day", "day [--public F] [--private F] [--packages DIR] DATE  svátek, státní svátky a výročí dne",
+        [](CliContext& ctx) {
+            CliLocations s = setUpLocations(ctx);
+            const QDate date = CliContext::parseIsoDate(ctx.single(kDayUsage));
+            OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
+            engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
+            // As the widget starts: a reload for today, then the day asked for.
+            engine.ReloadOccurrences(ctx.clock.today());
+            const QStringList lines = engine.SelectDayEntries(date);
+            const NameDay nameDay = ctx.calendar.GetNameDay(date, engine.watchedNames());
+            const DayType type = GetDayType(ctx.calendar, date, false);
+            ctx.out(QStringLiteral("date: ") + date.toString(Qt::ISODate));
+            ctx.out(QStringLiteral("nameday: ") + nameDay.names);
+            ctx.out(QStringLiteral("watched: ") + (nameDay.watched ? QStringLiteral("yes") : QStringLiteral("no")));
+            ctx.out(QStringLiteral("holiday: ")
+                + type.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QStringLiteral(" | ")));
+            ctx.out(QStringLiteral("dayoff: ") + (type.dayOff ? QStringLiteral("yes") : QStringLiteral("no")));
+            for (const QString& line : lines)
+                ctx.out(QStringLiteral("entry: ") + line);
+            return 0;
+        } });
+    commands.append({ "today",
+        "today [--public F] [--private F] [--packages DIR]  dnešní bublina z oznamovací oblasti: nadpis, pak řádky",
+        [](CliContext& ctx) {
+            CliLocations s = setUpLocations(ctx);
+            noExtraArguments(ctx, kTodayUsage);
+            OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
+            engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
+            // The balloon is made where the tray makes it: between the two passes.
+            TraySummary summary;
+            engine.setUpdateTrayIcon([&] {
+                const QDate today = ctx.clock.today();
+                const QStringList& lines = engine.SelectDayEntries(today);
+                summary = BuildTraySummary(today, ctx.regional, ctx.calendar, engine.watchedNames(), lines);
+            });
+            engine.ReloadOccurrences(ctx.clock.today());
+            ctx.out(summary.header);
+            if (!summary.balloonBody.isEmpty())
+                for (const QString& line : summary.balloonBody.split(QStringLiteral("\r\n")))
+                    ctx.out(line);
+            return 0;
+        } });
     commands.append({ "search",
-        "search [--whole] [--up] [--from DATE] [--public F] [--private F] [--packages DIR] TEXT  the next day "
-        "(--up: the previous one) whose name day, holidays or anniversaries contain TEXT, within ten years",
+        "search [--whole] [--up] [--from DATE] [--public F] [--private F] [--packages DIR] TEXT  nejbližší další "
+        "den (--up: předchozí), jehož svátek, státní svátky nebo výročí obsahují TEXT, nejvýš deset let",
         [](CliContext& ctx) {
             CliLocations s = setUpLocations(ctx);
             const bool wholeWord = ctx.takeFlag(QStringLiteral("--whole"));
@@ -107,7 +106,7 @@ void addEngineCommands(QList<CliCommand>& commands)
             return 0;
         } });
     commands.append({ "settings",
-        "settings [--public F] [--private F] [--packages DIR]  the data locations and the settings files",
+        "settings [--public F] [--private F] [--packages DIR]  umístění datových souborů a soubory nastavení",
         [](CliContext& ctx) {
             CliLocations s = setUpLocations(ctx);
             noExtraArguments(ctx, kSettingsUsage);

@@ -66,31 +66,31 @@ QString itemLine(const DrawItem& item)
 
 void addPanelCommands(QList<CliCommand>& commands)
 {
-    commands.append({ "panel",
-        "panel [--public F] [--private F] [--packages DIR] DATE  the day panel's draw list: #rrggbb B|- TEXT",
-        [](CliContext& ctx) {
-            CliLocations s = setUpLocations(ctx);
-            noOptionsLeft(ctx, kPanelUsage);
-            const QDate date = CliContext::parseIsoDate(ctx.single(kPanelUsage));
-            for (const DrawItem& item : renderDay(ctx, s, date, false).items)
-                ctx.out(itemLine(item));
-            return 0;
-        },
-        true });
     commands.append(
-        { "render", "render [--public F] [--private F] [--packages DIR] DATE OUT.png  the widget's picture of the day",
+        { "panel", "panel [--public F] [--private F] [--packages DIR] DATE  co se kreslí na list dne: #rrggbb B|- TEXT",
             [](CliContext& ctx) {
                 CliLocations s = setUpLocations(ctx);
-                noOptionsLeft(ctx, kRenderUsage);
-                if (ctx.args.size() != 2)
-                    throw UsageError { QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(kRenderUsage)) };
-                const QDate date = CliContext::parseIsoDate(ctx.args.at(0));
-                const QString path = ctx.args.at(1);
-                const Rendered r = renderDay(ctx, s, date, true);
-                QImageWriter writer(path, "png");
-                if (!writer.write(r.picture))
-                    throw DatorkaError(QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString()));
+                noOptionsLeft(ctx, kPanelUsage);
+                const QDate date = CliContext::parseIsoDate(ctx.single(kPanelUsage));
+                for (const DrawItem& item : renderDay(ctx, s, date, false).items)
+                    ctx.out(itemLine(item));
                 return 0;
             },
             true });
+    commands.append({ "render",
+        "render [--public F] [--private F] [--packages DIR] DATE OUT.png  obrázek dne, jak ho ukazuje Datorka",
+        [](CliContext& ctx) {
+            CliLocations s = setUpLocations(ctx);
+            noOptionsLeft(ctx, kRenderUsage);
+            if (ctx.args.size() != 2)
+                throw UsageError { QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(kRenderUsage)) };
+            const QDate date = CliContext::parseIsoDate(ctx.args.at(0));
+            const QString path = ctx.args.at(1);
+            const Rendered r = renderDay(ctx, s, date, true);
+            QImageWriter writer(path, "png");
+            if (!writer.write(r.picture))
+                throw DatorkaError(QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString()));
+            return 0;
+        },
+        true });
 }

@@ -79,18 +79,25 @@ QList<CliCommand> allCommands()
 
 void printHelp(const QList<CliCommand>& commands)
 {
-    QString text = QStringLiteral("usage: datorka-cli [--calendar cz|sk] [--today YYYY-MM-DD] COMMAND [ARGS]\n"
-                                  "\n"
-                                  "Czech and Slovak name days, holidays and anniversaries from the command line.\n"
-                                  "Dates are YYYY-MM-DD; output is UTF-8. Errors go to stderr (exit 1: the data,\n"
-                                  "exit 2: the command line).\n"
-                                  "\n"
-                                  "  --calendar cz|sk   the name-day calendar (default: after the user's language)\n"
-                                  "  --today DATE       the date taken as today\n"
-                                  "\n"
-                                  "commands:\n");
+    QString text
+        = QStringLiteral("Použití: datorka-cli [--calendar cz|sk] [--today RRRR-MM-DD] PŘÍKAZ [ARGUMENTY]\n"
+                         "\n"
+                         "České a slovenské svátky, státní svátky a výročí z příkazového řádku.\n"
+                         "Data se píší RRRR-MM-DD, výstup je v UTF-8, chyby jdou na standardní chybový výstup.\n"
+                         "\n"
+                         "  --calendar cz|sk   kalendář svátků (bez přepínače podle jazyka uživatele)\n"
+                         "  --today DATUM      datum, které se bere jako dnešek\n"
+                         "  -h, --help         vypíše tuto nápovědu (PŘÍKAZ --help: použití příkazu)\n"
+                         "  --version          vypíše verzi programu\n"
+                         "\n"
+                         "Příkazy:\n");
     for (const CliCommand& c : commands)
         text += QStringLiteral("  ") + QString::fromUtf8(c.usage) + u'\n';
+    text += QStringLiteral("\n"
+                           "Návratové kódy:\n"
+                           "  0  hotovo\n"
+                           "  1  chyba dat: soubor nelze přečíst nebo zapsat, je poškozený nebo heslo nesedí\n"
+                           "  2  chybný příkazový řádek: neznámý příkaz nebo přepínač, chybné datum či rok\n");
     std::fputs(text.toUtf8().constData(), stdout);
 }
 } // namespace
@@ -131,10 +138,15 @@ int main(int argc, char** argv)
     ctx.clock.setToday(QDate::currentDate());
     try {
         // Global options stand before the command.
-        while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
+        while (!args.isEmpty()
+            && (args.first().startsWith(QStringLiteral("--")) || args.first() == QStringLiteral("-h"))) {
             const QString opt = args.takeFirst();
             if (opt == QStringLiteral("--help") || opt == QStringLiteral("-h")) {
                 printHelp(commands);
+                return 0;
+            }
+            if (opt == QStringLiteral("--version")) {
+                std::puts("datorka-cli (Datorka " DATORKA_VERSION ")");
                 return 0;
             }
             if (args.isEmpty())
@@ -161,7 +173,7 @@ int main(int argc, char** argv)
         for (const CliCommand& c : commands) {
             if (name == QString::fromUtf8(c.name)) {
                 if (args.contains(QStringLiteral("--help"))) {
-                    std::printf("usage: datorka-cli %s\n", c.usage);
+                    std::printf("Použití: datorka-cli %s\n", c.usage);
                     return 0;
                 }
                 ctx.args = args;
