@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  # Qt's own texts in Czech and Slovak (dialog buttons, key names)
+  qt6-translations-l10n
   # Qt Help (QtHelp, the help generator, the SQLite driver that reads the help book)
   qt6-tools-dev qt6-documentation-tools libqt6sql6-sqlite
   # The icon rendered from its SVG; checks of the installed desktop entry and metadata

@@ -10,6 +10,7 @@
 #include "shell/InfoLibrary.h"
 #include "shell/IsTahomaInstalled.h"
 #include "shell/MainForm.h"
+#include "shell/QtTranslations.h"
 #include "shell/ShellAdapters.h"
 #include "shell/ShellSettings.h"
 #include "shell/SingleInstance.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     // The desktop groups the windows with the menu's entry of this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(DATORKA_APP_ID));
     const Regional regional = Regional::fromSystem();
+    QtTranslations::Install(app, regional.language());
     // Hidden in the tray is not closed: only "Konec" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
