@@ -21,6 +21,8 @@ packages=(
   xvfb xauth imagemagick
   # GLib's key-file and command-line readers, for the autostart entry's test
   libglib2.0-dev
+  # a private session bus for the notification tests
+  dbus-daemon
   "$@"
 )
 

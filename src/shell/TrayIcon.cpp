@@ -1,4 +1,5 @@
 #include "shell/TrayIcon.h"
+#include "shell/DesktopNotifications.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -19,6 +20,20 @@ TrayIcon::TrayIcon(QObject* parent)
         FBalloonShowing = false;
         Q_EMIT balloonClicked();
     });
+    setNotifications(new DesktopNotifications(this));
+}
+
+void TrayIcon::setNotifications(DesktopNotifications* notifications)
+{
+    if (FNotifications && FNotifications->parent() == this)
+        delete FNotifications;
+    FNotifications = notifications;
+    connect(FNotifications, &DesktopNotifications::clicked, this, [this] {
+        FBalloonShowing = false;
+        Q_EMIT balloonClicked();
+    });
+    connect(FNotifications, &DesktopNotifications::failed, this,
+        [this](const QString& title, const QString& text) { showInTray(title, text, FBalloonTimeoutMs); });
 }
 
 TrayIcon::~TrayIcon() = default;
@@ -86,9 +101,18 @@ void TrayIcon::showBalloonHint(const QString& title, const QString& text, int ti
     ++FBalloonsShown;
     FLastTitle = t;
     FLastText = m;
-    if (FNative->isVisible())
-        FNative->showMessage(forDesktop(t), forDesktop(m), QSystemTrayIcon::Information, timeoutSeconds * 1000);
+    FBalloonTimeoutMs = timeoutSeconds * 1000;
+    if (FNotifications->available())
+        FNotifications->show(t, m, FIcon.pixmap(48).toImage(), FBalloonTimeoutMs);
+    else
+        showInTray(t, m, FBalloonTimeoutMs);
     Q_EMIT balloonShown(t, m);
+}
+
+void TrayIcon::showInTray(const QString& title, const QString& text, int timeoutMs)
+{
+    if (FNative->isVisible())
+        FNative->showMessage(forDesktop(title), forDesktop(text), QSystemTrayIcon::Information, timeoutMs);
 }
 
 void TrayIcon::hideBalloonHint()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 
+class DesktopNotifications;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -41,7 +42,8 @@ public:
     void setVisible(bool visible);
     bool isVisible() const { return FVisible; }
 
-    // Shows a balloon with the information icon; a balloon still shown is replaced.
+    // Shows a balloon with the information icon; a balloon still shown is replaced. It
+    // goes to the desktop's notification service when one runs, else to the tray.
     void showBalloonHint(const QString& title, const QString& text, int timeoutSeconds);
     void hideBalloonHint();
     bool balloonShowing() const { return FBalloonShowing; }
@@ -51,6 +53,9 @@ public:
     QString lastBalloonText() const { return FLastText; }
 
     QSystemTrayIcon* native() const { return FNative; }
+    DesktopNotifications* notifications() const { return FNotifications; }
+    // Takes another way to the notification service (tests: a private bus).
+    void setNotifications(DesktopNotifications* notifications);
     static QString forDesktop(const QString& text); // "\r\n" -> "\n"
 
 Q_SIGNALS:
@@ -62,8 +67,10 @@ Q_SIGNALS:
 
 private:
     void nextFrame();
+    void showInTray(const QString& title, const QString& text, int timeoutMs);
 
     QSystemTrayIcon* FNative = nullptr;
+    DesktopNotifications* FNotifications = nullptr;
     QList<QIcon> FFrames;
     QIcon FIcon;
     QString FHint;
@@ -72,6 +79,7 @@ private:
     bool FVisible = false;
     bool FBalloonShowing = false;
     int FBalloonsShown = 0;
+    int FBalloonTimeoutMs = 10000;
     QString FLastTitle;
     QString FLastText;
 };
