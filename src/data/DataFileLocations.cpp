@@ -17,7 +17,10 @@ DataFilePaths readStored(const Registry& registry, const SystemPaths& system)
 {
     DataFilePaths s;
     s.privateDataFile = registry.currentUser().readString(RegistryKeys::kProgram, kPrivateValue).value_or(QString());
-    s.publicDataFile = registry.localMachine().readString(RegistryKeys::kProgram, kPublicValue).value_or(QString());
+    s.publicDataFile
+        = registry.localMachine()
+              .readString(RegistryKeys::kProgram, kPublicValue)
+              .value_or(registry.currentUser().readString(RegistryKeys::kProgram, kPublicValue).value_or(QString()));
     s.packagesPath = packagesFolder(registry, system);
     return s;
 }

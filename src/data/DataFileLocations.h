@@ -28,7 +28,9 @@ public:
 };
 
 // The names of the stored locations: "PrivateDataFile" in the per-user program key,
-// "PublicDataFile" and "PackagesPath" in the machine-wide one.
+// "PublicDataFile" and "PackagesPath" in the machine-wide one. A user who cannot write
+// the machine-wide settings keeps "PublicDataFile" in the per-user key; the
+// machine-wide value wins where both exist.
 namespace DataFileSettings {
 inline const QString kPrivateValue = QStringLiteral("PrivateDataFile");
 inline const QString kPublicValue = QStringLiteral("PublicDataFile");

@@ -32,6 +32,14 @@ bool undefined(const QString& path)
     return path.isEmpty() || path == kNotDefined;
 }
 
+// "Datorka.dtx" in folder, unless that is the other data file: pressing Enter in both
+// questions would otherwise end in the refusal of the same file.
+QString suggestedName(const QString& folder, const QString& otherFile, const QString& distinctName)
+{
+    const QString plain = folder.isEmpty() ? kDefaultFileName : QDir(folder).filePath(kDefaultFileName);
+    return !undefined(otherFile) && FileSystem::samePath(plain, otherFile) ? distinctName : kDefaultFileName;
+}
+
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -106,6 +114,39 @@ void DataLocations::reportMachineWriteFailure(const QString& reason)
     FPrompter.message(QString(), text, MessageKind::Error, { Answer::Ok });
 }
 
+void DataLocations::StorePublicDataFile()
+{
+    QString reason;
+    try {
+        FRegistry.localMachine().writeString(RegistryKeys::kProgram, kPublicValue, FPublicDataFile);
+        return;
+    } catch (const DatorkaError& e) {
+        reason = e.message();
+    }
+    try {
+        FRegistry.currentUser().writeString(RegistryKeys::kProgram, kPublicValue, FPublicDataFile);
+    } catch (const DatorkaError&) {
+        reportMachineWriteFailure(reason);
+        return;
+    }
+    if (FUserPublicReported)
+        return;
+    FUserPublicReported = true;
+    const QString machineFile = FRegistry.localMachine().filePath();
+    QString text = FPublicDataFile.isEmpty()
+        ? QStringLiteral("Rozhodnutí neurčovat zatím soubor s veřejnými svátky a výročími je uloženo ve vašem "
+                         "osobním nastavení")
+        : QStringLiteral("Umístění souboru s veřejnými svátky a výročími („%1“) je uloženo ve vašem osobním "
+                         "nastavení")
+              .arg(native(FPublicDataFile));
+    text += QStringLiteral(", protože nastavení společné pro všechny uživatele počítače nemůžete měnit. Program se "
+                           "na ně už nebude ptát.\n\n"
+                           "Správce počítače může soubor určit pro všechny uživatele: zapíše jeho úplnou cestu "
+                           "jako hodnotu „PublicDataFile“ do souboru „%1“. Nastavení správce má přednost.")
+                .arg(native(machineFile.isEmpty() ? QStringLiteral("HKEY_LOCAL_MACHINE") : machineFile));
+    FPrompter.message(QString(), text, MessageKind::Information, { Answer::Ok });
+}
+
 void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
 {
     for (const QString& damage : FRegistry.damageMessages())
@@ -143,8 +184,17 @@ void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
             FPrivateDataFile = *stored;
         if (FPrivateDataFile == kNotDefined) {
             if (FSystem.ntPlatform) {
-                FPrompter.message(kUpdateCaption, kUpdateText, MessageKind::Information, { Answer::Ok });
-                FPrivateDataFile = kDefaultFileName;
+                // The update and its import are news only to whoever had the previous version.
+                const bool previousVersion
+                    = (!userLegacy.isEmpty() && QFileInfo(userLegacy).isFile()) || QFileInfo(sharedLegacy).isFile();
+                if (previousVersion)
+                    FPrompter.message(kUpdateCaption, kUpdateText, MessageKind::Information, { Answer::Ok });
+                else
+                    FPrompter.message(kWelcomeCaption, kWelcomeText, MessageKind::Information, { Answer::Ok });
+                const QString knownPublic
+                    = machine.readString(RegistryKeys::kProgram, kPublicValue)
+                          .value_or(user.readString(RegistryKeys::kProgram, kPublicValue).value_or(QString()));
+                FPrivateDataFile = suggestedName(FSystem.documentsFolder, knownPublic, kPrivateFileName);
                 const auto chosen = FPrompter.chooseFile(
                     dataFileDialog(kPrivateStartTitle, FSystem.documentsFolder, FPrivateDataFile));
                 if (chosen) {
@@ -167,17 +217,19 @@ void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
 
     FPackagesPath = DataFileSettings::packagesFolder(FRegistry, FSystem);
 
-    // The public file, in the settings shared by all users of the computer.
-    FPublicDataFile = machine.readString(RegistryKeys::kProgram, kPublicValue).value_or(kNotDefined);
+    // The public file, in the settings shared by all users of the computer, else where
+    // the user without the rights to those kept it.
+    FPublicDataFile = machine.readString(RegistryKeys::kProgram, kPublicValue)
+                          .value_or(user.readString(RegistryKeys::kProgram, kPublicValue).value_or(kNotDefined));
     if (FPublicDataFile != kNotDefined)
         return;
     if (!FSystem.ntPlatform) {
         FPublicDataFile = sharedLegacy;
         return;
     }
-    FPublicDataFile = kDefaultFileName;
-    const auto chosen
-        = FPrompter.chooseFile(dataFileDialog(kPublicStartTitle, sharedDocumentsFolder(machine), FPublicDataFile));
+    const QString sharedFolder = sharedDocumentsFolder(machine);
+    FPublicDataFile = suggestedName(sharedFolder, FPrivateDataFile, kSharedFileName);
+    const auto chosen = FPrompter.chooseFile(dataFileDialog(kPublicStartTitle, sharedFolder, FPublicDataFile));
     if (chosen) {
         if (FileSystem::samePath(*chosen, FPrivateDataFile)) {
             FPublicDataFile.clear();
@@ -190,23 +242,17 @@ void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
         FPublicDataFile.clear();
         FPrompter.information(kPublicDeclined);
     }
-    // Most users cannot write the machine-wide settings: the choice then holds for
-    // this run, and the start-up goes on with it.
-    try {
-        machine.writeString(RegistryKeys::kProgram, kPublicValue, FPublicDataFile);
-    } catch (const DatorkaError& e) {
-        reportMachineWriteFailure(e.message());
-    }
+    StorePublicDataFile();
 }
 
 QString DataLocations::GetPublicDataFile()
 {
     if (!undefined(FPublicDataFile))
         return FPublicDataFile;
-    QString name = kDefaultFileName;
+    const QString folder = sharedDocumentsFolder(FRegistry.localMachine());
+    QString name = suggestedName(folder, FPrivateDataFile, kSharedFileName);
     for (;;) {
-        const auto chosen
-            = FPrompter.chooseFile(dataFileDialog(kPublicTitle, sharedDocumentsFolder(FRegistry.localMachine()), name));
+        const auto chosen = FPrompter.chooseFile(dataFileDialog(kPublicTitle, folder, name));
         if (!chosen) {
             FPublicDataFile.clear();
             throw DatorkaError(kPublicCancelled);
@@ -217,12 +263,8 @@ QString DataLocations::GetPublicDataFile()
         FPrompter.message(kWrongFileCaption, kPublicSameFile, MessageKind::Warning, { Answer::Ok });
         name = *chosen;
     }
-    try {
-        FRegistry.localMachine().writeString(RegistryKeys::kProgram, kPublicValue, FPublicDataFile);
-    } catch (const DatorkaError& e) {
-        // The data is saved all the same; only the choice is not remembered.
-        reportMachineWriteFailure(e.message());
-    }
+    // The data is saved also where the choice cannot be remembered.
+    StorePublicDataFile();
     return FPublicDataFile;
 }
 
@@ -230,7 +272,7 @@ QString DataLocations::GetPrivateDataFile()
 {
     if (!undefined(FPrivateDataFile))
         return FPrivateDataFile;
-    QString name = kDefaultFileName;
+    QString name = suggestedName(FSystem.documentsFolder, FPublicDataFile, kPrivateFileName);
     for (;;) {
         const auto chosen = FPrompter.chooseFile(dataFileDialog(kPrivateTitle, FSystem.documentsFolder, name));
         if (!chosen) {

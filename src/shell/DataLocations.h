@@ -22,6 +22,17 @@ inline const QString kUpdateText = QStringLiteral(
     "Druhý soubor obsahuje osobní svátky a výročí a bude uložen v dokumentech právě přihlášeného uživatele.\r\n"
     "Systém nyní provede kontrolu, zda je potřeba uvedené soubory vytvořit a provede import dat předchozí verze "
     "programu.");
+// The same information for somebody who never had a previous version: no update, no
+// import.
+inline const QString kWelcomeCaption = QStringLiteral("Datové soubory programu Datorka");
+inline const QString kWelcomeText = QStringLiteral(
+    "Datorka ukládá výročí do souborů, které si sami určíte.\r\n"
+    "Jeden soubor obsahuje výročí společná pro všechny uživatele počítače a bude uložen ve složce sdílených "
+    "dokumentů.\r\n"
+    "Druhý soubor obsahuje osobní svátky a výročí a bude uložen v dokumentech právě přihlášeného uživatele.");
+// Suggested instead of kDefaultFileName where that would name the other data file.
+inline const QString kPrivateFileName = QStringLiteral("Datorka-osobni.dtx");
+inline const QString kSharedFileName = QStringLiteral("Datorka-spolecne.dtx");
 inline const QString kImportCaption = QStringLiteral("Import svátků a výročí");
 inline const QString kImportPrivate = QStringLiteral(
     "Byl nalezen datový soubor soukromých svátků a výročí z předchozí verze programu.\r\nPřejete si jej načíst?");
@@ -80,6 +91,11 @@ public:
     // The locations now, for reading; "not defined" reads as none.
     DataFilePaths currentPaths() const override;
 
+    // Stores the public file's location: in the settings shared by all users, or, where
+    // the user cannot write those, in the user's own, saying once what an administrator
+    // can do. The machine-wide value wins over the user's when both exist.
+    void StorePublicDataFile();
+
     // A path; empty = declined; "not defined" when the user's settings cannot be opened.
     const QString& privateDataFile() const { return FPrivateDataFile; }
     // A path; empty = not chosen or equal to the private file.
@@ -109,4 +125,5 @@ private:
     QString FPublicDataFile;
     QString FPackagesPath;
     bool FUserWriteReported = false;
+    bool FUserPublicReported = false;
 };

@@ -69,7 +69,7 @@ protected:
 TEST_F(Locations, FirstRunOfANewUserAsksForBothFilesInOrder)
 {
     ScriptedPrompter prompter;
-    prompter.expectMessage(kUpdateText)
+    prompter.expectMessage(kWelcomeText)
         .expectFile(file(QStringLiteral("home/Dokumenty/Datorka.dtx")))
         .expectFile(file(QStringLiteral("shared/Datorka.dtx")));
     DataLocations loc = run(prompter);
@@ -77,7 +77,7 @@ TEST_F(Locations, FirstRunOfANewUserAsksForBothFilesInOrder)
     EXPECT_EQ(firstStarts, 1);
     const auto& shown = prompter.shown();
     ASSERT_EQ(shown.size(), 3);
-    EXPECT_EQ(shown[0].caption, kUpdateCaption);
+    EXPECT_EQ(shown[0].caption, kWelcomeCaption);
     EXPECT_EQ(shown[0].messageKind, MessageKind::Information);
     EXPECT_EQ(shown[0].buttons, QList<Answer> { Answer::Ok });
     EXPECT_EQ(shown[1].request.caption, kPrivateStartTitle);
@@ -113,7 +113,7 @@ TEST_F(Locations, SecondUserIsAskedOnlyForThePrivateFile)
     registry->localMachine().writeString(
         kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/srv/spolecne.dtx"));
     ScriptedPrompter prompter;
-    prompter.expectMessage(kUpdateText).expectFile(file(QStringLiteral("home/Dokumenty/Moje.dtx")));
+    prompter.expectMessage(kWelcomeText).expectFile(file(QStringLiteral("home/Dokumenty/Moje.dtx")));
     DataLocations loc = run(prompter);
     EXPECT_EQ(firstStarts, 1);
     EXPECT_EQ(loc.publicDataFile(), QStringLiteral("/srv/spolecne.dtx"));
@@ -128,7 +128,7 @@ TEST_F(Locations, TheSameFileTwiceLeavesThePublicFileEmpty)
     ASSERT_TRUE(QFile::link(file(QStringLiteral("home/Dokumenty")), file(QStringLiteral("shared"))));
     const QString samePublic = file(QStringLiteral("shared/x/../Datorka.dtx"));
     ScriptedPrompter prompter;
-    prompter.expectMessage(kUpdateText).expectFile(privateFile).expectFile(samePublic).expectMessage(kSameFileAtStart);
+    prompter.expectMessage(kWelcomeText).expectFile(privateFile).expectFile(samePublic).expectMessage(kSameFileAtStart);
     DataLocations loc = run(prompter);
     EXPECT_EQ(loc.privateDataFile(), privateFile);
     EXPECT_EQ(loc.publicDataFile(), QString());
@@ -140,7 +140,7 @@ TEST_F(Locations, RelativeChoiceIsComparedAsAFullPath)
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(file(QString()));
     ScriptedPrompter prompter;
-    prompter.expectMessage(kUpdateText)
+    prompter.expectMessage(kWelcomeText)
         .expectFile(file(QStringLiteral("a.dtx")))
         .expectFile(QStringLiteral("./a.dtx"))
         .expectMessage(kSameFileAtStart);
@@ -152,7 +152,7 @@ TEST_F(Locations, RelativeChoiceIsComparedAsAFullPath)
 TEST_F(Locations, DecliningBothDialogsStoresEmptyPathsAndLaterStartsAskNothing)
 {
     ScriptedPrompter prompter;
-    prompter.expectMessage(kUpdateText)
+    prompter.expectMessage(kWelcomeText)
         .expectFile(std::nullopt)
         .expectMessage(kPrivateDeclined)
         .expectFile(std::nullopt)
@@ -272,7 +272,7 @@ TEST_F(Locations, ValuesOfTheWrongTypeCountAsMissing)
     registry->localMachine().writeInteger(kProgram, QStringLiteral("PublicDataFile"), 7);
     registry->localMachine().writeInteger(kShellFolders, QStringLiteral("Common Documents"), 7);
     ScriptedPrompter prompter;
-    prompter.expectMessage(kUpdateText)
+    prompter.expectMessage(kWelcomeText)
         .expectFile(std::nullopt)
         .expectMessage(kPrivateDeclined)
         .expectFile(std::nullopt)
@@ -284,29 +284,127 @@ TEST_F(Locations, ValuesOfTheWrongTypeCountAsMissing)
     EXPECT_EQ(registry->currentUser().readInteger(kProgram, QStringLiteral("FirstStart2005")), 0);
 }
 
-TEST_F(Locations, UnwritableMachineSettingsGiveOneMessageAndTheStartUpGoesOn)
+// A user without an administrator: the public file is kept in the user's own settings,
+// said once, and later starts ask nothing; an administrator's value wins when it comes.
+TEST_F(Locations, UnwritableMachineSettingsKeepThePublicFileWithTheUser)
+{
+    QTemporaryDir etc;
+    const QString machineFile = etc.filePath(QStringLiteral("settings.json"));
+    auto machine = RegistryRoot::fromFile(machineFile);
+    machine->setReadOnly(QStringLiteral("Permission denied"));
+    RegistryRoot* machineRoot = machine.get();
+    registry = std::make_unique<Registry>(std::make_unique<RegistryRoot>(), std::move(machine));
+    const QString publicFile = file(QStringLiteral("shared/Datorka.dtx"));
+    ScriptedPrompter prompter;
+    prompter.expectMessage(kWelcomeText)
+        .expectFile(file(QStringLiteral("home/Dokumenty/Datorka.dtx")))
+        .expectFile(publicFile)
+        .expectMessage(QString());
+    DataLocations loc = run(prompter);
+    const QString text = prompter.messages().last();
+    EXPECT_EQ(prompter.shown().last().messageKind, MessageKind::Information);
+    EXPECT_TRUE(text.contains(machineFile)) << text.toStdString();
+    EXPECT_TRUE(text.contains(publicFile)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Správce počítače"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Permission denied"))) << text.toStdString();
+    EXPECT_EQ(loc.publicDataFile(), publicFile);
+    EXPECT_EQ(loc.packagesPath(), system.programFolder);
+    EXPECT_EQ(userValue(QStringLiteral("PublicDataFile")), publicFile);
+    EXPECT_EQ(machineValue(QStringLiteral("PublicDataFile")), std::nullopt);
+    EXPECT_EQ(DataFileSettings::readStored(*registry, system).publicDataFile, publicFile);
+
+    // The next start asks and says nothing.
+    ScriptedPrompter quiet;
+    EXPECT_EQ(run(quiet).publicDataFile(), publicFile);
+    EXPECT_TRUE(quiet.shown().isEmpty());
+
+    // The administrator's choice, once made, is everybody's.
+    machineRoot->setReadOnly(QString());
+    registry->localMachine().writeString(kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/srv/v.dtx"));
+    ScriptedPrompter later;
+    EXPECT_EQ(run(later).publicDataFile(), QStringLiteral("/srv/v.dtx"));
+    EXPECT_EQ(DataFileSettings::readStored(*registry, system).publicDataFile, QStringLiteral("/srv/v.dtx"));
+}
+
+// Neither the machine's nor the user's settings take it: one error, the choice holds
+// for this run, and the start-up goes on.
+TEST_F(Locations, UnwritableSettingsEverywhereGiveOneErrorAndTheStartUpGoesOn)
 {
     QTemporaryDir etc;
     const QString machineFile = etc.filePath(QStringLiteral("settings.json"));
     auto machine = RegistryRoot::fromFile(machineFile);
     machine->setReadOnly(QStringLiteral("Permission denied"));
     registry = std::make_unique<Registry>(std::make_unique<RegistryRoot>(), std::move(machine));
+    registry->currentUser().writeString(kProgram, QStringLiteral("PrivateDataFile"), QStringLiteral("/home/j/o.dtx"));
+    registry->currentUser().writeInteger(kProgram, QStringLiteral("FirstStart2005"), 0);
+    registry->currentUser().setReadOnly(QStringLiteral("Read-only file system"));
     const QString publicFile = file(QStringLiteral("shared/Datorka.dtx"));
     ScriptedPrompter prompter;
-    prompter.expectMessage(kUpdateText)
-        .expectFile(file(QStringLiteral("home/Dokumenty/Datorka.dtx")))
-        .expectFile(publicFile)
-        .expectMessage(QString());
+    prompter.expectFile(publicFile).expectMessage(QString());
     DataLocations loc = run(prompter);
     const QString text = prompter.messages().last();
     EXPECT_TRUE(text.contains(machineFile)) << text.toStdString();
     EXPECT_TRUE(text.contains(publicFile)) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Správce počítače"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Permission denied"))) << text.toStdString();
     EXPECT_EQ(prompter.shown().last().messageKind, MessageKind::Error);
-    // The choice holds for this run, and the steps after it ran.
     EXPECT_EQ(loc.publicDataFile(), publicFile);
     EXPECT_EQ(loc.packagesPath(), system.programFolder);
     EXPECT_EQ(loc.GetPublicDataFile(), publicFile);
+}
+
+// Enter in both questions: where both would suggest one file, the shared one gets its
+// own name, and so does the private one asked for later.
+TEST_F(Locations, SuggestedNamesNeverNameTheOtherFile)
+{
+    registry->localMachine().writeString(kShellFolders, QStringLiteral("Common Documents"), system.documentsFolder);
+    ScriptedPrompter prompter;
+    prompter.expectMessage(kWelcomeText)
+        .expectFile(file(QStringLiteral("home/Dokumenty/Datorka.dtx")))
+        .expectFile(file(QStringLiteral("home/Dokumenty/Datorka-spolecne.dtx")));
+    DataLocations loc = run(prompter);
+    EXPECT_EQ(prompter.shown()[1].request.fileName, kDefaultFileName);
+    EXPECT_EQ(prompter.shown()[2].request.fileName, kSharedFileName);
+    EXPECT_EQ(loc.publicDataFile(), file(QStringLiteral("home/Dokumenty/Datorka-spolecne.dtx")));
+
+    // Asked again at a save: the private question avoids the public file's name, the
+    // public question the private one's; elsewhere both suggest the usual name.
+    struct Case {
+        QString publicFile, privateFile;
+        bool askPublic;
+        QString suggested;
+    };
+    const Case cases[] = {
+        { file(QStringLiteral("home/Dokumenty/Datorka.dtx")), QString(), false, kPrivateFileName },
+        { file(QStringLiteral("elsewhere/Datorka.dtx")), QString(), false, kDefaultFileName },
+        { QString(), file(QStringLiteral("home/Dokumenty/Datorka.dtx")), true, kSharedFileName },
+        { QString(), file(QStringLiteral("home/Dokumenty/jine.dtx")), true, kDefaultFileName },
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompter save;
+        save.expectFile(file(QStringLiteral("chosen.dtx")));
+        DataLocations l(*registry, save, system);
+        l.setPublicDataFile(c.publicFile);
+        l.setPrivateDataFile(c.privateFile);
+        c.askPublic ? l.GetPublicDataFile() : l.GetPrivateDataFile();
+        ASSERT_EQ(save.shown().size(), 1);
+        EXPECT_EQ(save.shown()[0].request.fileName, c.suggested) << c.suggested.toStdString();
+    }
+}
+
+// Only whoever had the previous version hears of an update and an import.
+TEST_F(Locations, TheUpdateTextOnlyWithAPreviousVersionsFile)
+{
+    for (const bool shared : { false, true }) {
+        QTemporaryDir program;
+        system.programFolder = program.path() + u'/';
+        writeFile(shared ? system.sharedLegacyFile() : system.perUserLegacyFile(), "stare");
+        registry = Registry::inMemory();
+        ScriptedPrompter prompter;
+        prompter.expectMessage(kUpdateText).expectFile(std::nullopt).expectMessage(kPrivateDeclined);
+        prompter.expectFile(std::nullopt).expectMessage(kPublicDeclined);
+        run(prompter);
+        EXPECT_EQ(prompter.shown()[0].caption, kUpdateCaption);
+    }
 }
 
 TEST_F(Locations, UnopenableUserSettingsSkipThePrivateSteps)
@@ -405,6 +503,7 @@ TEST_F(Locations, GetPrivateDataFileRefusesThePublicFile)
 TEST_F(Locations, GetPublicDataFileSavesEvenWhenTheChoiceCannotBeStored)
 {
     registry->localMachine().setReadOnly(QStringLiteral("Permission denied"));
+    registry->currentUser().setReadOnly(QStringLiteral("Read-only file system"));
     ScriptedPrompter prompter;
     prompter.expectFile(file(QStringLiteral("v.dtx"))).expectMessage(QString());
     DataLocations loc(*registry, prompter, system);
@@ -424,7 +523,7 @@ TEST_F(Locations, DamagedSettingsAreReportedBeforeTheStepsAndKeptUntilTheUserCho
         registry = std::make_unique<Registry>(RegistryRoot::fromFile(userFile), std::make_unique<RegistryRoot>());
         registry->localMachine().writeString(kProgram, QStringLiteral("PublicDataFile"), QStringLiteral("/srv/v.dtx"));
         ScriptedPrompter prompter;
-        prompter.expectMessage(QString()).expectMessage(kUpdateText);
+        prompter.expectMessage(QString()).expectMessage(kWelcomeText);
         if (choose)
             prompter.expectFile(file(QStringLiteral("home/Dokumenty/Datorka.dtx")));
         else

@@ -71,7 +71,7 @@ protected:
 
 TEST_F(StartUpTest, FirstStartShowsTheWidgetAndTheInfoWindowBeforeTheQuestions)
 {
-    prompter.expectMessage(LocationTexts::kUpdateText)
+    prompter.expectMessage(LocationTexts::kWelcomeText)
         .expectFile(std::nullopt)
         .expectMessage(LocationTexts::kPrivateDeclined)
         .expectFile(std::nullopt)
