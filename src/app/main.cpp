@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -39,10 +40,11 @@ int main(int argc, char** argv)
     QElapsedTimer sinceStart;
     sinceStart.start();
     // --help and --version need no display.
+    const QString programName = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QString();
     QStringList rawArgs;
     for (int i = 1; i < argc; ++i)
         rawArgs.append(QString::fromLocal8Bit(argv[i]));
-    if (const KalendoCommandLine line = ReadKalendoCommandLine(rawArgs, false); Answered(line))
+    if (const KalendoCommandLine line = ReadKalendoCommandLine(rawArgs, false, programName); Answered(line))
         return line.exitCode;
 
     // Wayland does not let a program place its own window; the widget needs that, so it
@@ -52,7 +54,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
-    if (const KalendoCommandLine line = ReadKalendoCommandLine(QApplication::arguments().mid(1), true); Answered(line))
+    if (const KalendoCommandLine line = ReadKalendoCommandLine(QApplication::arguments().mid(1), true, programName);
+        Answered(line))
         return line.exitCode;
     QApplication::setApplicationName(QStringLiteral("Datorka"));
     // The desktop groups the windows with the menu's entry of this name.

@@ -6,9 +6,9 @@ QString DatorkaVersionText()
 }
 
 namespace {
-QString helpText()
+QString helpText(const QString& programName)
 {
-    return QStringLiteral("Použití: Kalendo [--help | --version]\n"
+    return QStringLiteral("Použití: %1 [--help | --version]\n"
                           "\n"
                           "Datorka je kalendář na plochu: na listu papíru ukazuje, kdo má dnes svátek, státní\n"
                           "svátky, významné dny a výročí z vašich souborů, v oznamovací oblasti dnešní přehled.\n"
@@ -22,17 +22,18 @@ QString helpText()
                           "Návratové kódy:\n"
                           "  0  program skončil (příkazem Konec, odhlášením, nebo vyvolal již běžící kopii)\n"
                           "  1  knihovna Infopak vedle programu chybí nebo nepatří k této verzi\n"
-                          "  2  chybný příkazový řádek\n");
+                          "  2  chybný příkazový řádek\n")
+        .arg(programName);
 }
 } // namespace
 
-KalendoCommandLine ReadKalendoCommandLine(const QStringList& args, bool qtOptionsTaken)
+KalendoCommandLine ReadKalendoCommandLine(const QStringList& args, bool qtOptionsTaken, const QString& programName)
 {
     KalendoCommandLine result;
     for (const QString& a : args) {
         if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
             result.run = false;
-            result.out = helpText();
+            result.out = helpText(programName);
             return result;
         }
         if (a == QStringLiteral("--version")) {
@@ -44,8 +45,8 @@ KalendoCommandLine ReadKalendoCommandLine(const QStringList& args, bool qtOption
     if (qtOptionsTaken && !args.isEmpty()) {
         result.run = false;
         result.exitCode = kExitUsage;
-        result.err
-            = QStringLiteral("Kalendo: neznámý přepínač nebo argument „%1“ (viz Kalendo --help)\n").arg(args.first());
+        result.err = QStringLiteral("%1: neznámý přepínač nebo argument „%2“ (viz %1 --help)\n")
+                         .arg(programName, args.first());
     }
     return result;
 }

@@ -17,7 +17,10 @@ enum KalendoExit { kExitDone = 0, kExitInfoLibrary = 1, kExitUsage = 2 };
 
 // args without the program's name. qtOptionsTaken: the application has removed Qt's
 // own options, so every remaining argument is the program's.
-KalendoCommandLine ReadKalendoCommandLine(const QStringList& args, bool qtOptionsTaken);
+// programName: the name the program was started by (an installation starts it as
+// "datorka").
+KalendoCommandLine ReadKalendoCommandLine(
+    const QStringList& args, bool qtOptionsTaken, const QString& programName = QStringLiteral("Kalendo"));
 
 // "Datorka 2.0.0" and the like: the program's name and version.
 QString DatorkaVersionText();
