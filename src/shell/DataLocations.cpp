@@ -46,6 +46,15 @@ QString native(const QString& path)
 }
 } // namespace
 
+// Where the public file is offered: the shared documents folder, else the user's
+// documents. Without any folder the dialog would open wherever it was last, mostly
+// where the private file was just chosen.
+QString DataLocations::publicFolder(const RegistryRoot& machine) const
+{
+    const QString shared = sharedDocumentsFolder(machine);
+    return shared.isEmpty() ? FSystem.documentsFolder : shared;
+}
+
 DataLocations::DataLocations(Registry& registry, Prompter& prompter, SystemPaths system)
     : FRegistry(registry)
     , FPrompter(prompter)
@@ -227,7 +236,7 @@ void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
         FPublicDataFile = sharedLegacy;
         return;
     }
-    const QString sharedFolder = sharedDocumentsFolder(machine);
+    const QString sharedFolder = publicFolder(machine);
     FPublicDataFile = suggestedName(sharedFolder, FPrivateDataFile, kSharedFileName);
     const auto chosen = FPrompter.chooseFile(dataFileDialog(kPublicStartTitle, sharedFolder, FPublicDataFile));
     if (chosen) {
@@ -249,7 +258,7 @@ QString DataLocations::GetPublicDataFile()
 {
     if (!undefined(FPublicDataFile))
         return FPublicDataFile;
-    const QString folder = sharedDocumentsFolder(FRegistry.localMachine());
+    const QString folder = publicFolder(FRegistry.localMachine());
     QString name = suggestedName(folder, FPrivateDataFile, kSharedFileName);
     for (;;) {
         const auto chosen = FPrompter.chooseFile(dataFileDialog(kPublicTitle, folder, name));

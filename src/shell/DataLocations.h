@@ -116,6 +116,7 @@ private:
     // file over; says so when that could not be done.
     void takeOver(const QString& chosen, const QString& legacyFile, const QString& question);
     void reportMachineWriteFailure(const QString& reason);
+    QString publicFolder(const RegistryRoot& machine) const;
     bool writeUserValue(const QString& name, const RegistryValue& value);
 
     Registry& FRegistry;

@@ -279,7 +279,8 @@ TEST_F(Locations, ValuesOfTheWrongTypeCountAsMissing)
         .expectMessage(kPublicDeclined);
     run(prompter);
     EXPECT_EQ(firstStarts, 1);
-    EXPECT_EQ(prompter.shown()[3].request.directory, QString()); // no shared documents folder
+    // No shared documents folder: the user's documents, not wherever the dialog was last.
+    EXPECT_EQ(prompter.shown()[3].request.directory, system.documentsFolder);
     EXPECT_EQ(userValue(QStringLiteral("PrivateDataFile")), QString());
     EXPECT_EQ(registry->currentUser().readInteger(kProgram, QStringLiteral("FirstStart2005")), 0);
 }
@@ -356,15 +357,23 @@ TEST_F(Locations, UnwritableSettingsEverywhereGiveOneErrorAndTheStartUpGoesOn)
 // own name, and so does the private one asked for later.
 TEST_F(Locations, SuggestedNamesNeverNameTheOtherFile)
 {
-    registry->localMachine().writeString(kShellFolders, QStringLiteral("Common Documents"), system.documentsFolder);
-    ScriptedPrompter prompter;
-    prompter.expectMessage(kWelcomeText)
-        .expectFile(file(QStringLiteral("home/Dokumenty/Datorka.dtx")))
-        .expectFile(file(QStringLiteral("home/Dokumenty/Datorka-spolecne.dtx")));
-    DataLocations loc = run(prompter);
-    EXPECT_EQ(prompter.shown()[1].request.fileName, kDefaultFileName);
-    EXPECT_EQ(prompter.shown()[2].request.fileName, kSharedFileName);
-    EXPECT_EQ(loc.publicDataFile(), file(QStringLiteral("home/Dokumenty/Datorka-spolecne.dtx")));
+    // The shared documents folder is the user's, or there is none (as on most Linux
+    // desktops): both questions would offer the user's documents.
+    for (const bool sharedIsDocuments : { true, false }) {
+        registry = Registry::inMemory();
+        if (sharedIsDocuments)
+            registry->localMachine().writeString(
+                kShellFolders, QStringLiteral("Common Documents"), system.documentsFolder);
+        ScriptedPrompter prompter;
+        prompter.expectMessage(kWelcomeText)
+            .expectFile(file(QStringLiteral("home/Dokumenty/Datorka.dtx")))
+            .expectFile(file(QStringLiteral("home/Dokumenty/Datorka-spolecne.dtx")));
+        DataLocations loc = run(prompter);
+        EXPECT_EQ(prompter.shown()[1].request.fileName, kDefaultFileName);
+        EXPECT_EQ(prompter.shown()[2].request.directory, system.documentsFolder);
+        EXPECT_EQ(prompter.shown()[2].request.fileName, kSharedFileName);
+        EXPECT_EQ(loc.publicDataFile(), file(QStringLiteral("home/Dokumenty/Datorka-spolecne.dtx")));
+    }
 
     // Asked again at a save: the private question avoids the public file's name, the
     // public question the private one's; elsewhere both suggest the usual name.
