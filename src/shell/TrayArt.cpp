@@ -125,9 +125,14 @@ public:
                 QPixmap::fromImage(FFrame < 0 ? TrayArt::TaskbarIcon(side) : TrayArt::ExplozeFrame(FFrame, side)));
         return *it;
     }
+    // The tray paints the icon into a rectangle of logical pixels; on a screen scaled by 2
+    // it is drawn at twice the pixels, not a small picture blown up.
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap picture = pixmap(QSize(qRound(rect.width() * ratio), qRound(rect.height() * ratio)), mode, state);
+        picture.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, picture);
     }
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
     {

@@ -5,6 +5,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -178,6 +179,33 @@ TEST(TrayArt, PicturesAreReproducibleDistinctAndReadable)
                 EXPECT_NE(frames[i], frames[j]) << i << " " << j;
     }
     EXPECT_EQ(TrayArt::Exploze().size(), 10);
+}
+
+// Whatever size the tray asks for, and at whatever scale it paints, the icon is drawn
+// for the pixels it covers: never a small picture scaled up.
+TEST(TrayArt, EverySizeAndScaleIsDrawnForItsPixels)
+{
+    const QIcon icon = TrayArt::TaskbarIconSet();
+    const QIcon frame = TrayArt::Exploze().at(3);
+    for (const int size : { 16, 22, 24, 32, 48, 64, 128 }) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(icon.pixmap(size).toImage(), TrayArt::TaskbarIcon(size));
+        for (const qreal ratio : { 1.0, 1.5, 2.0, 3.0 }) {
+            SCOPED_TRACE(ratio);
+            const int pixels = qRound(size * ratio);
+            EXPECT_EQ(icon.pixmap(QSize(size, size), ratio).toImage(), TrayArt::TaskbarIcon(pixels));
+            // As a tray embedded by X paints it: into logical pixels of a scaled surface.
+            QImage surface(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+            surface.setDevicePixelRatio(ratio);
+            surface.fill(Qt::transparent);
+            {
+                QPainter p(&surface);
+                frame.paint(&p, QRect(0, 0, size, size));
+            }
+            surface.setDevicePixelRatio(1.0);
+            EXPECT_EQ(surface, TrayArt::ExplozeFrame(3, pixels));
+        }
+    }
 }
 
 } // namespace
