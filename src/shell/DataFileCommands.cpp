@@ -5,6 +5,7 @@
 
 #include "data/DataFileLocations.h"
 #include "data/EntryDocument.h"
+#include "editor/EventForm.h"
 #include "packages/PackagesForm.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
@@ -135,6 +136,83 @@ void TMainForm::BrowseForPackagesPathClick()
     RenderDayPanel(true);
 }
 
+void TMainForm::ImportPrivateDataFileClick()
+{
+    ImportDataFile(ImportKind::ImportPrivate);
+}
+
+void TMainForm::ImportPublicDataFileClick()
+{
+    ImportDataFile(ImportKind::ImportPublic);
+}
+
+void TMainForm::MergeIntoPrivateDataFileClick()
+{
+    ImportDataFile(ImportKind::MergePrivate);
+}
+
+void TMainForm::MergeIntoPublicDataFileClick()
+{
+    ImportDataFile(ImportKind::MergePublic);
+}
+
+void TMainForm::ImportDataFile(ImportKind kind)
+{
+    const DataLocations& locations = FServices.settings->locations();
+    QString title;
+    QString name;
+    switch (kind) {
+    case ImportKind::ImportPrivate:
+        title = kImportPrivateTitle;
+        name = locations.system().perUserLegacyFile();
+        break;
+    case ImportKind::ImportPublic:
+        title = kImportPublicTitle;
+        name = locations.system().sharedLegacyFile();
+        break;
+    case ImportKind::MergePrivate:
+        title = kMergePrivateTitle;
+        break;
+    case ImportKind::MergePublic:
+        title = kMergePublicTitle;
+        break;
+    }
+    const auto chosen = FServices.prompter->chooseFile(openDialog(title, kImportFilter, QString(), name));
+    if (!chosen)
+        return;
+    {
+        TEventForm form(EventFormServices(), this);
+        const QList<ImportStep> steps = ImportLoadOrder(kind, *chosen, locations.currentPaths());
+        // Creating the overview has named a data file it could not read already.
+        QStringList named;
+        for (const ImportStep& step : steps) {
+            if (form.document().loadFailed(step.file))
+                named.append(step.file);
+        }
+        form.ClearRows();
+        for (const ImportStep& step : steps) {
+            if (step.file == *chosen) {
+                // The chosen file that cannot be read ends the command.
+                form.LoadEntries(step.file, step.isPublic, step.takeHeaderDate);
+                continue;
+            }
+            // A data file that cannot be read is never stored over from here.
+            try {
+                form.LoadEntries(step.file, step.isPublic, step.takeHeaderDate);
+            } catch (const DatorkaError& e) {
+                if (!named.contains(step.file))
+                    showError(e.message());
+            }
+        }
+        // Closing asks whether to store the combined list.
+        form.setModified(true);
+        form.exec();
+    }
+    // What was stored shows at once.
+    ReloadOccurrences(DisplayedDate());
+    RenderDayPanel(true);
+}
+
 void TMainForm::ExportPrivateDataFileClick()
 {
     ExportDataFile(false);
@@ -194,6 +272,11 @@ void TMainForm::PackagesItemClick()
         s.user = &FServices.settings->store().currentUser();
         s.packagesPath = FServices.settings->locations().packagesPath();
         s.prompter = FServices.prompter;
+        s.editPackage = [this](QWidget* parent, const QString& name) {
+            TEventForm editor(EventFormServices(), parent);
+            if (editor.OpenPackage(name))
+                editor.exec();
+        };
         TPackagesForm form(std::move(s), this);
         form.exec();
     }

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/Regional.h"
+#include "shell/DataFileCommands.h"
 #include "shell/ShellPorts.h"
 #include "shell/ShellSettings.h"
 
@@ -149,6 +150,13 @@ private:
     void ExportPrivateDataFileClick();
     void ExportPublicDataFileClick();
     void ExportDataFile(bool isPublic);
+    // Import and merge: the chosen file joins the data files in the overview, which
+    // asks to store the result when it closes.
+    void ImportPrivateDataFileClick();
+    void ImportPublicDataFileClick();
+    void MergeIntoPrivateDataFileClick();
+    void MergeIntoPublicDataFileClick();
+    void ImportDataFile(ImportKind kind);
     // "&Balíčky": the packages window, then the widget shows what changed.
     void PackagesItemClick();
     // The hidden name-day table maintenance, in the current working folder.

@@ -2,8 +2,10 @@
 #include "ShellFakes.h"
 #include "data/Anniversary.h"
 #include "data/DataFile.h"
+#include "data/EntryTable.h"
 #include "data/OccurrenceEngine.h"
 #include "data/TextExchange.h"
+#include "editor/EventForm.h"
 #include "packages/PackagesForm.h"
 #include "platform/DayNumber.h"
 #include "platform/ValueStream.h"
@@ -370,6 +372,160 @@ TEST_F(DataFileCommandsTest, PackagesWindowThenTheWidgetFollowsTheSwitchedPackag
     EXPECT_EQ(log, QStringList { "render 2025-03-05" });
     EXPECT_FALSE(today().contains("Děda"));
     EXPECT_EQ(action(*form, "PackagesItem")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_B));
+}
+
+// Import and merge: the overview shows the chosen file among the data files in the load
+// order of each command, marked changed; leaving without storing writes nothing.
+TEST_F(DataFileCommandsTest, ImportAndMergeShowTheFilesInTheirOrderAndWriteNothingUntilStored)
+{
+    const QString publicFile = dataFile("verejne.dtx", "Eva", 45000.0);
+    const QString privateFile = dataFile("osobni.dtx", "Adam");
+    const QString chosen = dataFile("stary.dat", "Cyril");
+    usePublic(publicFile);
+    usePrivate(privateFile);
+    const QByteArray publicBefore = bytesOf(publicFile);
+    const QByteArray privateBefore = bytesOf(privateFile);
+    auto form = make();
+    const struct {
+        const char* item;
+        QStringList rows; // name, then "+" for a public row
+    } cases[] = {
+        { "ImportPrivateDataFile", { "Eva+", "Cyril" } },
+        { "ImportPublicDataFile", { "Cyril+", "Adam" } },
+        { "MergeIntoPrivateDataFile", { "Eva+", "Adam", "Cyril" } },
+        { "MergeIntoPublicDataFile", { "Eva+", "Cyril+", "Adam" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        QStringList rows;
+        bool modified = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            modified = editor->isModified();
+            const EntryTable& table = editor->document().table();
+            for (int r = 0; r < table.rows(); ++r) {
+                const QString name = table.cell(r, EntryTable::ColName);
+                if (!name.isEmpty())
+                    rows.append(name + (table.cell(r, EntryTable::ColFlag) == PublicFlag() ? "+" : ""));
+            }
+            editor->close();
+        });
+        prompter.expectFile(chosen).expectMessage(EventFormTexts::kSaveQuestion, Answer::No);
+        log.clear();
+        action(*form, c.item)->trigger();
+        EXPECT_TRUE(prompter.done());
+        EXPECT_TRUE(modified);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(bytesOf(publicFile), publicBefore);
+        EXPECT_EQ(bytesOf(privateFile), privateBefore);
+    }
+}
+
+// Importing into the private list and storing: the private file holds the chosen file's
+// entries, the public one keeps its own and its header date, and the widget shows it.
+TEST_F(DataFileCommandsTest, ImportIntoThePrivateListStoredReplacesThePrivateFileAndTheWidgetShowsIt)
+{
+    const QString publicFile = dataFile("verejne.dtx", "Eva", 45000.0);
+    const QString privateFile = dataFile("osobni.dtx", "Adam");
+    usePublic(publicFile);
+    usePrivate(privateFile);
+    auto form = make();
+    ASSERT_TRUE(today().contains("Adam"));
+    QTimer::singleShot(0, [] {
+        if (auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget()))
+            editor->close();
+    });
+    prompter.expectFile(dataFile("stary.dat", "Cyril")).expectMessage(EventFormTexts::kSaveQuestion, Answer::Yes);
+    log.clear();
+    action(*form, "ImportPrivateDataFile")->trigger();
+    EXPECT_TRUE(prompter.done());
+    QList<TAnniversary> entries = ReadDataFile(bytesOf(privateFile)).entries;
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.at(0).Name, "Cyril");
+    const DataFileContents pub = ReadDataFile(bytesOf(publicFile));
+    EXPECT_EQ(pub.headerDate, 45000.0);
+    ASSERT_EQ(pub.entries.size(), 1);
+    EXPECT_EQ(pub.entries.at(0).Name, "Eva");
+    EXPECT_EQ(log, QStringList { "render 2025-03-05" });
+    EXPECT_TRUE(today().contains("Cyril"));
+    EXPECT_FALSE(today().contains("Adam"));
+}
+
+// A chosen file that cannot be read ends the command with its reason: no overview, and
+// a data file that cannot be read is named once, not again for the import.
+TEST_F(DataFileCommandsTest, AnUnreadableChosenFileEndsTheImportAndABrokenDataFileIsNamedOnce)
+{
+    const QString privateFile = dataFile("osobni.dtx", "Adam");
+    usePrivate(privateFile);
+    const QString broken = dir + "verejne.dtx";
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x07 not a data file");
+    }
+    usePublic(broken);
+    const QString chosen = dir + "rozbity.dat";
+    {
+        QFile f(chosen);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x09 nor this");
+    }
+    // The widget names the broken public file when it starts.
+    prompter.expectMessage("");
+    auto form = make();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget())) {
+            opened = true;
+            editor->close();
+        }
+    });
+    const QByteArray privateBefore = bytesOf(privateFile);
+    // The broken public file when the overview is created, then the chosen file.
+    prompter.expectFile(chosen).expectMessage("").expectMessage("");
+    action(*form, "MergeIntoPrivateDataFile")->trigger();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_FALSE(opened);
+    const QStringList messages = prompter.messages();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages.at(1).contains("verejne.dtx")) << messages.at(1).toStdString();
+    EXPECT_TRUE(messages.at(2).contains("rozbity.dat")) << messages.at(2).toStdString();
+    EXPECT_EQ(bytesOf(privateFile), privateBefore);
+}
+
+// "&Upravit" of the packages window opens the selected package in the overview.
+TEST_F(DataFileCommandsTest, UpravitOpensTheSelectedPackageInTheOverview)
+{
+    QFile package(dir + "Rodina.imp");
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.write(WriteDataFile(std::nullopt, std::nullopt,
+        { TAnniversary { std::int32_t(DayNumber::fromDate(QDate(1950, 3, 5))), akBirthday, "Děda", false } }));
+    package.close();
+    auto form = make();
+    QString caption;
+    QStringList names;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* editor = qobject_cast<TEventForm*>(modal)) {
+            caption = editor->windowTitle();
+            const EntryTable& table = editor->document().table();
+            for (int r = 0; r < table.rows(); ++r)
+                names.append(table.cell(r, EntryTable::ColName));
+            editor->close();
+        } else if (auto* window = qobject_cast<TPackagesForm*>(modal)) {
+            // Clicked from outside this timer, which waits while the editor runs.
+            QTimer::singleShot(
+                0, window->findChild<QPushButton*>(caption.isEmpty() ? "EditBtn" : "CloseBtn"), &QPushButton::click);
+        }
+    });
+    poll.start(10);
+    action(*form, "PackagesItem")->trigger();
+    poll.stop();
+    EXPECT_EQ(caption, "Balíček \"Rodina\"");
+    EXPECT_EQ(names, (QStringList { "Děda", "" }));
+    EXPECT_EQ(prompter.messages(), QStringList());
 }
 
 // Which files the overview loads for an import or a merge, in which order, and which of
