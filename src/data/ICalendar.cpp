@@ -75,7 +75,7 @@ void setOnly(short* list, short value)
     list[1] = ICAL_RECURRENCE_ARRAY_MAX;
 }
 
-struct EventSpec {
+struct EventFields {
     QString uid;
     QDate start;
     bool yearly = false;
@@ -85,7 +85,7 @@ struct EventSpec {
     bool isPrivate = false;
 };
 
-Component makeEvent(const EventSpec& e, const icaltimetype& stamp)
+Component makeEvent(const EventFields& e, const icaltimetype& stamp)
 {
     icalcomponent* ev = icalcomponent_new_vevent();
     icalcomponent_add_property(ev, icalproperty_new_uid(e.uid.toUtf8().constData()));
@@ -137,8 +137,8 @@ QString hashedUid(const QByteArray& key)
 // The watched name days: one yearly event for every day of the calendar whose name day
 // the panel highlights, with the panel's text. A day watched through a public name is
 // public; one watched only through private names is private.
-void appendWatchedDays(
-    const NameDayCalendar& calendar, const QList<IcsSource>& sources, const std::function<void(const EventSpec&)>& add)
+void appendWatchedDays(const NameDayCalendar& calendar, const QList<IcsSource>& sources,
+    const std::function<void(const EventFields&)>& add)
 {
     QStringList publicNames;
     QStringList privateNames;
@@ -156,18 +156,18 @@ void appendWatchedDays(
         const bool publicWatched = calendar.GetNameDay(day, publicNames).watched;
         if (!publicWatched && !calendar.GetNameDay(day, privateNames).watched)
             continue;
-        EventSpec spec;
-        spec.uid = hashedUid(QByteArrayLiteral("name day\x1f") + calendarCode.toLatin1() + '\x1f'
+        EventFields fields;
+        fields.uid = hashedUid(QByteArrayLiteral("name day\x1f") + calendarCode.toLatin1() + '\x1f'
             + day.toString(QStringLiteral("MMdd")).toLatin1());
-        spec.start = day;
-        spec.yearly = true;
+        fields.start = day;
+        fields.yearly = true;
         // The name day of 29 February is shown in leap years only.
-        spec.byMonthDay = day.month() == 2 && day.day() == 29 ? 29 : 0;
-        spec.summary = calendar.NameDayText(row->Jmeno);
-        spec.categories
+        fields.byMonthDay = day.month() == 2 && day.day() == 29 ? 29 : 0;
+        fields.summary = calendar.NameDayText(row->Jmeno);
+        fields.categories
             = { KindName(akNameDay), QString::fromUtf16(publicWatched ? kIcsPublicCategory : kIcsPrivateCategory) };
-        spec.isPrivate = !publicWatched;
-        add(spec);
+        fields.isPrivate = !publicWatched;
+        add(fields);
     }
 }
 
@@ -549,8 +549,8 @@ IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions
     const QByteArray end = QByteArrayLiteral("END:VCALENDAR\r\n");
     const bool oneByOne = shell.endsWith(end);
     QByteArray events;
-    const auto add = [&](const EventSpec& spec) {
-        Component ev = makeEvent(spec, stamp);
+    const auto add = [&](const EventFields& fields) {
+        Component ev = makeEvent(fields, stamp);
         ++out.events;
         if (oneByOne)
             events += asText(ev.get());
@@ -573,16 +573,16 @@ IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions
                 ++out.afterLastYear;
                 continue;
             }
-            EventSpec spec;
-            spec.uid = EntryUid(entry, ++seen[EntryUid(entry)]);
-            spec.start = date;
-            spec.yearly = entry.Kind != akReminder;
+            EventFields fields;
+            fields.uid = EntryUid(entry, ++seen[EntryUid(entry)]);
+            fields.start = date;
+            fields.yearly = entry.Kind != akReminder;
             // The panel shows 29 February on the last day of February in common years.
-            spec.byMonthDay = spec.yearly && date.month() == 2 && date.day() == 29 ? -1 : 0;
-            spec.summary = entry.Name;
-            spec.categories = { KindName(entry.Kind), category };
-            spec.isPrivate = source.origin == IcsOrigin::Private;
-            add(spec);
+            fields.byMonthDay = fields.yearly && date.month() == 2 && date.day() == 29 ? -1 : 0;
+            fields.summary = entry.Name;
+            fields.categories = { KindName(entry.Kind), category };
+            fields.isPrivate = source.origin == IcsOrigin::Private;
+            add(fields);
         }
     }
     if (options.watchedCalendar && options.watchedCalendar->isLoaded())
