@@ -473,26 +473,39 @@ void TEventForm::LoadEntries(const QString& file, bool isPublic, bool takeHeader
         bool& flag;
         ~Done() { flag = false; }
     } done { FLoading };
-    // Also after a failure the cursor goes to the new row: where it stood, rows of the
-    // file have taken the place of the empty row.
-    auto toLastRow = [this] {
-        SyncLock();
-        const EntryTable& table = FDocument.table();
-        const int last = table.rows() - 1;
-        Seznam->setEditing(true);
-        Seznam->placeCursor(last, 0);
-        if (last >= Seznam->TopRow() + Seznam->VisibleRowCount())
-            Seznam->setTopRow(table.rows() - Seznam->VisibleRowCount());
-        UpdateRecordCount();
-        FEnteredText = table.cell(last, 0);
-    };
     try {
         FDocument.LoadEntries(file, isPublic, takeHeaderDate);
     } catch (const DatorkaError& e) {
-        toLastRow();
+        // Also after a failure the cursor goes to the new row: where it stood, rows of
+        // the file have taken the place of the empty row.
+        CursorToNewRow();
         throw DatorkaError(e.message() + QStringLiteral("\r\n\r\n") + Msg(kLoadFailedFile, { file }));
     }
-    toLastRow();
+    CursorToNewRow();
+}
+
+void TEventForm::AppendRows(QList<TEntryRow> rows)
+{
+    if (FLoading || FDocument.isLoading())
+        return;
+    // Moving the cursor while the rows come is no leaving of a row the user typed.
+    FLoading = true;
+    FDocument.table().appendEntries(std::move(rows));
+    CursorToNewRow();
+    FLoading = false;
+}
+
+void TEventForm::CursorToNewRow()
+{
+    SyncLock();
+    const EntryTable& table = FDocument.table();
+    const int last = table.rows() - 1;
+    Seznam->setEditing(true);
+    Seznam->placeCursor(last, 0);
+    if (last >= Seznam->TopRow() + Seznam->VisibleRowCount())
+        Seznam->setTopRow(table.rows() - Seznam->VisibleRowCount());
+    UpdateRecordCount();
+    FEnteredText = table.cell(last, 0);
 }
 
 void TEventForm::SaveEntries(const QString& file, bool withPrivate, bool withPublic)

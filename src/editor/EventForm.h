@@ -77,6 +77,9 @@ public:
     // cursor goes to the new empty last row. Raises DatorkaError naming the file when
     // it cannot be read wholly; the rows read before stay.
     void LoadEntries(const QString& file, bool isPublic, bool takeHeaderDate);
+    // Appends rows that came from elsewhere (a calendar of another program); the cursor
+    // goes to the new empty last row, as after a load.
+    void AppendRows(QList<TEntryRow> rows);
     void SaveEntries(const QString& file, bool withPrivate, bool withPublic);
     TextExport ExportEntries(const QString& file, bool withPrivate, bool withPublic);
     // Stores the list: the public and the private data file, or the package. False when
@@ -127,6 +130,7 @@ private:
     void ColumnMode(int column);
     void ToggleFlag(int row);
     void AddRowAfterTyping(int row);
+    void CursorToNewRow();
     void ShowError(const QString& text);
     int FixedHeight() const;
     void UpdateSizeHints();

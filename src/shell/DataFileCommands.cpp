@@ -5,6 +5,7 @@
 
 #include "data/DataFileLocations.h"
 #include "data/EntryDocument.h"
+#include "data/ICalendar.h"
 #include "editor/EventForm.h"
 #include "packages/PackagesForm.h"
 #include "platform/DayNumber.h"
@@ -205,6 +206,92 @@ void TMainForm::ImportDataFile(ImportKind kind)
             }
         }
         // Closing asks whether to store the combined list.
+        form.setModified(true);
+        form.exec();
+    }
+    // What was stored shows at once.
+    ReloadOccurrences(DisplayedDate());
+    RenderDayPanel(true);
+}
+
+void TMainForm::MergeICalendarIntoPrivateDataFileClick()
+{
+    MergeICalendar(false);
+}
+
+void TMainForm::MergeICalendarIntoPublicDataFileClick()
+{
+    MergeICalendar(true);
+}
+
+void TMainForm::MergeICalendar(bool isPublic)
+{
+    const DataLocations& locations = FServices.settings->locations();
+    FileDialogRequest r = openDialog(isPublic ? kMergeICalendarPublicTitle : kMergeICalendarPrivateTitle,
+        kICalendarFilter, kICalendarSuffix, QString());
+    r.directory = locations.system().documentsFolder;
+    const auto chosen = FServices.prompter->chooseFile(r);
+    if (!chosen)
+        return;
+    const QString shown = QFileInfo(*chosen).fileName();
+    // A file that cannot be read or is no calendar ends the command before the overview
+    // opens.
+    QByteArray bytes;
+    {
+        QString error;
+        FileAccess& files = FServices.files ? *FServices.files : LocalFileAccess::instance();
+        if (!files.readAll(*chosen, bytes, error))
+            throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), { *chosen, error }));
+    }
+    {
+        TEventForm form(EventFormServices(), this);
+        // What the list the calendar goes into holds already is not taken again.
+        const QString& flag = isPublic ? PublicFlag() : PrivateFlag();
+        QList<TAnniversary> existing;
+        const QList<TEntryRow>& rows = form.document().table().allRows();
+        for (const TEntryRow& row : rows) {
+            if (row.Flag != flag || !RowIsStored(row))
+                continue;
+            try {
+                existing.append(RowToEntry(row, FRegional));
+            } catch (const DatorkaError&) {
+                // A date cell that is no date matches no event.
+            }
+        }
+        IcsImport calendar;
+        try {
+            calendar = ReadICalendar(bytes, FServices.clock->today(), existing);
+        } catch (const DatorkaError& e) {
+            throw DatorkaError(QDir::toNativeSeparators(*chosen) + QStringLiteral(":\r\n") + e.message());
+        }
+        bytes = QByteArray();
+
+        QStringList said;
+        said.append(calendar.entries.isEmpty()
+                ? formatMessage(kICalendarNothingToMerge, { shown })
+                : formatMessage(kICalendarMerged, { shown, QString::number(calendar.entries.size()) }));
+        if (!calendar.skipped.isEmpty()) {
+            said.append(QString());
+            said.append(formatMessage(kICalendarSkipped, { QString::number(calendar.skipped.size()) }));
+            for (qsizetype i = 0; i < calendar.skipped.size() && i < kICalendarSkippedShown; ++i)
+                said.append(formatMessage(
+                    kICalendarSkippedLine, { calendar.skipped.at(i).summary, calendar.skipped.at(i).reason }));
+            if (calendar.skipped.size() > kICalendarSkippedShown)
+                said.append(formatMessage(
+                    kICalendarSkippedMore, { QString::number(calendar.skipped.size() - kICalendarSkippedShown) }));
+        }
+        FServices.prompter->information(said.join(QStringLiteral("\r\n")));
+        if (calendar.entries.isEmpty())
+            return;
+
+        QList<TEntryRow> merged;
+        merged.reserve(calendar.entries.size());
+        for (TAnniversary& entry : calendar.entries) {
+            entry.Personal = !isPublic;
+            merged.append(EntryToRow(entry, FRegional));
+        }
+        form.AppendRows(std::move(merged));
+        // Closing asks whether to store the merged list.
         form.setModified(true);
         form.exec();
     }

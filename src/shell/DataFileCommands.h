@@ -25,6 +25,21 @@ inline const QString kExportPrivateName = QStringLiteral("Osobní svátky a výr
 inline const QString kExportOfUser = QStringLiteral(" uživatele ");
 inline const QString kExportPublicName = QStringLiteral("Veřejné svátky a výročí");
 
+inline const QString kICalendarFilter = QStringLiteral("Kalendář iCalendar (*.ics);;Všechny soubory (*.*)");
+inline const QString kICalendarSuffix = QStringLiteral("ics");
+inline const QString kMergeICalendarPrivateTitle
+    = QStringLiteral("Vyberte kalendář (iCalendar) pro sloučení s osobními svátky a výročími");
+inline const QString kMergeICalendarPublicTitle
+    = QStringLiteral("Vyberte kalendář (iCalendar) pro sloučení s veřejnými svátky a výročími");
+// What a merge of a calendar took and what it passed over.
+inline const QString kICalendarNothingToMerge = QStringLiteral("V kalendáři \"%s\" není nic, co by šlo sloučit.");
+inline const QString kICalendarMerged = QStringLiteral("Z kalendáře \"%s\" bylo načteno záznamů: %s.");
+inline const QString kICalendarSkipped = QStringLiteral("Vynechané komponenty (%s):");
+inline const QString kICalendarSkippedLine = QStringLiteral("\"%s\": %s");
+inline const QString kICalendarSkippedMore = QStringLiteral("… a dalších %s.");
+// How many passed-over components the message names; the rest are counted.
+inline constexpr int kICalendarSkippedShown = 15;
+
 // An export over the other data file would replace its entries with these.
 inline const QString kExportOverPublicFile
     = QStringLiteral("Osobní svátky a výročí nelze exportovat do souboru veřejných svátků a výročí.");

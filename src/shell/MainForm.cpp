@@ -149,9 +149,11 @@ const std::vector<TMainForm::MenuCommand>& TMainForm::MenuCommands()
         { "Datovsoubory1", "MergeIntoPublicDataFile", "Sloučení veřejných svátků a výročí....", {}, dataFilesHelp,
             &TMainForm::MergeIntoPublicDataFileClick },
         { "Datovsoubory1", "MergeICalendarIntoPrivateDataFile",
-            "Sloučení osobních svátků a výročí s kalendářem (iCalendar)...", {}, dataFilesHelp },
+            "Sloučení osobních svátků a výročí s kalendářem (iCalendar)...", {}, dataFilesHelp,
+            &TMainForm::MergeICalendarIntoPrivateDataFileClick },
         { "Datovsoubory1", "MergeICalendarIntoPublicDataFile",
-            "Sloučení veřejných svátků a výročí s kalendářem (iCalendar)...", {}, dataFilesHelp },
+            "Sloučení veřejných svátků a výročí s kalendářem (iCalendar)...", {}, dataFilesHelp,
+            &TMainForm::MergeICalendarIntoPublicDataFileClick },
         { "Datovsoubory1", "N8", "-", {}, 0, nullptr, Hidden },
         { "Datovsoubory1", "BackupDataFiles", "Zálohování datových souborů...", {}, dataFilesHelp, nullptr, Hidden },
         { "Datovsoubory1", "RestoreDataFiles", "Obnova datových souborů...", {}, dataFilesHelp, nullptr, Hidden },
@@ -684,8 +686,8 @@ void TMainForm::ExportICalendarItemClick()
     request.caption = QStringLiteral("Export do kalendáře (iCalendar)");
     request.directory = FServices.settings->locations().system().documentsFolder;
     request.fileName = QStringLiteral("Svátky a výročí.ics");
-    request.filter = QStringLiteral("Kalendář iCalendar (*.ics);;Všechny soubory (*.*)");
-    request.defaultSuffix = QStringLiteral("ics");
+    request.filter = DataFileTexts::kICalendarFilter;
+    request.defaultSuffix = DataFileTexts::kICalendarSuffix;
     const std::optional<QString> file = FServices.prompter->chooseFile(request);
     if (!file)
         return;

@@ -157,6 +157,11 @@ private:
     void MergeIntoPrivateDataFileClick();
     void MergeIntoPublicDataFileClick();
     void ImportDataFile(ImportKind kind);
+    // A calendar of another program (iCalendar) merged into the private or the public
+    // list through the overview, which asks to store the result when it closes.
+    void MergeICalendarIntoPrivateDataFileClick();
+    void MergeICalendarIntoPublicDataFileClick();
+    void MergeICalendar(bool isPublic);
     // "&Balíčky": the packages window, then the widget shows what changed.
     void PackagesItemClick();
     // The hidden name-day table maintenance, in the current working folder.

@@ -3,6 +3,7 @@
 #include "data/Anniversary.h"
 #include "data/DataFile.h"
 #include "data/EntryTable.h"
+#include "data/ICalendar.h"
 #include "data/OccurrenceEngine.h"
 #include "data/TextExchange.h"
 #include "editor/EventForm.h"
@@ -492,6 +493,163 @@ TEST_F(DataFileCommandsTest, AnUnreadableChosenFileEndsTheImportAndABrokenDataFi
     EXPECT_TRUE(messages.at(1).contains("verejne.dtx")) << messages.at(1).toStdString();
     EXPECT_TRUE(messages.at(2).contains("rozbity.dat")) << messages.at(2).toStdString();
     EXPECT_EQ(bytesOf(privateFile), privateBefore);
+}
+
+// A calendar of another program: a yearly birthday, a single all-day event, a timed
+// event, and a birthday the private list has already (folded lines, CR LF).
+const char kPhoneCalendar[] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Telefon//CZ\r\n"
+                              "BEGIN:VEVENT\r\nUID:cyril@telefon\r\nDTSTAMP:20250101T000000Z\r\n"
+                              "DTSTART;VALUE=DATE:19800305\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Cyril\r\n"
+                              "CATEGORIES:Narozeniny\r\nEND:VEVENT\r\n"
+                              "BEGIN:VEVENT\r\nUID:zubar@telefon\r\nDTSTAMP:20250101T000000Z\r\n"
+                              "DTSTART;VALUE=DATE:20250310\r\nSUMMARY:Zub\r\n ař\r\nEND:VEVENT\r\n"
+                              "BEGIN:VEVENT\r\nUID:porada@telefon\r\nDTSTAMP:20250101T000000Z\r\n"
+                              "DTSTART:20250305T100000Z\r\nSUMMARY:Porada\r\nEND:VEVENT\r\n"
+                              "BEGIN:VEVENT\r\nUID:adam@telefon\r\nDTSTAMP:20250101T000000Z\r\n"
+                              "DTSTART;VALUE=DATE:19900305\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Adam\r\n"
+                              "CATEGORIES:Narozeniny\r\nEND:VEVENT\r\n"
+                              "END:VCALENDAR\r\n";
+
+// Merging a calendar: its all-day events join the chosen list after what the data files
+// hold, what is passed over is named with its reason, an entry the chosen list has
+// already is not taken again, and nothing is written until the user stores.
+TEST_F(DataFileCommandsTest, ICalendarMergeJoinsTheChosenListAndNamesWhatItPassedOver)
+{
+    const QString publicFile = dataFile("verejne.dtx", "Eva", 45000.0);
+    const QString privateFile = dataFile("osobni.dtx", "Adam");
+    usePublic(publicFile);
+    usePrivate(privateFile);
+    const QString calendar = dir + "telefon.ics";
+    {
+        QFile f(calendar);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kPhoneCalendar);
+    }
+    const QByteArray publicBefore = bytesOf(publicFile);
+    const QByteArray privateBefore = bytesOf(privateFile);
+    const QString timed = QString::fromUtf16(kIcsSkipTimed);
+    const QString present = QString::fromUtf16(kIcsSkipPresent);
+    auto form = make();
+    const struct {
+        const char* item;
+        QStringList rows; // name and the kind's first letter, then "+" for a public row
+        QString said;
+    } cases[] = {
+        { "MergeICalendarIntoPrivateDataFile", { "Eva n+", "Adam n", "Cyril n", "Zubař p" },
+            "Z kalendáře \"telefon.ics\" bylo načteno záznamů: 2.\r\n\r\nVynechané komponenty (2):\r\n\"Porada\": "
+                + timed + "\r\n\"Adam\": " + present },
+        { "MergeICalendarIntoPublicDataFile", { "Eva n+", "Adam n", "Cyril n+", "Zubař p+", "Adam n+" },
+            "Z kalendáře \"telefon.ics\" bylo načteno záznamů: 3.\r\n\r\nVynechané komponenty (1):\r\n\"Porada\": "
+                + timed },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        QStringList rows;
+        bool modified = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            modified = editor->isModified();
+            const EntryTable& table = editor->document().table();
+            for (int r = 0; r < table.rows(); ++r) {
+                const QString name = table.cell(r, EntryTable::ColName);
+                if (!name.isEmpty())
+                    rows.append(name + u' ' + table.cell(r, EntryTable::ColType).left(1)
+                        + (table.cell(r, EntryTable::ColFlag) == PublicFlag() ? "+" : ""));
+            }
+            editor->close();
+        });
+        prompter.expectFile(calendar).expectMessage(c.said).expectMessage(EventFormTexts::kSaveQuestion, Answer::No);
+        action(*form, c.item)->trigger();
+        EXPECT_TRUE(prompter.done());
+        EXPECT_TRUE(modified);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(bytesOf(publicFile), publicBefore);
+        EXPECT_EQ(bytesOf(privateFile), privateBefore);
+    }
+    const FileDialogRequest& dialog = prompter.shown().at(0).request;
+    EXPECT_EQ(dialog.caption, DataFileTexts::kMergeICalendarPrivateTitle);
+    EXPECT_EQ(dialog.filter, DataFileTexts::kICalendarFilter);
+    EXPECT_EQ(dialog.mode, FileDialogRequest::Open);
+}
+
+// Stored, the merged entries are in the private file with what it had, the public file
+// is as it was, and the widget shows the new birthday at once.
+TEST_F(DataFileCommandsTest, ICalendarMergedIntoThePrivateListAndStoredIsShownByTheWidget)
+{
+    const QString publicFile = dataFile("verejne.dtx", "Eva", 45000.0);
+    const QString privateFile = dataFile("osobni.dtx", "Adam");
+    usePublic(publicFile);
+    usePrivate(privateFile);
+    const QString calendar = dir + "telefon.ics";
+    {
+        QFile f(calendar);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kPhoneCalendar);
+    }
+    const QByteArray publicBefore = bytesOf(publicFile);
+    auto form = make();
+    QTimer::singleShot(0, [] {
+        if (auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget()))
+            editor->close();
+    });
+    prompter.expectFile(calendar).expectMessage("").expectMessage(EventFormTexts::kSaveQuestion, Answer::Yes);
+    log.clear();
+    action(*form, "MergeICalendarIntoPrivateDataFile")->trigger();
+    EXPECT_TRUE(prompter.done());
+    const QList<TAnniversary> entries = ReadDataFile(bytesOf(privateFile)).entries;
+    QStringList names;
+    for (const TAnniversary& e : entries)
+        names.append(e.Name + u' ' + DayNumber::toDate(e.Date).toString(Qt::ISODate));
+    EXPECT_EQ(names, (QStringList { "Adam 1990-03-05", "Cyril 1980-03-05", "Zubař 2025-03-10" }));
+    EXPECT_EQ(entries.at(2).Kind, akReminder);
+    EXPECT_EQ(bytesOf(publicFile), publicBefore);
+    EXPECT_EQ(log, QStringList { "render 2025-03-05" });
+    EXPECT_TRUE(today().contains("Cyril"));
+}
+
+// A file that is no calendar, or cannot be read, ends the command with its reason and
+// the file's name: no overview, nothing written.
+TEST_F(DataFileCommandsTest, ICalendarMergeOfAFileThatIsNoCalendarEndsBeforeTheOverview)
+{
+    const QString privateFile = dataFile("osobni.dtx", "Adam");
+    usePrivate(privateFile);
+    const QByteArray privateBefore = bytesOf(privateFile);
+    const QString notCalendar = dir + "dopis.ics";
+    {
+        QFile f(notCalendar);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Milá Evo,\r\nposílám fotky.\r\n");
+    }
+    const struct {
+        QString file;
+        QString reason;
+    } cases[] = {
+        { notCalendar, QString::fromUtf16(kIcsNotICalendar) },
+        { dir + "neni-tu.ics", "neni-tu.ics" },
+        { dir, "" },
+    };
+    auto form = make();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget())) {
+                opened = true;
+                editor->close();
+            }
+        });
+        prompter.expectFile(c.file).expectMessage("");
+        action(*form, "MergeICalendarIntoPrivateDataFile")->trigger();
+        EXPECT_TRUE(prompter.done());
+        EXPECT_FALSE(opened);
+        const QString said = prompter.messages().last();
+        EXPECT_TRUE(said.contains(
+            QFileInfo(c.file).fileName().isEmpty() ? QDir(c.file).dirName() : QFileInfo(c.file).fileName()))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+        EXPECT_EQ(bytesOf(privateFile), privateBefore);
+    }
 }
 
 // "&Upravit" of the packages window opens the selected package in the overview.

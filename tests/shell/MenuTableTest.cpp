@@ -47,8 +47,8 @@ protected:
     }
 };
 
-// The order and the texts of the context menu; the commands that come with later work
-// are shown but disabled, the maintenance items and the keyboard's menu item not at all.
+// The order and the texts of the context menu; the commands without a handler would be
+// shown disabled; the maintenance items and the keyboard's menu item are not shown.
 TEST_F(MenuTableTest, TheContextMenuAsTheUserSeesIt)
 {
     const QStringList expected {
@@ -71,8 +71,8 @@ TEST_F(MenuTableTest, TheContextMenuAsTheUserSeesIt)
         "  -",
         "  Sloučení osobních svátků a výročí...",
         "  Sloučení veřejných svátků a výročí....",
-        "  Sloučení osobních svátků a výročí s kalendářem (iCalendar)... [off]",
-        "  Sloučení veřejných svátků a výročí s kalendářem (iCalendar)... [off]",
+        "  Sloučení osobních svátků a výročí s kalendářem (iCalendar)...",
+        "  Sloučení veřejných svátků a výročí s kalendářem (iCalendar)...",
         "-",
         "&Minimalizovat\tEsc",
         "&Přehled výročí\tReturn",
