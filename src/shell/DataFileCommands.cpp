@@ -98,9 +98,9 @@ void TMainForm::BrowseForDataFile(bool isPublic)
                 // The engine reads the chosen file now; one it cannot read fails here.
                 ReloadOccurrences(DisplayedDate());
                 RenderDayPanel(true);
+                // Where the computer's settings may not be changed, the user's own keep it.
                 if (isPublic)
-                    FServices.settings->store().localMachine().writeString(
-                        RegistryKeys::kProgram, DataFileSettings::kPublicValue, locations.GetPublicDataFile());
+                    locations.StorePublicDataFile();
                 else
                     FServices.settings->store().currentUser().writeString(
                         RegistryKeys::kProgram, DataFileSettings::kPrivateValue, locations.GetPrivateDataFile());

@@ -160,6 +160,32 @@ TEST_F(DataFileCommandsTest, BrowsePrivateToAFileNotThereYetShowsNoPrivateEntrie
     EXPECT_EQ(storedPrivate(), dir + "jiny.dtx");
 }
 
+// A user who may not change the settings of the whole computer keeps the public file
+// chosen in the own settings, is told once what an administrator can do, and the widget
+// shows that file's entries at once and at the next start.
+TEST_F(DataFileCommandsTest, BrowsePublicWithoutAnAdministratorKeepsTheChoiceInTheUsersSettings)
+{
+    usePublic(dataFile("verejne.dtx", "Eva"));
+    machine.setReadOnly(QStringLiteral("Permission denied"));
+    auto form = make();
+    const QString chosen = dataFile("spolecne.dtx", "Jana Nová");
+    prompter.expectFile(chosen).expectMessage("");
+    action(*form, "BrowseForPublicDataFile")->trigger();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_TRUE(prompter.messages().last().contains("PublicDataFile")) << prompter.messages().last().toStdString();
+    EXPECT_TRUE(today().contains("Jana Nová")) << today().toStdString();
+    EXPECT_EQ(settings.locations().publicDataFile(), chosen);
+    EXPECT_EQ(user.readString(RegistryKeys::kProgram, "PublicDataFile"), chosen);
+    EXPECT_EQ(storedPublic(), dir + "verejne.dtx") << "the machine's settings are as they were";
+
+    // Once said is enough.
+    prompter.expectFile(dataFile("jine.dtx", "Petr"));
+    action(*form, "BrowseForPublicDataFile")->trigger();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(user.readString(RegistryKeys::kProgram, "PublicDataFile"), dir + "jine.dtx");
+    EXPECT_TRUE(today().contains("Petr"));
+}
+
 // The other data file, under another spelling or through a link, is refused with the
 // warning, and the dialog comes again; a cancel then brings the previous file back.
 TEST_F(DataFileCommandsTest, TheOtherDataFileUnderAnotherNameIsRefusedAndTheDialogComesAgain)
@@ -220,15 +246,6 @@ TEST_F(DataFileCommandsTest, AnUnusableChoiceSilentlyKeepsThePreviousFile)
     EXPECT_EQ(settings.locations().publicDataFile(), publicFile);
     EXPECT_EQ(storedPublic(), publicFile);
     EXPECT_TRUE(today().contains("Eva"));
-
-    // The machine-wide settings cannot be written (most users may not).
-    machine.setReadOnly(QStringLiteral("Přístup odepřen"));
-    prompter.expectFile(dataFile("jiny.dtx", "Petr"));
-    action(*form, "BrowseForPublicDataFile")->trigger();
-    EXPECT_EQ(prompter.messages(), QStringList());
-    EXPECT_EQ(settings.locations().publicDataFile(), publicFile);
-    EXPECT_TRUE(today().contains("Eva"));
-    EXPECT_FALSE(today().contains("Petr"));
 
     // Cancel: the same file, read again.
     log.clear();
