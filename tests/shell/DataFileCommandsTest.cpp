@@ -681,8 +681,16 @@ TEST_F(DataFileCommandsTest, UpravitOpensTheSelectedPackageInTheOverview)
     QString caption;
     QStringList names;
     QTimer poll;
+    int ticks = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
+        // Should a button do nothing, the windows are closed and the test fails at once
+        // instead of waiting for its time limit.
+        if (++ticks > 500) {
+            if (modal)
+                modal->close();
+            return;
+        }
         if (auto* editor = qobject_cast<TEventForm*>(modal)) {
             caption = editor->windowTitle();
             const EntryTable& table = editor->document().table();
