@@ -64,15 +64,29 @@ protected:
         return form;
     }
 
-    // A data file with a birthday today (5 March) of `person`.
-    QString dataFile(const QString& name, const QString& person, std::optional<double> header = std::nullopt)
+    // A file of the test's folder with these bytes.
+    QString fileWith(const QString& name, QByteArrayView bytes)
     {
         const QString path = dir + name;
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(WriteDataFile(std::nullopt, header,
-            { TAnniversary { std::int32_t(DayNumber::fromDate(QDate(1990, 3, 5))), akBirthday, person, false } }));
+        f.write(bytes.data(), bytes.size());
         return path;
+    }
+    // A data file with a birthday today (5 March) of `person`.
+    QString dataFile(const QString& name, const QString& person, std::optional<double> header = std::nullopt)
+    {
+        return fileWith(name,
+            WriteDataFile(std::nullopt, header,
+                { TAnniversary { std::int32_t(DayNumber::fromDate(QDate(1990, 3, 5))), akBirthday, person, false } }));
+    }
+    // The public and the private data file in use, with Eva's and Adam's birthdays.
+    void useEvaAndAdam(QString& publicFile, QString& privateFile)
+    {
+        publicFile = dataFile("verejne.dtx", "Eva", 45000.0);
+        privateFile = dataFile("osobni.dtx", "Adam");
+        usePublic(publicFile);
+        usePrivate(privateFile);
     }
     void usePrivate(const QString& path) { user.writeString(RegistryKeys::kProgram, "PrivateDataFile", path); }
     void usePublic(const QString& path) { machine.writeString(RegistryKeys::kProgram, "PublicDataFile", path); }
@@ -85,6 +99,19 @@ protected:
     std::optional<QString> storedPublic() const
     {
         return stored.settings.store().localMachine().readString(RegistryKeys::kProgram, "PublicDataFile");
+    }
+    // The overview's rows with a name: the name, with `withKind` a space and the first
+    // letter of its kind, then "+" for a public row.
+    static QStringList rowsOf(const EntryTable& table, bool withKind = false)
+    {
+        QStringList rows;
+        for (int r = 0; r < table.rows(); ++r) {
+            const QString name = table.cell(r, EntryTable::ColName);
+            if (!name.isEmpty())
+                rows.append(name + (withKind ? u' ' + table.cell(r, EntryTable::ColType).left(1) : QString())
+                    + (table.cell(r, EntryTable::ColFlag) == PublicFlag() ? "+" : ""));
+        }
+        return rows;
     }
     static QByteArray bytesOf(const QString& path)
     {
@@ -233,10 +260,7 @@ TEST_F(DataFileCommandsTest, AnUnusableChoiceSilentlyKeepsThePreviousFile)
 {
     const QString publicFile = dataFile("verejne.dtx", "Eva");
     usePublic(publicFile);
-    QFile junk(dir + "obrazek.dtx");
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("GIF89a, no data file at all");
-    junk.close();
+    fileWith("obrazek.dtx", "GIF89a, no data file at all");
     auto form = make();
 
     prompter.expectFile(dir + "obrazek.dtx");
@@ -396,11 +420,9 @@ TEST_F(DataFileCommandsTest, PackagesWindowThenTheWidgetFollowsTheSwitchedPackag
 // order of each command, marked changed; leaving without storing writes nothing.
 TEST_F(DataFileCommandsTest, ImportAndMergeShowTheFilesInTheirOrderAndWriteNothingUntilStored)
 {
-    const QString publicFile = dataFile("verejne.dtx", "Eva", 45000.0);
-    const QString privateFile = dataFile("osobni.dtx", "Adam");
+    QString publicFile, privateFile;
+    useEvaAndAdam(publicFile, privateFile);
     const QString chosen = dataFile("stary.dat", "Cyril");
-    usePublic(publicFile);
-    usePrivate(privateFile);
     const QByteArray publicBefore = bytesOf(publicFile);
     const QByteArray privateBefore = bytesOf(privateFile);
     auto form = make();
@@ -421,12 +443,7 @@ TEST_F(DataFileCommandsTest, ImportAndMergeShowTheFilesInTheirOrderAndWriteNothi
             auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget());
             ASSERT_NE(editor, nullptr);
             modified = editor->isModified();
-            const EntryTable& table = editor->document().table();
-            for (int r = 0; r < table.rows(); ++r) {
-                const QString name = table.cell(r, EntryTable::ColName);
-                if (!name.isEmpty())
-                    rows.append(name + (table.cell(r, EntryTable::ColFlag) == PublicFlag() ? "+" : ""));
-            }
+            rows = rowsOf(editor->document().table());
             editor->close();
         });
         prompter.expectFile(chosen).expectMessage(EventFormTexts::kSaveQuestion, Answer::No);
@@ -444,10 +461,8 @@ TEST_F(DataFileCommandsTest, ImportAndMergeShowTheFilesInTheirOrderAndWriteNothi
 // entries, the public one keeps its own and its header date, and the widget shows it.
 TEST_F(DataFileCommandsTest, ImportIntoThePrivateListStoredReplacesThePrivateFileAndTheWidgetShowsIt)
 {
-    const QString publicFile = dataFile("verejne.dtx", "Eva", 45000.0);
-    const QString privateFile = dataFile("osobni.dtx", "Adam");
-    usePublic(publicFile);
-    usePrivate(privateFile);
+    QString publicFile, privateFile;
+    useEvaAndAdam(publicFile, privateFile);
     auto form = make();
     ASSERT_TRUE(today().contains("Adam"));
     QTimer::singleShot(0, [] {
@@ -476,19 +491,9 @@ TEST_F(DataFileCommandsTest, AnUnreadableChosenFileEndsTheImportAndABrokenDataFi
 {
     const QString privateFile = dataFile("osobni.dtx", "Adam");
     usePrivate(privateFile);
-    const QString broken = dir + "verejne.dtx";
-    {
-        QFile f(broken);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("\x07 not a data file");
-    }
+    const QString broken = fileWith("verejne.dtx", "\x07 not a data file");
     usePublic(broken);
-    const QString chosen = dir + "rozbity.dat";
-    {
-        QFile f(chosen);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("\x09 nor this");
-    }
+    const QString chosen = fileWith("rozbity.dat", "\x09 nor this");
     // The widget names the broken public file when it starts.
     prompter.expectMessage("");
     auto form = make();
@@ -532,16 +537,9 @@ const char kPhoneCalendar[] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Telef
 // already is not taken again, and nothing is written until the user stores.
 TEST_F(DataFileCommandsTest, ICalendarMergeJoinsTheChosenListAndNamesWhatItPassedOver)
 {
-    const QString publicFile = dataFile("verejne.dtx", "Eva", 45000.0);
-    const QString privateFile = dataFile("osobni.dtx", "Adam");
-    usePublic(publicFile);
-    usePrivate(privateFile);
-    const QString calendar = dir + "telefon.ics";
-    {
-        QFile f(calendar);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kPhoneCalendar);
-    }
+    QString publicFile, privateFile;
+    useEvaAndAdam(publicFile, privateFile);
+    const QString calendar = fileWith("telefon.ics", kPhoneCalendar);
     const QByteArray publicBefore = bytesOf(publicFile);
     const QByteArray privateBefore = bytesOf(privateFile);
     const QString timed = QString::fromUtf16(kIcsSkipTimed);
@@ -567,13 +565,7 @@ TEST_F(DataFileCommandsTest, ICalendarMergeJoinsTheChosenListAndNamesWhatItPasse
             auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget());
             ASSERT_NE(editor, nullptr);
             modified = editor->isModified();
-            const EntryTable& table = editor->document().table();
-            for (int r = 0; r < table.rows(); ++r) {
-                const QString name = table.cell(r, EntryTable::ColName);
-                if (!name.isEmpty())
-                    rows.append(name + u' ' + table.cell(r, EntryTable::ColType).left(1)
-                        + (table.cell(r, EntryTable::ColFlag) == PublicFlag() ? "+" : ""));
-            }
+            rows = rowsOf(editor->document().table(), true);
             editor->close();
         });
         prompter.expectFile(calendar).expectMessage(c.said).expectMessage(EventFormTexts::kSaveQuestion, Answer::No);
@@ -594,16 +586,9 @@ TEST_F(DataFileCommandsTest, ICalendarMergeJoinsTheChosenListAndNamesWhatItPasse
 // is as it was, and the widget shows the new birthday at once.
 TEST_F(DataFileCommandsTest, ICalendarMergedIntoThePrivateListAndStoredIsShownByTheWidget)
 {
-    const QString publicFile = dataFile("verejne.dtx", "Eva", 45000.0);
-    const QString privateFile = dataFile("osobni.dtx", "Adam");
-    usePublic(publicFile);
-    usePrivate(privateFile);
-    const QString calendar = dir + "telefon.ics";
-    {
-        QFile f(calendar);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kPhoneCalendar);
-    }
+    QString publicFile, privateFile;
+    useEvaAndAdam(publicFile, privateFile);
+    const QString calendar = fileWith("telefon.ics", kPhoneCalendar);
     const QByteArray publicBefore = bytesOf(publicFile);
     auto form = make();
     QTimer::singleShot(0, [] {
@@ -632,12 +617,7 @@ TEST_F(DataFileCommandsTest, ICalendarMergeOfAFileThatIsNoCalendarEndsBeforeTheO
     const QString privateFile = dataFile("osobni.dtx", "Adam");
     usePrivate(privateFile);
     const QByteArray privateBefore = bytesOf(privateFile);
-    const QString notCalendar = dir + "dopis.ics";
-    {
-        QFile f(notCalendar);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Milá Evo,\r\nposílám fotky.\r\n");
-    }
+    const QString notCalendar = fileWith("dopis.ics", "Milá Evo,\r\nposílám fotky.\r\n");
     const struct {
         QString file;
         QString reason;
