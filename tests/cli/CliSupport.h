@@ -1,7 +1,14 @@
 #pragma once
+#include "platform/DayNumber.h"
+#include "platform/ValueStream.h"
+
+#include <QDate>
+#include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 // Runs the built datorka-cli with the given arguments and optional standard input.
 struct CliRun {
@@ -36,4 +43,28 @@ inline CliRun runCli(const QStringList& args, const QByteArray& input = {}, cons
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// A data file in the stored format, written here without the program's own writer, so a
+// fault in that writer cannot hide one in the reader.
+struct CliEntry {
+    QDate date;
+    int kind;
+    QString name;
+};
+
+inline void writeDataFile(const QString& path, const QList<CliEntry>& entries)
+{
+    QByteArray out;
+    ValueWriter w(out);
+    w.writeListBegin();
+    for (const CliEntry& e : entries) {
+        w.writeInteger(static_cast<std::int32_t>(DayNumber::fromDate(e.date)));
+        w.writeInt8(static_cast<std::int8_t>(e.kind));
+        w.writeString(e.name);
+    }
+    w.writeListEnd();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(out);
 }

@@ -10,28 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Entry {
-    QDate date;
-    int kind;
-    QString name;
-};
-
-void writeDataFile(const QString& path, const QList<Entry>& entries)
-{
-    QByteArray out;
-    ValueWriter w(out);
-    w.writeListBegin();
-    for (const Entry& e : entries) {
-        w.writeInteger(static_cast<std::int32_t>(DayNumber::fromDate(e.date)));
-        w.writeInt8(static_cast<std::int8_t>(e.kind));
-        w.writeString(e.name);
-    }
-    w.writeListEnd();
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(out);
-}
-
 class CliEngine : public ::testing::Test {
 protected:
     void SetUp() override
