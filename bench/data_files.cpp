@@ -5,6 +5,7 @@
 //   save  (SaveEntries: encode the rows, temporary file, flush to the disk, backup and
 //         renames)  vs  create a file, write the same bytes, flush it to the disk.
 // Run: build/bench/bench_data_files --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "ManyEntries.h"
 #include "data/DataFile.h"
 #include "data/EntryDocument.h"
 #include "platform/Clock.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -31,21 +31,7 @@ struct Files {
 
     Files()
     {
-        static const char16_t* const czech[] = { u"Jiří Dvořák", u"Žofie Černá", u"Štěpán Růžička", u"Věra Kšírová",
-            u"Výročí svatby", u"Oběd u babičky" };
-        static const char* const plain[]
-            = { "Jan Novak", "Eva Mala", "Petr Svoboda", "Anna Horak", "Company party", "Dentist" };
-        QRandomGenerator rng(20240615);
-        QList<TAnniversary> entries;
-        entries.reserve(kEntries);
-        for (int i = 0; i < kEntries; ++i) {
-            TAnniversary e;
-            e.Kind = static_cast<TAnniversaryKind>(rng.bounded(5));
-            e.Date = e.Kind == akNameDay ? 0 : 2 + rng.bounded(45000);
-            e.Name = i % 3 == 0 ? QString::fromUtf16(czech[rng.bounded(6)]) + QString::number(i)
-                                : QString::fromLatin1(plain[rng.bounded(6)]) + QString::number(i);
-            entries.append(e);
-        }
+        const QList<TAnniversary> entries = bench::ManyEntries(kEntries);
         bytes = WriteDataFile(std::nullopt, 38353.0, entries);
         QFile f(input);
         f.open(QIODevice::WriteOnly);

@@ -7,6 +7,7 @@
 //   scroll (one page down, until the grid has painted).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_editor --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true
+#include "../ManyEntries.h"
 #include "calendar/NameDayCalendar.h"
 #include "data/DataFile.h"
 #include "data/DataFileLocations.h"
@@ -23,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
-#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,21 +38,7 @@ struct Files final : DataFileLocations {
 
     Files()
     {
-        static const char16_t* const czech[] = { u"Jiří Dvořák", u"Žofie Černá", u"Štěpán Růžička", u"Věra Kšírová",
-            u"Výročí svatby", u"Oběd u babičky" };
-        static const char* const plain[]
-            = { "Jan Novak", "Eva Mala", "Petr Svoboda", "Anna Horak", "Company party", "Dentist" };
-        QRandomGenerator rng(20240615);
-        QList<TAnniversary> entries;
-        entries.reserve(kEntries);
-        for (int i = 0; i < kEntries; ++i) {
-            TAnniversary e;
-            e.Kind = static_cast<TAnniversaryKind>(rng.bounded(5));
-            e.Date = e.Kind == akNameDay ? 0 : 2 + rng.bounded(45000);
-            e.Name = i % 3 == 0 ? QString::fromUtf16(czech[rng.bounded(6)]) + QString::number(i)
-                                : QString::fromLatin1(plain[rng.bounded(6)]) + QString::number(i);
-            entries.append(e);
-        }
+        const QList<TAnniversary> entries = bench::ManyEntries(kEntries);
         QFile f(privateFile);
         f.open(QIODevice::WriteOnly);
         f.write(WriteDataFile(std::nullopt, std::nullopt, entries));
