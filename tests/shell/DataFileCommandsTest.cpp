@@ -73,12 +73,13 @@ protected:
         f.write(bytes.data(), bytes.size());
         return path;
     }
-    // A data file with a birthday today (5 March) of `person`.
-    QString dataFile(const QString& name, const QString& person, std::optional<double> header = std::nullopt)
+    // A data file with a birthday today (5 March) of `person`, born in `born`.
+    QString dataFile(
+        const QString& name, const QString& person, std::optional<double> header = std::nullopt, int born = 1990)
     {
         return fileWith(name,
             WriteDataFile(std::nullopt, header,
-                { TAnniversary { std::int32_t(DayNumber::fromDate(QDate(1990, 3, 5))), akBirthday, person, false } }));
+                { TAnniversary { std::int32_t(DayNumber::fromDate(QDate(born, 3, 5))), akBirthday, person, false } }));
     }
     // The public and the private data file in use, with Eva's and Adam's birthdays.
     void useEvaAndAdam(QString& publicFile, QString& privateFile)
@@ -382,11 +383,7 @@ TEST_F(DataFileCommandsTest, ExportOverTheOtherDataFileIsRefused)
 // Alt+B: the packages window, modal; what is switched there shows when it closes.
 TEST_F(DataFileCommandsTest, PackagesWindowThenTheWidgetFollowsTheSwitchedPackage)
 {
-    QFile package(dir + "Rodina.imp");
-    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
-    package.write(WriteDataFile(std::nullopt, std::nullopt,
-        { TAnniversary { std::int32_t(DayNumber::fromDate(QDate(1950, 3, 5))), akBirthday, "Děda", false } }));
-    package.close();
+    dataFile("Rodina.imp", "Děda", std::nullopt, 1950);
     auto form = make();
     ASSERT_TRUE(today().contains("Děda"));
 
@@ -652,11 +649,7 @@ TEST_F(DataFileCommandsTest, ICalendarMergeOfAFileThatIsNoCalendarEndsBeforeTheO
 // "&Upravit" of the packages window opens the selected package in the overview.
 TEST_F(DataFileCommandsTest, UpravitOpensTheSelectedPackageInTheOverview)
 {
-    QFile package(dir + "Rodina.imp");
-    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
-    package.write(WriteDataFile(std::nullopt, std::nullopt,
-        { TAnniversary { std::int32_t(DayNumber::fromDate(QDate(1950, 3, 5))), akBirthday, "Děda", false } }));
-    package.close();
+    dataFile("Rodina.imp", "Děda", std::nullopt, 1950);
     auto form = make();
     QString caption;
     QStringList names;
