@@ -28,8 +28,16 @@ constexpr int H = kSkinHeight;
 // The text rotation: 18 degrees in 16.16 fixed point about the picture's centre.
 constexpr double kC = 62328.0 / 65536.0;
 constexpr double kS = 20251.0 / 65536.0;
-constexpr double kCx = W / 2;
-constexpr double kCy = H / 2;
+
+// The picture drawn at `scale` pixels per pixel of the 1x skin (1 or 2). The rotation
+// turns the finished picture about its own centre pixel, so the centre depends on it.
+struct Frame {
+    int scale = 1;
+    int width() const { return W * scale; }
+    int height() const { return H * scale; }
+    double cx() const { return (W * scale) / 2; }
+    double cy() const { return (H * scale) / 2; }
+};
 
 // Upright geometry, in text-picture coordinates (the text column spans x 49..199,
 // y 50..237).
@@ -45,24 +53,29 @@ struct Rgb {
 
 // Text-picture coordinates (pixel index space) -> skin pixel index space: the inverse
 // of the sampling in the rotation.
-QTransform frameToOutput()
+QTransform frameToOutput(const Frame& frame)
 {
+    const double cx = frame.cx(), cy = frame.cy();
     const double d = kC * kC + kS * kS;
     const double m11 = kC / d, m21 = kS / d, m12 = -kS / d, m22 = kC / d;
-    return QTransform(m11, m12, m21, m22, kCx - (m11 * kCx + m21 * kCy), kCy - (m12 * kCx + m22 * kCy));
+    return QTransform(m11, m12, m21, m22, cx - (m11 * cx + m21 * cy), cy - (m12 * cx + m22 * cy));
 }
 
-// Skin pixel -> text-picture position, as the rotation samples it.
-QPointF outputToFrame(double x, double y)
+// Skin pixel -> text-picture position, as the rotation samples it (in the frame's pixels).
+QPointF outputToFrame(const Frame& frame, double x, double y)
 {
-    return { kCx + kC * (x - kCx) - kS * (y - kCy), kCy + kS * (x - kCx) + kC * (y - kCy) };
+    const double cx = frame.cx(), cy = frame.cy();
+    return { cx + kC * (x - cx) - kS * (y - cy), cy + kS * (x - cx) + kC * (y - cy) };
 }
 
 // Painter transform for the supersampled canvas: pixel areas [i, i + 1) on both sides.
-QTransform painterTransform()
+// The geometry is given in 1x areas; a larger frame first scales them, as the painter of
+// the text picture does.
+QTransform painterTransform(const Frame& frame)
 {
-    return QTransform::fromTranslate(-0.5, -0.5) * frameToOutput() * QTransform::fromTranslate(0.5, 0.5)
-        * QTransform::fromScale(kScale, kScale);
+    const QTransform toFrame = QTransform::fromTranslate(-0.5, -0.5) * frameToOutput(frame)
+        * QTransform::fromTranslate(0.5, 0.5) * QTransform::fromScale(kScale, kScale);
+    return frame.scale == 1 ? toFrame : QTransform::fromScale(frame.scale, frame.scale) * toFrame;
 }
 
 // Deterministic noise, the same on every machine.
@@ -311,18 +324,23 @@ int nearest(const std::vector<QRgb>& palette, int first, QRgb c)
     }
     return best;
 }
-} // namespace
+enum Kind { Outside, Board, Metal, Paper };
 
-int main(int argc, char** argv)
+struct Drawn {
+    std::vector<Kind> kind;
+    std::vector<QRgb> pixel;
+};
+
+// Draws the clipboard in the frame's pixels. With an outline (the 1x kinds) a pixel is
+// outside exactly where its 1x pixel is: the window's shape is cut in 1x pixels, and a
+// magenta pixel inside it would show as a pink speck.
+Drawn drawSkin(const Frame& frame, const std::vector<Kind>* outline)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: datorka-skin OUT.png\n");
-        return 2;
-    }
-    const QTransform toCanvas = painterTransform();
+    const int w = frame.width(), h = frame.height(), s = frame.scale;
+    const QTransform toCanvas = painterTransform(frame);
 
     // Colour layer, supersampled, on transparent.
-    QImage colour(W * kScale, H * kScale, QImage::Format_ARGB32_Premultiplied);
+    QImage colour(w * kScale, h * kScale, QImage::Format_ARGB32_Premultiplied);
     colour.fill(Qt::transparent);
     {
         QPainter p(&colour);
@@ -333,7 +351,7 @@ int main(int argc, char** argv)
         drawClip(p);
     }
     // Class layer: red = paper, green = metal clip; the rest of the clipboard is board.
-    QImage classes(W * kScale, H * kScale, QImage::Format_RGB32);
+    QImage classes(w * kScale, h * kScale, QImage::Format_RGB32);
     classes.fill(Qt::black);
     {
         QPainter p(&classes);
@@ -348,11 +366,10 @@ int main(int argc, char** argv)
         p.strokePath(wirePath(), QPen(QColor(0, 255, 0), 3.6, Qt::SolidLine, Qt::RoundCap));
     }
 
-    enum Kind { Outside, Board, Metal, Paper };
-    std::vector<Kind> kind(std::size_t(W * H), Outside);
-    std::vector<QRgb> pixel(std::size_t(W * H), qRgb(255, 0, 255));
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
+    Drawn d { std::vector<Kind>(std::size_t(w * h), Outside),
+        std::vector<QRgb>(std::size_t(w * h), qRgb(255, 0, 255)) };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
             double a = 0, r = 0, g = 0, b = 0, paper = 0, metal = 0;
             for (int sy = 0; sy < kScale; ++sy) {
                 const QRgb* row = reinterpret_cast<const QRgb*>(colour.constScanLine(y * kScale + sy));
@@ -368,11 +385,15 @@ int main(int argc, char** argv)
                 }
             }
             const double samples = kScale * kScale;
-            if (a / samples < 128)
+            if (outline ? (*outline)[std::size_t((y / s) * W + x / s)] == Outside : a / samples < 128)
                 continue; // magenta, cut hard
             // Un-premultiply: the edge keeps the clipboard's own colour, no magenta in it.
-            Rgb c { r * 255 / a, g * 255 / a, b * 255 / a };
-            const QPointF f = outputToFrame(x, y);
+            // A pixel the outline keeps but the finer drawing barely touches takes the rim.
+            Rgb c = a > 0 ? Rgb { r * 255 / a, g * 255 / a, b * 255 / a } : Rgb { 88, 54, 28 };
+            // Texture positions: fs in the frame's pixels for the fine grain, f in 1x
+            // pixels for the soft patterns, so both sizes show the same sheet.
+            const QPointF fs = outputToFrame(frame, x, y);
+            const QPointF f = s == 1 ? fs : (fs + QPointF(0.5, 0.5)) / s - QPointF(0.5, 0.5);
             Kind k = Board;
             if (metal / samples >= 128)
                 k = Metal;
@@ -380,44 +401,54 @@ int main(int argc, char** argv)
                 k = Paper;
             if (k == Paper) {
                 // Paper texture: soft blotches and fine fibres.
-                const double n = 0.6 * valueNoise(f.x() / 9, f.y() / 9, 1) + 0.4 * hash2(int(f.x()), int(f.y()), 2);
+                const double n = 0.6 * valueNoise(f.x() / 9, f.y() / 9, 1) + 0.4 * hash2(int(fs.x()), int(fs.y()), 2);
                 const double fibre = valueNoise(f.x() / 14, f.y() / 1.3, 3) > 0.82 ? -2.5 : 0;
-                const double d = (n - 0.5) * 5 + fibre;
-                c = { c.r + d, c.g + d, c.b + d * 1.4 };
+                const double dd = (n - 0.5) * 5 + fibre;
+                c = { c.r + dd, c.g + dd, c.b + dd * 1.4 };
             } else if (k == Board) {
                 // Hardboard grain, stretched along the board.
                 const double grain = valueNoise(f.x() / 30, f.y() / 2.2, 4) - 0.5;
                 const double speck = hash2(int(f.x() * 2), int(f.y() * 2), 5) - 0.5;
-                const double d = grain * 16 + speck * 5;
-                c = { c.r + d, c.g + d * 0.75, c.b + d * 0.5 };
+                const double dd = grain * 16 + speck * 5;
+                c = { c.r + dd, c.g + dd * 0.75, c.b + dd * 0.5 };
             }
-            kind[std::size_t(y * W + x)] = k;
-            pixel[std::size_t(y * W + x)] = qRgb(int(std::clamp(std::lround(c.r), 0L, 255L)),
+            d.kind[std::size_t(y * w + x)] = k;
+            d.pixel[std::size_t(y * w + x)] = qRgb(int(std::clamp(std::lround(c.r), 0L, 255L)),
                 int(std::clamp(std::lround(c.g), 0L, 255L)), int(std::clamp(std::lround(c.b), 0L, 255L)));
         }
     }
+    return d;
+}
 
-    // Nothing of the clipboard may touch the picture's edge: it would look cut off.
-    for (int x = 0; x < W; ++x)
-        for (int y : { 0, H - 1 })
-            if (kind[std::size_t(y * W + x)] != Outside) {
-                std::fprintf(stderr, "datorka-skin: the clipboard reaches the edge at (%d, %d)\n", x, y);
-                return 1;
-            }
-    for (int y = 0; y < H; ++y)
-        for (int x : { 0, W - 1 })
-            if (kind[std::size_t(y * W + x)] != Outside) {
-                std::fprintf(stderr, "datorka-skin: the clipboard reaches the edge at (%d, %d)\n", x, y);
-                return 1;
-            }
+// Nothing of the clipboard may touch the picture's edge: it would look cut off.
+bool clearOfTheEdge(const Drawn& d, int w, int h)
+{
+    auto outside = [&](int x, int y) {
+        if (d.kind[std::size_t(y * w + x)] == Outside)
+            return true;
+        std::fprintf(stderr, "datorka-skin: the clipboard reaches the edge at (%d, %d)\n", x, y);
+        return false;
+    };
+    for (int x = 0; x < w; ++x)
+        for (int y : { 0, h - 1 })
+            if (!outside(x, y))
+                return false;
+    for (int y = 0; y < h; ++y)
+        for (int x : { 0, w - 1 })
+            if (!outside(x, y))
+                return false;
+    return true;
+}
 
-    // Palette: magenta, then board and clip colours, then paper colours.
+// Palette: magenta, then board and clip colours, then paper colours.
+QImage toIndexed(const Drawn& d, int w, int h)
+{
     std::map<QRgb, int> solidColours, paperColours;
-    for (std::size_t i = 0; i < pixel.size(); ++i) {
-        if (kind[i] == Paper)
-            ++paperColours[pixel[i]];
-        else if (kind[i] != Outside)
-            ++solidColours[pixel[i]];
+    for (std::size_t i = 0; i < d.pixel.size(); ++i) {
+        if (d.kind[i] == Paper)
+            ++paperColours[d.pixel[i]];
+        else if (d.kind[i] != Outside)
+            ++solidColours[d.pixel[i]];
     }
     const std::vector<QRgb> solid = medianCut(solidColours, kSkinFirstPaperIndex - 1);
     const std::vector<QRgb> paper = medianCut(paperColours, 256 - kSkinFirstPaperIndex);
@@ -428,23 +459,51 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < paper.size(); ++i)
         table[qsizetype(kSkinFirstPaperIndex + int(i))] = paper[i];
 
-    QImage out(W, H, QImage::Format_Indexed8);
+    QImage out(w, h, QImage::Format_Indexed8);
     out.setColorTable(table);
-    for (int y = 0; y < H; ++y) {
+    for (int y = 0; y < h; ++y) {
         uchar* row = out.scanLine(y);
-        for (int x = 0; x < W; ++x) {
-            const std::size_t i = std::size_t(y * W + x);
-            if (kind[i] == Outside)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = std::size_t(y * w + x);
+            if (d.kind[i] == Outside)
                 row[x] = kSkinTransparentIndex;
-            else if (kind[i] == Paper)
-                row[x] = uchar(nearest(paper, kSkinFirstPaperIndex, pixel[i]));
+            else if (d.kind[i] == Paper)
+                row[x] = uchar(nearest(paper, kSkinFirstPaperIndex, d.pixel[i]));
             else
-                row[x] = uchar(nearest(solid, 1, pixel[i]));
+                row[x] = uchar(nearest(solid, 1, d.pixel[i]));
         }
     }
-    if (!out.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "datorka-skin: cannot write %s\n", argv[1]);
+    return out;
+}
+
+bool save(const QImage& picture, const char* path)
+{
+    if (picture.save(QString::fromLocal8Bit(path), "PNG"))
+        return true;
+    std::fprintf(stderr, "datorka-skin: cannot write %s\n", path);
+    return false;
+}
+} // namespace
+
+// Writes the 1x skin and, when a second file is named, the same clipboard drawn at
+// twice the pixels for screens scaled by 2.
+int main(int argc, char** argv)
+{
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: datorka-skin OUT.png [OUT-2x.png]\n");
+        return 2;
+    }
+    const Frame single;
+    const Drawn one = drawSkin(single, nullptr);
+    if (!clearOfTheEdge(one, single.width(), single.height()))
         return 1;
+    if (!save(toIndexed(one, single.width(), single.height()), argv[1]))
+        return 1;
+    if (argc == 3) {
+        const Frame twice { 2 };
+        const Drawn two = drawSkin(twice, &one.kind);
+        if (!save(toIndexed(two, twice.width(), twice.height()), argv[2]))
+            return 1;
     }
     return 0;
 }

@@ -14,7 +14,7 @@
 
 namespace {
 const char* const kPanelUsage = "panel [--public FILE] [--private FILE] [--packages DIR] DATE";
-const char* const kRenderUsage = "render [--public FILE] [--private FILE] [--packages DIR] DATE OUT.png";
+const char* const kRenderUsage = "render [--public FILE] [--private FILE] [--packages DIR] [--scale 1|2] DATE OUT.png";
 
 void noOptionsLeft(const CliContext& ctx, const char* usage)
 {
@@ -36,7 +36,8 @@ struct Rendered {
     QImage picture;
 };
 
-Rendered renderDay(CliContext& ctx, CliLocations& s, QDate date, bool finish)
+// finish: blend onto the skin drawn for `scale` (1, or 2 for a screen scaled by 2).
+Rendered renderDay(CliContext& ctx, CliLocations& s, QDate date, bool finish, int scale = 1)
 {
     OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
     engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
@@ -48,7 +49,7 @@ Rendered renderDay(CliContext& ctx, CliLocations& s, QDate date, bool finish)
     DayPanel panel(ctx.regional);
     panel.setFont(windowFont());
     if (finish)
-        panel.setSkin(LoadSkin());
+        panel.setSkin(LoadSkin(scale));
     QImage picture = panel.Render(date, int(tag), ctx.calendar, source);
     return { panel.items(), std::move(picture) };
 }
@@ -78,15 +79,25 @@ void addPanelCommands(QList<CliCommand>& commands)
             },
             true });
     commands.append({ "render",
-        "render [--public F] [--private F] [--packages DIR] DATE OUT.png  obrázek dne, jak ho ukazuje Datorka",
+        "render [--public F] [--private F] [--packages DIR] [--scale 1|2] DATE OUT.png  obrázek dne, jak ho ukazuje "
+        "Datorka (2: pro obrazovku se zvětšením 2)",
         [](CliContext& ctx) {
             CliLocations s = setUpLocations(ctx);
+            const QStringList scales = ctx.takeOption(QStringLiteral("--scale"));
             noOptionsLeft(ctx, kRenderUsage);
+            int scale = 1;
+            if (!scales.isEmpty()) {
+                if (scales.size() > 1 || (scales.first() != u'1' && scales.first() != u'2'))
+                    throw UsageError {
+                        QStringLiteral("--scale is 1 or 2\nusage: datorka-cli %1").arg(QString::fromUtf8(kRenderUsage))
+                    };
+                scale = scales.first().toInt();
+            }
             if (ctx.args.size() != 2)
                 throw UsageError { QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(kRenderUsage)) };
             const QDate date = CliContext::parseIsoDate(ctx.args.at(0));
             const QString path = ctx.args.at(1);
-            const Rendered r = renderDay(ctx, s, date, true);
+            const Rendered r = renderDay(ctx, s, date, true, scale);
             QImageWriter writer(path, "png");
             if (!writer.write(r.picture))
                 throw DatorkaError(QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString()));

@@ -46,10 +46,13 @@ int QtTextMeasurer::textHeight(const QString& text, int width, bool bold)
     return metrics.boundingRect(QRect(0, 0, width, 1 << 20), textFlags(false), PanelLineBreaks(text)).height();
 }
 
-QImage PaintDayPanel(const std::vector<DrawItem>& items, const QFont& font, QSize size)
+QImage PaintDayPanel(const std::vector<DrawItem>& items, const QFont& font, QSize size, int scale)
 {
-    QImage picture(size, QImage::Format_RGB32);
+    QImage picture(size * scale, QImage::Format_RGB32);
     picture.fill(Qt::white);
+    // The painter works in the logical pixels of the boxes and lays the text out there,
+    // as the measurer did; only the glyphs are drawn at the finer scale.
+    picture.setDevicePixelRatio(scale);
     QPainter p(&picture);
     QFont bold(font);
     bold.setBold(true);
@@ -71,5 +74,8 @@ void FinishDayPanel(QImage& text, const QImage& skin)
 {
     // A skin already in 24-bit colour is used as it is (no copy).
     const QImage working = skin.format() == QImage::Format_RGB32 ? skin : skin.convertToFormat(QImage::Format_RGB32);
+    // The turn works on pixels: a picture with twice the pixels turns about its own
+    // centre, on which the larger skin's sheet is drawn.
     RotateBlend(text, text, &working, -180);
+    text.setDevicePixelRatio(skin.devicePixelRatio());
 }

@@ -22,10 +22,13 @@ private:
 
 // The text picture: white, 24-bit colour (stored as RGB32), of the given size, with
 // the items drawn on it (transparent background, word wrap, each clipped to its box).
-QImage PaintDayPanel(const std::vector<DrawItem>& items, const QFont& font, QSize size);
+// At scale 2 it has twice the pixels (device pixel ratio 2): the same boxes and line
+// breaks, the letters drawn at twice the size rather than enlarged.
+QImage PaintDayPanel(const std::vector<DrawItem>& items, const QFont& font, QSize size, int scale = 1);
 
 // Finishes the panel: turns the text picture by 18 degrees and blends it onto the skin
-// (any format; converted to a 24-bit working copy). text becomes the finished picture.
+// (any format; converted to a 24-bit working copy) of the same scale. text becomes the
+// finished picture, with the skin's device pixel ratio.
 void FinishDayPanel(QImage& text, const QImage& skin);
 
 // Qt breaks lines at "\n"; the panel's texts separate lines by CR LF.

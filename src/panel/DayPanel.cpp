@@ -45,7 +45,9 @@ void DayPanel::setMeasurer(std::unique_ptr<TextMeasurer> measurer)
 QImage DayPanel::Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source)
 {
     std::vector<DrawItem> items = ComposeDayPanel(date, tag, calendar, source, FRegional, *FMeasurer);
-    QImage picture = PaintDayPanel(items, FFont, FSkin.isNull() ? QSize(kSkinWidth, kSkinHeight) : FSkin.size());
+    const int scale = FSkin.isNull() ? 1 : qRound(FSkin.devicePixelRatio());
+    const QSize size = FSkin.isNull() ? QSize(kSkinWidth, kSkinHeight) : FSkin.size() / scale;
+    QImage picture = PaintDayPanel(items, FFont, size, scale);
     if (!FWorkingSkin.isNull())
         FinishDayPanel(picture, FWorkingSkin);
     FItems = std::move(items);

@@ -31,7 +31,8 @@ public:
     explicit DayPanel(const Regional& regional);
     ~DayPanel();
 
-    // FSkin: the unchanged base of every render.
+    // FSkin: the unchanged base of every render. Its device pixel ratio is the scale the
+    // day is drawn at (LoadSkin(2) for a screen scaled by 2); the layout stays the same.
     void setSkin(const QImage& skin);
     const QImage& skin() const { return FSkin; }
     // The window's font; measuring follows it unless a measurer is set.

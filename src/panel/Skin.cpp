@@ -3,12 +3,19 @@
 
 #include <QBitmap>
 
-QImage LoadSkin()
+QImage LoadSkin(int scale)
 {
-    QImage skin(QStringLiteral(":/skin/skin.png"));
-    if (skin.isNull() || skin.width() != kSkinWidth || skin.height() != kSkinHeight)
+    QImage skin(scale == 2 ? QStringLiteral(":/skin/skin-2x.png") : QStringLiteral(":/skin/skin.png"));
+    if (scale < 1 || scale > 2 || skin.isNull() || skin.width() != kSkinWidth * scale
+        || skin.height() != kSkinHeight * scale)
         throw DatorkaError(QStringLiteral("Obrázek vzhledu (skin) chybí nebo je poškozen."));
+    skin.setDevicePixelRatio(scale);
     return skin;
+}
+
+int PanelScale(qreal devicePixelRatio)
+{
+    return devicePixelRatio >= 1.5 ? 2 : 1;
 }
 
 QRegion SkinShape(const QImage& picture)

@@ -359,6 +359,9 @@ void TMainForm::FormCreate()
         // The window keeps its own copy of the skin; its shape comes from it.
         FSkin = FServices.panel->Skin();
         FPicture = FSkin;
+        // Drawn for the screen the window comes up on; a later change shows at a paint.
+        FPanelRatio = devicePixelRatioF();
+        FServices.panel->setDevicePixelRatio(FPanelRatio);
         ApplyShape();
         RestorePosition();
         AutoStartItem->setChecked(false);
@@ -931,10 +934,29 @@ void TMainForm::showError(const QString& text)
 void TMainForm::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (FPicture.isNull())
+    const qreal ratio = devicePixelRatioF();
+    if (FPicture.isNull()) {
         p.fillRect(rect(), Qt::white);
-    else
+    } else {
+        // A picture drawn for another ratio is scaled smoothly until its redraw.
+        if (!qFuzzyCompare(FPicture.devicePixelRatio(), ratio))
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(0, 0, FPicture);
+    }
+    // Moved to a screen of another scale (or the scale changed): the day is drawn again
+    // for it, after this paint.
+    if (!qFuzzyCompare(ratio, FPanelRatio)) {
+        FPanelRatio = ratio;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Command([this] {
+                    if (FServices.panel->setDevicePixelRatio(FPanelRatio))
+                        RenderDayPanel(true);
+                });
+            },
+            Qt::QueuedConnection);
+    }
     if (!FPainted) {
         FPainted = true;
         QMetaObject::invokeMethod(this, &TMainForm::firstPainted, Qt::QueuedConnection);

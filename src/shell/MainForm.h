@@ -213,6 +213,7 @@ private:
     QIcon FTaskbarIconHandle;
     QImage FSkin;
     QImage FPicture;
+    qreal FPanelRatio = 1; // the device pixel ratio the panel was last told
     QStringList FDayEntries;
     QString FLastBalloonText;
     // The displayed day (today + FTag), the day drawn last, and the guard of a drawing

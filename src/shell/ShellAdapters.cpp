@@ -37,9 +37,20 @@ QImage ComposedDayPanel::Skin()
 {
     if (FSkin.isNull()) {
         FSkin = LoadSkin();
-        FPanel->setSkin(FSkin);
+        FPanel->setSkin(FScale == 1 ? FSkin : LoadSkin(FScale));
     }
     return FSkin;
+}
+
+bool ComposedDayPanel::setDevicePixelRatio(qreal ratio)
+{
+    const int scale = PanelScale(ratio);
+    if (scale == FScale)
+        return false;
+    FScale = scale;
+    if (!FSkin.isNull())
+        FPanel->setSkin(FScale == 1 ? FSkin : LoadSkin(FScale));
+    return true;
 }
 
 QImage ComposedDayPanel::Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source)

@@ -31,9 +31,11 @@ public:
     explicit ComposedDayPanel(const Regional& regional);
     ~ComposedDayPanel() override;
     QImage Skin() override;
+    bool setDevicePixelRatio(qreal ratio) override;
     QImage Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source) override;
 
 private:
     std::unique_ptr<DayPanel> FPanel;
-    QImage FSkin;
+    QImage FSkin; // 1x: the window's shape
+    int FScale = 1; // the scale the day is drawn at
 };

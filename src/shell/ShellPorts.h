@@ -28,6 +28,10 @@ class DayPanelSource {
 public:
     virtual ~DayPanelSource() = default;
     virtual QImage Skin() = 0;
+    // The screen's device pixel ratio: the pictures that follow are drawn for it (the
+    // skin above stays 1x; the window's shape is cut in logical pixels). Returns whether
+    // they change, so the displayed day is drawn again.
+    virtual bool setDevicePixelRatio(qreal ratio) = 0;
     // The picture of `date`, `tag` days from today, with the names of `calendar` and
     // the lines `source` gives. Errors of the lookups reach the caller.
     virtual QImage Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source) = 0;

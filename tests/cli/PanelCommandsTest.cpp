@@ -88,6 +88,13 @@ TEST_F(CliPanel, RenderWritesThePicture)
     const QImage picture(out);
     ASSERT_EQ(picture.size(), QSize(246, 276));
     EXPECT_EQ(picture.pixel(0, 0) & 0xffffffu, 0xff00ffu); // magenta corner, cut from the window
+
+    // For a screen scaled by 2: twice the pixels, the same day.
+    const QString twice = dir.filePath(QStringLiteral("den-2x.png"));
+    const CliRun r2 = run({ QStringLiteral("render"), QStringLiteral("--private"), priv(), QStringLiteral("--scale"),
+        QStringLiteral("2"), QStringLiteral("2006-04-17"), twice });
+    ASSERT_EQ(r2.exitCode, 0) << r2.err.toStdString();
+    EXPECT_EQ(QImage(twice).size(), QSize(492, 552));
 }
 
 TEST_F(CliPanel, BadArgumentsExitWithTwo)
@@ -97,6 +104,8 @@ TEST_F(CliPanel, BadArgumentsExitWithTwo)
         { QStringLiteral("panel"), QStringLiteral("2006-02-30") },
         { QStringLiteral("panel"), QStringLiteral("--bogus"), QStringLiteral("2006-04-16") },
         { QStringLiteral("render"), QStringLiteral("2006-04-16") },
+        { QStringLiteral("render"), QStringLiteral("--scale"), QStringLiteral("3"), QStringLiteral("2006-04-16"),
+            QStringLiteral("x.png") },
     };
     for (const QStringList& args : bad)
         EXPECT_EQ(run(args).exitCode, 2) << args.join(u' ').toStdString();

@@ -6,6 +6,7 @@
 #include "platform/Regional.h"
 #include "support/LoadedCalendar.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +71,123 @@ TEST(DayPanel, FinishedPictureLiesOnTheSkin)
         }
     }
     EXPECT_GT(changed, 1500); // the day's texts
+}
+
+// The mean difference per channel of two pictures of one size in logical pixels, each
+// averaged over blocks of `block` logical pixels: what the eye sees from afar, where
+// finer letters do not count but text in another place does.
+double blockDifference(const QImage& a, const QImage& b, int block)
+{
+    auto averages = [block](const QImage& picture) {
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        const int s = qRound(picture.devicePixelRatio()) * block;
+        std::vector<double> out;
+        for (int by = 0; by + s <= rgb.height(); by += s)
+            for (int bx = 0; bx + s <= rgb.width(); bx += s)
+                for (int channel = 0; channel < 3; ++channel) {
+                    double sum = 0;
+                    for (int y = by; y < by + s; ++y)
+                        for (int x = bx; x < bx + s; ++x)
+                            sum += (rgb.pixel(x, y) >> (8 * channel)) & 0xff;
+                    out.push_back(sum / (s * s));
+                }
+        return out;
+    };
+    const std::vector<double> va = averages(a), vb = averages(b);
+    if (va.size() != vb.size() || va.empty())
+        return 255;
+    double sum = 0;
+    for (std::size_t i = 0; i < va.size(); ++i)
+        sum += std::abs(va[i] - vb[i]);
+    return sum / double(va.size());
+}
+
+// On a screen scaled by 2 the same day is drawn with twice the pixels: the same draw
+// list, the text turned about the same point onto the paper of the 2x skin, so that from
+// afar it is the 1x picture.
+TEST(DayPanel, AtScaleTwoTheSameDayIsDrawnWithTwiceThePixels)
+{
+    PanelFixture f;
+    const QDate day(2006, 4, 16);
+    const QImage one = f.panel.Render(day, 0, f.calendar, f.source);
+    DayPanel panel(f.regional);
+    const QImage skin = LoadSkin(2);
+    panel.setSkin(skin);
+    const QImage two = panel.Render(day, 0, f.calendar, f.source);
+    EXPECT_EQ(panel.items(), f.panel.items());
+    ASSERT_EQ(two.size(), one.size() * 2);
+    EXPECT_EQ(two.devicePixelRatio(), 2);
+
+    const QImage skinRgb = skin.convertToFormat(QImage::Format_RGB32);
+    int changed = 0;
+    for (int y = 0; y < two.height(); ++y) {
+        for (int x = 0; x < two.width(); ++x) {
+            if ((two.pixel(x, y) & 0xffffffu) == (skinRgb.pixel(x, y) & 0xffffffu))
+                continue;
+            ++changed;
+            ASSERT_GE(skin.pixelIndex(x, y), kSkinFirstPaperIndex) << x << "," << y;
+        }
+    }
+    EXPECT_GT(changed, 4 * 1500);
+    // Measured: about 2 for the same day; the text moved by 2 pixels gives about 10,
+    // the next day's text about 5.
+    EXPECT_LT(blockDifference(two, one, 3), 3.5);
+}
+
+// The text picture at scale 2: each item's text where it was at 1x and as large, drawn
+// finer (an enlarged 1x picture would have whole 2 x 2 blocks only), clipped to the same
+// boxes.
+TEST(DayPainter, AtScaleTwoTheLettersAreDrawnFinerInTheSameBoxes)
+{
+    PanelFixture f;
+    f.panel.Render(QDate(2006, 4, 16), 0, f.calendar, f.source);
+    const std::vector<DrawItem>& items = f.panel.items();
+    const QFont font = DayPanelFont(false);
+    const QImage one = PaintDayPanel(items, font, QSize(246, 276));
+    const QImage two = PaintDayPanel(items, font, QSize(246, 276), 2);
+    ASSERT_EQ(two.size(), QSize(492, 552));
+    EXPECT_EQ(two.devicePixelRatio(), 2);
+    // The ink of a box, in logical pixels: at 2x a pixel counts as half.
+    auto inkBounds = [](const QImage& picture, const DrawItem& item) {
+        const int s = qRound(picture.devicePixelRatio());
+        QRectF bounds;
+        for (int y = item.top * s; y < item.bottom * s; ++y)
+            for (int x = item.left * s; x < item.right * s; ++x)
+                if (!isWhite(picture.pixel(x, y)))
+                    bounds |= QRectF(double(x) / s, double(y) / s, 1.0 / s, 1.0 / s);
+        return bounds;
+    };
+    auto inABox = [&](int x, int y) {
+        for (const DrawItem& item : items)
+            if (x >= item.left && x < item.right && y >= item.top && y < item.bottom)
+                return true;
+        return false;
+    };
+    int inkBlocks = 0, mixedBlocks = 0;
+    for (const DrawItem& item : items) {
+        const QRectF a = inkBounds(one, item), b = inkBounds(two, item);
+        ASSERT_EQ(a.isEmpty(), b.isEmpty()) << item.text.toStdString();
+        if (a.isEmpty())
+            continue;
+        for (const double d :
+            { a.left() - b.left(), a.top() - b.top(), a.right() - b.right(), a.bottom() - b.bottom() })
+            EXPECT_LE(std::abs(d), 1.5) << item.text.toStdString();
+    }
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            int ink = 0;
+            for (const QPoint d : { QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1) })
+                ink += !isWhite(two.pixel(2 * x + d.x(), 2 * y + d.y()));
+            if (ink) {
+                ASSERT_TRUE(inABox(x, y)) << "ink outside every box at " << x << "," << y;
+            }
+            inkBlocks += ink > 0;
+            mixedBlocks += ink > 0 && ink < 4;
+        }
+    }
+    ASSERT_GT(inkBlocks, 1000);
+    // Measured: about four in five blocks with ink are mixed.
+    EXPECT_GT(mixedBlocks, inkBlocks / 2);
 }
 
 TEST(DayPainter, FontIsArialAtElevenPixels)

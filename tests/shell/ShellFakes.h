@@ -141,6 +141,11 @@ public:
     {
     }
     QImage Skin() override { return FSkin; }
+    bool setDevicePixelRatio(qreal ratio) override
+    {
+        lastRatio = ratio;
+        return false;
+    }
     QImage Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource&) override
     {
         FLog->append(QStringLiteral("render ") + date.toString(Qt::ISODate));
@@ -154,6 +159,7 @@ public:
     }
     static QRgb markOf(QDate date) { return qRgb(date.day(), date.month(), 7); }
     bool fail = false;
+    qreal lastRatio = 0; // the device pixel ratio the window gave, 0 before it did
     int lastCalendar = -1;
     int lastTag = 0;
 

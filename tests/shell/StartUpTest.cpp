@@ -8,6 +8,7 @@
 #include "shell/ShellAdapters.h"
 #include "shell/ShellSettings.h"
 #include "shell/TrayIcon.h"
+#include "support/LoadedCalendar.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -226,6 +227,33 @@ TEST_F(StartUpTest, TheWidgetShowsTheComposedDayOnItsSkin)
     ASSERT_EQ(rendered.size(), 1);
     EXPECT_EQ(rendered.first().first().toDate(), QDate(2025, 3, 6));
     EXPECT_NE(shown(*form), slovak);
+}
+
+// The window tells the panel its screen's device pixel ratio and shows the day drawn for
+// it; the shape stays the 1x skin's, in logical pixels. ctest also runs this on a screen
+// scaled by 2 (QT_SCALE_FACTOR=2, DATORKA_EXPECT_RATIO=2): there the widget shows the day
+// drawn at twice the pixels, not the 1x picture enlarged.
+TEST_F(StartUpTest, TheWidgetShowsTheDayDrawnForItsScreensScale)
+{
+    stored.laterStart();
+    auto fake = make();
+    EXPECT_EQ(panel.lastRatio, fake->devicePixelRatioF());
+    fake.reset();
+
+    const Regional regional(Regional::Czech);
+    ComposedDayPanel composed(regional);
+    auto form = make(&composed, false);
+    const qreal ratio = form->devicePixelRatioF();
+    if (qEnvironmentVariableIsSet("DATORKA_EXPECT_RATIO")) {
+        ASSERT_EQ(ratio, qEnvironmentVariable("DATORKA_EXPECT_RATIO").toDouble());
+    }
+    ComposedDayPanel reference(regional);
+    reference.setDevicePixelRatio(ratio);
+    const QImage drawn = reference.Render(form->DisplayedDate(), 0, loadedCalendar(NameDayCalendar::Czech), occurrences)
+                             .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(drawn.size(), QSize(246, 276) * PanelScale(ratio));
+    EXPECT_EQ(shown(*form), drawn);
+    EXPECT_EQ(form->mask(), SkinShape(composed.Skin()));
 }
 
 } // namespace
