@@ -125,20 +125,26 @@ void BM_RotateBlendVsQt(benchmark::State& state)
 }
 BENCHMARK(BM_RotateBlendVsQt)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The whole render of the busy day as the window runs it (forced), and how it splits:
+// The whole render of the busy day as the window runs it (forced), at scale 1 and at
+// scale 2 (a screen scaled by 2: four times the pixels), and how the 1x render splits:
 // compose (lookups and text measuring), paint (text picture), finish (rotate + blend).
 void BM_RenderDayPanelBusyDay(benchmark::State& state)
 {
     Inputs& in = inputs();
     DayPanel panel(in.regional);
     panel.setFont(in.font);
-    panel.setSkin(in.skin);
+    panel.setSkin(state.range(0) == 1 ? in.skin : LoadSkin(int(state.range(0))));
     for (auto _ : state) {
         const QImage picture = panel.Render(in.day, 0, in.calendar, in.source);
         benchmark::DoNotOptimize(picture.constBits());
     }
 }
-BENCHMARK(BM_RenderDayPanelBusyDay)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderDayPanelBusyDay)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_RenderDayPanelSplit(benchmark::State& state)
 {
