@@ -9,7 +9,9 @@ namespace DataFileSettings {
 QString packagesFolder(const Registry& registry, const SystemPaths& system)
 {
     const QString stored = withTrailingDelimiter(
-        registry.localMachine().readString(RegistryKeys::kProgram, kPackagesValue).value_or(QString()));
+        registry.localMachine()
+            .readString(RegistryKeys::kProgram, kPackagesValue)
+            .value_or(registry.currentUser().readString(RegistryKeys::kProgram, kPackagesValue).value_or(QString())));
     return stored.isEmpty() || !QFileInfo(stored).isDir() ? system.programFolder : stored;
 }
 

@@ -29,15 +29,16 @@ public:
 
 // The names of the stored locations: "PrivateDataFile" in the per-user program key,
 // "PublicDataFile" and "PackagesPath" in the machine-wide one. A user who cannot write
-// the machine-wide settings keeps "PublicDataFile" in the per-user key; the
-// machine-wide value wins where both exist.
+// the machine-wide settings keeps "PublicDataFile" and "PackagesPath" in the per-user
+// key; the machine-wide value wins where both exist.
 namespace DataFileSettings {
 inline const QString kPrivateValue = QStringLiteral("PrivateDataFile");
 inline const QString kPublicValue = QStringLiteral("PublicDataFile");
 inline const QString kPackagesValue = QStringLiteral("PackagesPath");
 
-// The packages folder for a stored value: the value with a trailing delimiter, or the
-// program folder when nothing usable is stored or the folder does not exist.
+// The packages folder for a stored value (the machine-wide one, else the user's): the
+// value with a trailing delimiter, or the program folder when nothing usable is stored
+// or the folder does not exist.
 QString packagesFolder(const Registry& registry, const SystemPaths& system);
 // The locations as stored, asking nothing (the command line): a path not stored yet
 // is empty.

@@ -130,9 +130,7 @@ void TMainForm::BrowseForPackagesPathClick()
     if (!chosen)
         return;
     // Stored first: when it cannot be, the error says why and nothing changes.
-    FServices.settings->store().localMachine().writeString(
-        RegistryKeys::kProgram, DataFileSettings::kPackagesValue, *chosen);
-    locations.setPackagesPath(*chosen);
+    locations.StorePackagesPath(*chosen);
     ReloadOccurrences(DisplayedDate());
     RenderDayPanel(true);
 }

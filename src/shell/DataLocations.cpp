@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 using namespace LocationTexts;
+using DataFileSettings::kPackagesValue;
 using DataFileSettings::kPrivateValue;
 using DataFileSettings::kPublicValue;
 
@@ -123,25 +124,45 @@ void DataLocations::reportMachineWriteFailure(const QString& reason)
     FPrompter.message(QString(), text, MessageKind::Error, { Answer::Ok });
 }
 
-void DataLocations::StorePublicDataFile()
+DataLocations::StoredIn DataLocations::storeMachineWide(const QString& name, const QString& value, QString& reason)
 {
-    QString reason;
     try {
-        FRegistry.localMachine().writeString(RegistryKeys::kProgram, kPublicValue, FPublicDataFile);
-        return;
+        FRegistry.localMachine().writeString(RegistryKeys::kProgram, name, value);
+        return StoredIn::Machine;
     } catch (const DatorkaError& e) {
         reason = e.message();
     }
     try {
-        FRegistry.currentUser().writeString(RegistryKeys::kProgram, kPublicValue, FPublicDataFile);
+        FRegistry.currentUser().writeString(RegistryKeys::kProgram, name, value);
+        return StoredIn::User;
     } catch (const DatorkaError&) {
+        return StoredIn::Nowhere;
+    }
+}
+
+QString DataLocations::administratorHint(const QString& pathTo, const QString& name) const
+{
+    const QString machineFile = FRegistry.localMachine().filePath();
+    return QStringLiteral("Správce počítače to může určit pro všechny uživatele: zapíše úplnou cestu %1 jako "
+                          "hodnotu „%2“ do souboru „%3“. Nastavení správce má přednost.")
+        .arg(pathTo, name, native(machineFile.isEmpty() ? QStringLiteral("HKEY_LOCAL_MACHINE") : machineFile));
+}
+
+void DataLocations::StorePublicDataFile()
+{
+    QString reason;
+    switch (storeMachineWide(kPublicValue, FPublicDataFile, reason)) {
+    case StoredIn::Machine:
+        return;
+    case StoredIn::Nowhere:
         reportMachineWriteFailure(reason);
         return;
+    case StoredIn::User:
+        break;
     }
     if (FUserPublicReported)
         return;
     FUserPublicReported = true;
-    const QString machineFile = FRegistry.localMachine().filePath();
     QString text = FPublicDataFile.isEmpty()
         ? QStringLiteral("Rozhodnutí neurčovat zatím soubor s veřejnými svátky a výročími je uloženo ve vašem "
                          "osobním nastavení")
@@ -149,11 +170,32 @@ void DataLocations::StorePublicDataFile()
                          "nastavení")
               .arg(native(FPublicDataFile));
     text += QStringLiteral(", protože nastavení společné pro všechny uživatele počítače nemůžete měnit. Program se "
-                           "na ně už nebude ptát.\n\n"
-                           "Správce počítače může soubor určit pro všechny uživatele: zapíše jeho úplnou cestu "
-                           "jako hodnotu „PublicDataFile“ do souboru „%1“. Nastavení správce má přednost.")
-                .arg(native(machineFile.isEmpty() ? QStringLiteral("HKEY_LOCAL_MACHINE") : machineFile));
+                           "na ně už nebude ptát.\n\n")
+        + administratorHint(QStringLiteral("k souboru"), kPublicValue);
     FPrompter.message(QString(), text, MessageKind::Information, { Answer::Ok });
+}
+
+void DataLocations::StorePackagesPath(const QString& folder)
+{
+    QString reason;
+    switch (storeMachineWide(kPackagesValue, folder, reason)) {
+    case StoredIn::Machine:
+        break;
+    case StoredIn::Nowhere:
+        throw DatorkaError(reason);
+    case StoredIn::User:
+        if (FUserPackagesReported)
+            break;
+        FUserPackagesReported = true;
+        FPrompter.message(QString(),
+            QStringLiteral("Umístění balíčků („%1“) je uloženo ve vašem osobním nastavení, protože nastavení "
+                           "společné pro všechny uživatele počítače nemůžete měnit.\n\n")
+                    .arg(native(folder))
+                + administratorHint(QStringLiteral("ke složce balíčků"), kPackagesValue),
+            MessageKind::Information, { Answer::Ok });
+        break;
+    }
+    setPackagesPath(folder);
 }
 
 void DataLocations::DetermineLocations(const std::function<void()>& firstStart)

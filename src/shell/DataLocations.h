@@ -95,6 +95,10 @@ public:
     // the user cannot write those, in the user's own, saying once what an administrator
     // can do. The machine-wide value wins over the user's when both exist.
     void StorePublicDataFile();
+    // Stores the packages folder the same way (the user hears once that it is kept in
+    // the user's own settings) and uses it. Raises DatorkaError with the reason when
+    // neither settings can be written; then nothing changes.
+    void StorePackagesPath(const QString& folder);
 
     // A path; empty = declined; "not defined" when the user's settings cannot be opened.
     const QString& privateDataFile() const { return FPrivateDataFile; }
@@ -116,6 +120,13 @@ private:
     // file over; says so when that could not be done.
     void takeOver(const QString& chosen, const QString& legacyFile, const QString& question);
     void reportMachineWriteFailure(const QString& reason);
+    // A value of the machine-wide settings: stored there, or, where the user cannot write
+    // them, in the user's own settings; Nowhere when neither can be written (the reason
+    // is the machine-wide settings' error).
+    enum class StoredIn { Machine, User, Nowhere };
+    StoredIn storeMachineWide(const QString& name, const QString& value, QString& reason);
+    // What an administrator can do instead: set `name` for all users ("k souboru").
+    QString administratorHint(const QString& pathTo, const QString& name) const;
     QString publicFolder(const RegistryRoot& machine) const;
     bool writeUserValue(const QString& name, const RegistryValue& value);
 
@@ -127,4 +138,5 @@ private:
     QString FPackagesPath;
     bool FUserWriteReported = false;
     bool FUserPublicReported = false;
+    bool FUserPackagesReported = false;
 };

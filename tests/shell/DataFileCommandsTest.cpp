@@ -300,14 +300,31 @@ TEST_F(DataFileCommandsTest, BrowsePackagesStoresTheFolderAndTheWidgetReadsItsPa
     // The engine's window pass reads the packages: the day's lines show them.
     EXPECT_TRUE(occurrences.SelectDayEntries(clock.today()).join(u'\n').contains("Děda"));
 
-    // Cannot be stored: the reason in the error box, nothing changed.
+    // Without an administrator: kept in the user's own settings, said once.
     machine.setReadOnly(QStringLiteral("Přístup odepřen"));
-    prompter.expectFile(dir).expectMessage("");
+    const QString own = dir + "moje";
+    ASSERT_TRUE(QDir().mkpath(own));
+    prompter.expectFile(own).expectMessage("");
+    action(*form, "BrowseForPackagesPath")->trigger();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_TRUE(prompter.messages().last().contains("PackagesPath")) << prompter.messages().last().toStdString();
+    EXPECT_EQ(prompter.shown().last().messageKind, MessageKind::Information);
+    EXPECT_EQ(settings.locations().packagesPath(), own + u'/');
+    EXPECT_EQ(user.readString(RegistryKeys::kProgram, "PackagesPath"), own);
+    EXPECT_EQ(machine.readString(RegistryKeys::kProgram, "PackagesPath"), other) << "the machine's as it was";
+    EXPECT_FALSE(occurrences.SelectDayEntries(clock.today()).join(u'\n').contains("Děda"));
+    prompter.expectFile(other);
+    action(*form, "BrowseForPackagesPath")->trigger();
+    EXPECT_TRUE(prompter.done()) << "once said is enough";
+    EXPECT_EQ(user.readString(RegistryKeys::kProgram, "PackagesPath"), other);
+
+    // Neither can be written: the reason in the error box, nothing changed.
+    user.setReadOnly(QStringLiteral("Disk je plný"));
+    prompter.expectFile(own).expectMessage("");
     action(*form, "BrowseForPackagesPath")->trigger();
     EXPECT_TRUE(prompter.done());
     EXPECT_TRUE(prompter.messages().last().contains("Přístup odepřen")) << prompter.messages().last().toStdString();
     EXPECT_EQ(settings.locations().packagesPath(), other + u'/');
-    EXPECT_EQ(machine.readString(RegistryKeys::kProgram, "PackagesPath"), other);
 }
 
 TEST_F(DataFileCommandsTest, ExportWritesADataFileForDtxAndDatAndTextOtherwise)

@@ -263,6 +263,14 @@ TEST_F(Locations, PackagesFolderFallsBackToTheProgramFolder)
             EXPECT_EQ(registry->localMachine().value(kProgram, QStringLiteral("PackagesPath")), row.stored);
         }
     }
+    // A user without an administrator keeps the folder in the user's own settings; the
+    // machine-wide value wins where there is one.
+    registry->currentUser().writeString(kProgram, QStringLiteral("PackagesPath"), file(QStringLiteral("balicky")));
+    registry->localMachine().deleteValue(kProgram, QStringLiteral("PackagesPath"));
+    ScriptedPrompter quiet;
+    EXPECT_EQ(run(quiet).packagesPath(), file(QStringLiteral("balicky/")));
+    registry->localMachine().writeString(kProgram, QStringLiteral("PackagesPath"), file(QStringLiteral("missing")));
+    EXPECT_EQ(run(quiet).packagesPath(), system.programFolder);
 }
 
 TEST_F(Locations, ValuesOfTheWrongTypeCountAsMissing)
