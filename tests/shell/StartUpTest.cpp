@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -254,6 +256,45 @@ TEST_F(StartUpTest, TheWidgetShowsTheDayDrawnForItsScreensScale)
     EXPECT_EQ(drawn.size(), QSize(246, 276) * PanelScale(ratio));
     EXPECT_EQ(shown(*form), drawn);
     EXPECT_EQ(form->mask(), SkinShape(composed.Skin()));
+}
+
+// Moved to a screen of another scale, the widget draws the day again for that screen.
+// ctest runs this with two offscreen screens, the second scaled by 2
+// (shell.StartUpTest.TwoScreens); with one screen there is nowhere to move it.
+TEST_F(StartUpTest, MovedToAScreenOfAnotherScaleTheWidgetDrawsTheDayForIt)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2 || screens[0]->devicePixelRatio() == screens[1]->devicePixelRatio())
+        GTEST_SKIP() << "needs two screens of different scales";
+    stored.laterStart();
+    const Regional regional(Regional::Czech);
+    ComposedDayPanel composed(regional);
+    auto form = make(&composed, false);
+    auto reference = [&](qreal ratio) {
+        ComposedDayPanel drawn(regional);
+        drawn.setDevicePixelRatio(ratio);
+        return drawn.Render(form->DisplayedDate(), 0, loadedCalendar(NameDayCalendar::Czech), occurrences)
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    form->move(screens[0]->geometry().topLeft() + QPoint(10, 10));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->screen() == screens[0]; }));
+    EXPECT_EQ(shown(*form), reference(screens[0]->devicePixelRatio()));
+
+    QSignalSpy rendered(form.get(), &TMainForm::panelRendered);
+    form->move(screens[1]->geometry().topLeft() + QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->screen() == screens[1]; }));
+    shown(*form); // a paint finds the other ratio and asks for the drawing
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rendered.isEmpty(); }));
+    EXPECT_EQ(shown(*form), reference(screens[1]->devicePixelRatio()));
+    EXPECT_EQ(form->mask(), SkinShape(composed.Skin())) << "the shape stays in logical pixels";
+
+    // And back.
+    form->move(screens[0]->geometry().topLeft() + QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->screen() == screens[0]; }));
+    shown(*form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rendered.size() == 2; }));
+    EXPECT_EQ(shown(*form), reference(screens[0]->devicePixelRatio()));
 }
 
 } // namespace
