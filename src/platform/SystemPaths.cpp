@@ -129,8 +129,10 @@ SystemPaths SystemPaths::fromSystem()
     paths.programFolder = withTrailingDelimiter(QCoreApplication::applicationDirPath());
     paths.loginName = loginNameFromSystem();
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    // Without a documents folder Qt answers with the home folder; the dialog then opens there.
-    paths.documentsFolder = docs;
+    // Qt names ~/Documents also where there is none (no user folders set up). A file
+    // dialog given a missing folder opens wherever it was last, so both first-start
+    // questions would offer the one file there; the home folder stands in.
+    paths.documentsFolder = QFileInfo(docs).isDir() ? docs : QDir::homePath();
     return paths;
 }
 

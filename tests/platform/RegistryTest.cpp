@@ -177,6 +177,25 @@ TEST(RegistryFile, EnvironmentNamesTheFiles)
     EXPECT_TRUE(Registry::userSettingsPath().endsWith(QStringLiteral("/datorka/settings.json")));
 }
 
+// The folder the data-file questions open: the documents folder, or the home folder
+// where there is none (Qt names ~/Documents all the same).
+TEST(SystemPaths, TheDocumentsFolderIsOneThatExists)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    const QString withoutDocuments = SystemPaths::fromSystem().documentsFolder;
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    const QString withDocuments = SystemPaths::fromSystem().documentsFolder;
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(withoutDocuments, home.path());
+    EXPECT_EQ(withDocuments, home.filePath(QStringLiteral("Documents")));
+}
+
 TEST(Autostart, EntryExistenceIsTheSettingAndHoldsTheProgramPath)
 {
     QTemporaryDir dir;
