@@ -159,8 +159,9 @@ const std::vector<TMainForm::MenuCommand>& TMainForm::MenuCommands()
         { "Datovsoubory1", "RestoreDataFiles", "Obnova datových souborů...", {}, dataFilesHelp, nullptr, Hidden },
         { m, "N3", "-" },
         { m, "MinimalizeItem", "&Minimalizovat", { Qt::Key_Escape }, mainHelp, &TMainForm::MinimalizeItemClick },
-        // Enter of the main keyboard and of the keypad.
-        { m, "KalendoItem", "&Přehled výročí", { Qt::Key_Return, Qt::Key_Enter }, mainHelp,
+        // Enter of the keypad and of the main keyboard; the menu names the first, and Qt
+        // calls the main one "Return", in Czech too.
+        { m, "KalendoItem", "&Přehled výročí", { Qt::Key_Enter, Qt::Key_Return }, mainHelp,
             &TMainForm::KalendoItemClick },
         { m, "PackagesItem", "&Balíčky", { Qt::ALT | Qt::Key_B }, mainHelp, &TMainForm::PackagesItemClick },
         { m, "N5", "-" },

@@ -75,7 +75,7 @@ TEST_F(MenuTableTest, TheContextMenuAsTheUserSeesIt)
         "  Sloučení veřejných svátků a výročí s kalendářem (iCalendar)...",
         "-",
         "&Minimalizovat\tEsc",
-        "&Přehled výročí\tReturn",
+        "&Přehled výročí\tEnter",
         "&Balíčky\tAlt+B",
         "-",
         "&Změnit datum",
@@ -109,7 +109,7 @@ TEST_F(MenuTableTest, TheTrayMenuAsTheUserSeesIt)
 TEST_F(MenuTableTest, ItemsCarryTheirKeysAndTags)
 {
     EXPECT_EQ(action(*form, "KalendoItem")->shortcuts(),
-        (QList<QKeySequence> { QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter) }));
+        (QList<QKeySequence> { QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return) }));
     struct Step {
         const char* name;
         int offset;
