@@ -344,11 +344,12 @@ TEST_F(HelpSystemTest, TheHelpWindowGoesBackAndForthAndSearches)
     EXPECT_EQ(shownPage(), QStringLiteral("balicky.html"));
     window->homeAction()->trigger();
     EXPECT_EQ(shownPage(), QStringLiteral("index.html"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Nápověda – Datorka")) << "the program's name once";
 
     // A link of the page opens its target, anchors included.
     window->browser()->setSource(window->currentPage().resolved(QUrl(QStringLiteral("zmena-data.html#hledani"))));
     EXPECT_EQ(shownPage(), QStringLiteral("zmena-data.html"));
-    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Změna data a hledání výročí")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Změna data a hledání výročí – Datorka"));
 
     QSignalSpy searched(window, &HelpWindow::searchFinished);
     window->search(QStringLiteral("heslo"));
