@@ -3,6 +3,7 @@
 // (and backward with a reload at every day, as a walk that does not say its direction
 // makes), ten-year searches without a hit, and where a reload's time goes.
 #include "EngineData.h"
+#include "SearchTimes.h"
 #include "calendar/NameDayCalendar.h"
 #include "data/AnniversarySearch.h"
 #include "data/OccurrenceEngine.h"
@@ -11,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <ctime>
 
 namespace {
 constexpr int kWalkDays = 3653;
@@ -134,8 +134,7 @@ void BM_TenYearSearches(benchmark::State& state)
 {
     NameDayCalendar calendar;
     calendar.LoadCalendar();
-    std::chrono::steady_clock::duration times[2] {};
-    std::clock_t cpu[2] {};
+    bench::SearchTimes times;
     std::int64_t reloads[2] {};
     std::int64_t searches = 0;
     for (auto _ : state) {
@@ -149,29 +148,15 @@ void BM_TenYearSearches(benchmark::State& state)
                     return s.engine.SelectDayEntries(day, direction);
                 },
                 { QStringLiteral("Xaver Nikdo"), false, down, kToday });
-            const auto t0 = std::chrono::steady_clock::now();
-            const std::clock_t c0 = std::clock();
-            const AnniversarySearch::Result result = search.Run();
-            cpu[down ? 0 : 1] += std::clock() - c0;
-            times[down ? 0 : 1] += std::chrono::steady_clock::now() - t0;
+            AnniversarySearch::Result result;
+            times.time(down, [&] { result = search.Run(); });
             reloads[down ? 0 : 1] += s.engine.profile().reloads;
             if (result.found || result.examined != AnniversarySearch::kTenYears)
                 state.SkipWithError("the search did not run ten years");
         }
         ++searches;
     }
-    const auto ms = [&](std::chrono::steady_clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(searches);
-    };
-    // Processor time as well: on a busy machine the wall clock also counts the waits.
-    const auto cpuMs = [&](std::clock_t c) {
-        return 1000.0 * static_cast<double>(c) / CLOCKS_PER_SEC / static_cast<double>(searches);
-    };
-    state.counters["forward_ms"] = ms(times[0]);
-    state.counters["backward_ms"] = ms(times[1]);
-    state.counters["backward_over_forward"] = ms(times[1]) / ms(times[0]);
-    state.counters["forward_cpu_ms"] = cpuMs(cpu[0]);
-    state.counters["backward_cpu_ms"] = cpuMs(cpu[1]);
+    times.report(state, searches);
     state.counters["reloads_forward"] = static_cast<double>(reloads[0]) / static_cast<double>(searches);
     state.counters["reloads_backward"] = static_cast<double>(reloads[1]) / static_cast<double>(searches);
 }

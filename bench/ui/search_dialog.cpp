@@ -3,6 +3,7 @@
 // with its animation, the messages let through at every day, the ten-year question
 // (answered Cancel) and the closing message. Forward and backward in one run.
 #include "../EngineData.h"
+#include "../SearchTimes.h"
 #include "data/OccurrenceEngine.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -16,8 +17,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <ctime>
 
 namespace {
 using bench::data;
@@ -75,36 +74,20 @@ void BM_DialogSearch(benchmark::State& state)
     auto* dialog = form.findChild<TFindDialog*>(QStringLiteral("FindDlg"));
     dialog->setFindText(QStringLiteral("Xaver Nikdo"));
 
-    std::chrono::steady_clock::duration times[2] {};
-    std::clock_t cpu[2] {};
+    bench::SearchTimes times;
     std::int64_t searches = 0;
     for (auto _ : state) {
         for (const bool down : { true, false }) {
             dialog->findChild<QRadioButton*>(QString::fromLatin1(down ? "DownRadio" : "UpRadio"))->setChecked(true);
             const int before = prompter.messages;
-            const auto t0 = std::chrono::steady_clock::now();
-            const std::clock_t c0 = std::clock();
-            dialog->findChild<QPushButton*>(QStringLiteral("FindNextBtn"))->click();
-            cpu[down ? 0 : 1] += std::clock() - c0;
-            times[down ? 0 : 1] += std::chrono::steady_clock::now() - t0;
+            times.time(down, [&] { dialog->findChild<QPushButton*>(QStringLiteral("FindNextBtn"))->click(); });
             // The question and "not found".
             if (prompter.messages != before + 2 || form.DisplayedDate() != kToday)
                 state.SkipWithError("the search did not end as expected");
         }
         ++searches;
     }
-    const auto ms = [&](std::chrono::steady_clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(searches);
-    };
-    // Processor time as well: on a busy machine the wall clock also counts the waits.
-    const auto cpuMs = [&](std::clock_t c) {
-        return 1000.0 * static_cast<double>(c) / CLOCKS_PER_SEC / static_cast<double>(searches);
-    };
-    state.counters["forward_ms"] = ms(times[0]);
-    state.counters["backward_ms"] = ms(times[1]);
-    state.counters["backward_over_forward"] = ms(times[1]) / ms(times[0]);
-    state.counters["forward_cpu_ms"] = cpuMs(cpu[0]);
-    state.counters["backward_cpu_ms"] = cpuMs(cpu[1]);
+    times.report(state, searches);
 }
 BENCHMARK(BM_DialogSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
