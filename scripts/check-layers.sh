@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a source includes a header of a higher layer. Layers, bottom to top:
-#   platform <- calendar <- data <- panel <- ui (shell, editor, packages) <- app
+#   platform <- calendar <- data <- panel <- editor, packages <- shell <- app
 # help (context help and the help window) stands on platform alone and serves ui; cli
 # sits on the four core layers beside ui; infolib includes only itself (the program may
 # include its boundary header, Infopak.h); bench/ui runs the windows and sees the ui.
@@ -19,8 +19,8 @@ declare -A allowed=(
     [panel]="$core"
     [help]="platform help"
     [shell]="$core help $ui infolib"
-    [editor]="$core help $ui infolib"
-    [packages]="$core help $ui infolib"
+    [editor]="$core help editor"
+    [packages]="$core help packages"
     [cli]="$core cli"
     [app]="$core help $ui infolib app"
     [infolib]="infolib"
@@ -100,7 +100,7 @@ for entry in "${found[@]}"; do
     done
 done
 if [ $bad -ne 0 ]; then
-    echo "Layers: platform <- calendar <- data <- panel <- shell/editor/packages <- app; help on platform,"
+    echo "Layers: platform <- calendar <- data <- panel <- editor, packages <- shell <- app; help on platform,"
     echo "under the ui; cli on panel; infolib includes only itself. Move the code to the layer it belongs to, or pass it in from above."
     exit 1
 fi

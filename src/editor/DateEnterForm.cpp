@@ -1,8 +1,8 @@
 #include "editor/DateEnterForm.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
+#include "panel/IsTahomaInstalled.h"
 #include "platform/Error.h"
-#include "shell/IsTahomaInstalled.h"
 
 #include <QCalendarWidget>
 #include <QGuiApplication>

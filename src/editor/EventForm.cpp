@@ -8,11 +8,11 @@
 #include "editor/MaskedEdit.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
+#include "panel/IsTahomaInstalled.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
 #include "platform/Prompter.h"
 #include "platform/ValueStream.h"
-#include "shell/IsTahomaInstalled.h"
 
 #include <QAction>
 #include <QApplication>

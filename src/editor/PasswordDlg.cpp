@@ -4,7 +4,7 @@
 #include "editor/MaskedEdit.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
-#include "shell/IsTahomaInstalled.h"
+#include "panel/IsTahomaInstalled.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -2,10 +2,10 @@
 
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
+#include "panel/IsTahomaInstalled.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
-#include "shell/IsTahomaInstalled.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "shell/ShellAdapters.h"
 #include "data/OccurrenceEngine.h"
 #include "panel/DayPainter.h"
+#include "panel/IsTahomaInstalled.h"
 #include "panel/Skin.h"
-#include "shell/IsTahomaInstalled.h"
 
 void EngineOccurrences::ReloadOccurrences(QDate date, const std::function<void()>& updateTrayIcon)
 {

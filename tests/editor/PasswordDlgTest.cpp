@@ -1,16 +1,11 @@
 #include "editor/PasswordDlg.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
-#include "shell/DialogPrompter.h"
-#include "support/TypeText.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,44 +37,6 @@ TEST(PasswordDlg, TheEditIsMaskedAndTakesAtMost32Characters)
     QTest::keyClicks(dialog.Password, QString(40, u'x'));
     EXPECT_EQ(dialog.typed(), QString(32, u'x'));
     EXPECT_EQ(dialog.Password->displayText(), QString(32, u'*'));
-}
-
-// Runs `user` as soon as the dialog is up (the prompt is modal), then returns what the
-// prompter gave back.
-std::optional<QString> askWhile(const std::function<void(TPasswordDlg&)>& user)
-{
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<TPasswordDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        seen = true;
-        user(*dialog);
-    });
-    DialogPrompter prompter;
-    const auto typed = prompter.password(
-        QStringLiteral("Ochrana balíčku"), QStringLiteral("Vložte heslo opravňující vstup do balíčku:"));
-    EXPECT_TRUE(seen);
-    return typed;
-}
-
-TEST(PasswordDlg, ThePrompterAsksThroughIt)
-{
-    EXPECT_EQ(askWhile([](TPasswordDlg& d) {
-        TypeText(d.Password, QStringLiteral("Žluťoučký kůň"));
-        QTest::keyClick(d.Password, Qt::Key_Return);
-    }),
-        QStringLiteral("Žluťoučký kůň"));
-    EXPECT_EQ(askWhile([](TPasswordDlg& d) {
-        QTest::keyClicks(d.Password, QStringLiteral("abc"));
-        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
-    }),
-        QStringLiteral("abc"));
-    EXPECT_EQ(askWhile([](TPasswordDlg& d) {
-        QTest::keyClicks(d.Password, QStringLiteral("abc"));
-        QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
-    }),
-        std::nullopt);
-    EXPECT_EQ(askWhile([](TPasswordDlg& d) { QTest::keyClick(d.Password, Qt::Key_Escape); }), std::nullopt);
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "shell/DialogPrompter.h"
+#include "editor/PasswordDlg.h"
+#include "support/TypeText.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +51,45 @@ TEST(DialogPrompter, CzechButtonsAndTheAnswerClicked)
         EXPECT_EQ(labels, expected);
         EXPECT_EQ(defaultLabel, row.labels.first());
     }
+}
+
+// The password question is the editor's dialog.
+// Runs `user` as soon as the dialog is up (the prompt is modal), then returns what the
+// prompter gave back.
+std::optional<QString> askWhile(const std::function<void(TPasswordDlg&)>& user)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TPasswordDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        user(*dialog);
+    });
+    DialogPrompter prompter;
+    const auto typed = prompter.password(
+        QStringLiteral("Ochrana balíčku"), QStringLiteral("Vložte heslo opravňující vstup do balíčku:"));
+    EXPECT_TRUE(seen);
+    return typed;
+}
+
+TEST(DialogPrompter, AsksForThePasswordThroughTheEditorsDialog)
+{
+    EXPECT_EQ(askWhile([](TPasswordDlg& d) {
+        TypeText(d.Password, QStringLiteral("Žluťoučký kůň"));
+        QTest::keyClick(d.Password, Qt::Key_Return);
+    }),
+        QStringLiteral("Žluťoučký kůň"));
+    EXPECT_EQ(askWhile([](TPasswordDlg& d) {
+        QTest::keyClicks(d.Password, QStringLiteral("abc"));
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    }),
+        QStringLiteral("abc"));
+    EXPECT_EQ(askWhile([](TPasswordDlg& d) {
+        QTest::keyClicks(d.Password, QStringLiteral("abc"));
+        QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+    }),
+        std::nullopt);
+    EXPECT_EQ(askWhile([](TPasswordDlg& d) { QTest::keyClick(d.Password, Qt::Key_Escape); }), std::nullopt);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "shell/IsTahomaInstalled.h"
+#include "panel/IsTahomaInstalled.h"
 
 #include <QFontDatabase>
 #include <QStringList>
