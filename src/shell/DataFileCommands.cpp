@@ -1,19 +1,19 @@
-// The commands of "&Datové soubory" (moving the data files and the packages folder,
-// importing, merging and exporting), "&Balíčky", and the hidden name-day table
-// maintenance.
+// The commands of "&Datové soubory" that work on the data files (moving them and the
+// packages folder, importing, merging and exporting), and the overview.
 #include "shell/DataFileCommands.h"
 
 #include "data/DataFileLocations.h"
 #include "data/EntryDocument.h"
-#include "data/ICalendar.h"
 #include "editor/EventForm.h"
-#include "packages/PackagesForm.h"
+#include "platform/Clock.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
 #include "platform/FileSystem.h"
+#include "shell/CommandContext.h"
+#include "shell/DataLocations.h"
 #include "shell/MainForm.h"
-#include "shell/NameDayTables.h"
+#include "shell/ShellSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,17 +21,6 @@
 using namespace DataFileTexts;
 
 namespace {
-
-FileDialogRequest openDialog(const QString& caption, const QString& filter, const QString& suffix, const QString& name)
-{
-    FileDialogRequest r;
-    r.mode = FileDialogRequest::Open;
-    r.caption = caption;
-    r.filter = filter;
-    r.defaultSuffix = suffix;
-    r.fileName = name;
-    return r;
-}
 
 bool undefinedLocation(const QString& path)
 {
@@ -63,19 +52,11 @@ QList<ImportStep> ImportLoadOrder(ImportKind kind, const QString& chosen, const 
     return steps;
 }
 
-void TMainForm::BrowseForPrivateDataFileClick()
-{
-    BrowseForDataFile(false);
-}
+namespace DataFileCommands {
 
-void TMainForm::BrowseForPublicDataFileClick()
+void BrowseForDataFile(const CommandContext& c, bool isPublic)
 {
-    BrowseForDataFile(true);
-}
-
-void TMainForm::BrowseForDataFile(bool isPublic)
-{
-    DataLocations& locations = FServices.settings->locations();
+    DataLocations& locations = c.settings.locations();
     const auto current = [&] { return isPublic ? locations.publicDataFile() : locations.privateDataFile(); };
     const auto place = [&](const QString& path) {
         if (isPublic)
@@ -87,8 +68,8 @@ void TMainForm::BrowseForDataFile(bool isPublic)
     try {
         for (;;) {
             const QString shown = undefinedLocation(current()) ? QString() : current();
-            const auto chosen = FServices.prompter->chooseFile(
-                openDialog(isPublic ? LocationTexts::kPublicTitle : LocationTexts::kPrivateTitle,
+            const auto chosen = c.prompter.chooseFile(
+                OpenFileRequest(isPublic ? LocationTexts::kPublicTitle : LocationTexts::kPrivateTitle,
                     LocationTexts::kFilter, LocationTexts::kDefaultSuffix, shown));
             if (!chosen)
                 break;
@@ -96,17 +77,16 @@ void TMainForm::BrowseForDataFile(bool isPublic)
             const QString other = isPublic ? locations.privateDataFile() : locations.publicDataFile();
             if (undefinedLocation(other) || !FileSystem::samePath(*chosen, other)) {
                 // The engine reads the chosen file now; one it cannot read fails here.
-                ReloadOccurrences(DisplayedDate());
-                RenderDayPanel(true);
+                c.showChanges();
                 // Where the computer's settings may not be changed, the user's own keep it.
                 if (isPublic)
                     locations.StorePublicDataFile();
                 else
-                    FServices.settings->store().currentUser().writeString(
+                    c.settings.store().currentUser().writeString(
                         RegistryKeys::kProgram, DataFileSettings::kPrivateValue, locations.GetPrivateDataFile());
                 return;
             }
-            FServices.prompter->message(LocationTexts::kWrongFileCaption,
+            c.prompter.message(LocationTexts::kWrongFileCaption,
                 isPublic ? LocationTexts::kPublicSameFile : LocationTexts::kPrivateSameFile, MessageKind::Warning,
                 { Answer::Ok });
         }
@@ -114,50 +94,28 @@ void TMainForm::BrowseForDataFile(bool isPublic)
         // The choice does not count: the previous file is back, without a word.
     }
     place(remembered);
-    ReloadOccurrences(DisplayedDate());
-    RenderDayPanel(true);
+    c.showChanges();
 }
 
-void TMainForm::BrowseForPackagesPathClick()
+void BrowseForPackagesPath(const CommandContext& c)
 {
-    DataLocations& locations = FServices.settings->locations();
+    DataLocations& locations = c.settings.locations();
     FileDialogRequest r;
     r.mode = FileDialogRequest::Folder;
     r.caption = kPackagesFolderCaption;
     if (!locations.packagesPath().isEmpty() && QFileInfo(locations.packagesPath()).isDir())
         r.directory = locations.packagesPath();
-    const auto chosen = FServices.prompter->chooseFile(r);
+    const auto chosen = c.prompter.chooseFile(r);
     if (!chosen)
         return;
     // Stored first: when it cannot be, the error says why and nothing changes.
     locations.StorePackagesPath(*chosen);
-    ReloadOccurrences(DisplayedDate());
-    RenderDayPanel(true);
+    c.showChanges();
 }
 
-void TMainForm::ImportPrivateDataFileClick()
+void Import(const CommandContext& c, ImportKind kind)
 {
-    ImportDataFile(ImportKind::ImportPrivate);
-}
-
-void TMainForm::ImportPublicDataFileClick()
-{
-    ImportDataFile(ImportKind::ImportPublic);
-}
-
-void TMainForm::MergeIntoPrivateDataFileClick()
-{
-    ImportDataFile(ImportKind::MergePrivate);
-}
-
-void TMainForm::MergeIntoPublicDataFileClick()
-{
-    ImportDataFile(ImportKind::MergePublic);
-}
-
-void TMainForm::ImportDataFile(ImportKind kind)
-{
-    const DataLocations& locations = FServices.settings->locations();
+    const DataLocations& locations = c.settings.locations();
     QString title;
     QString name;
     switch (kind) {
@@ -176,11 +134,11 @@ void TMainForm::ImportDataFile(ImportKind kind)
         title = kMergePublicTitle;
         break;
     }
-    const auto chosen = FServices.prompter->chooseFile(openDialog(title, kImportFilter, QString(), name));
+    const auto chosen = c.prompter.chooseFile(OpenFileRequest(title, kImportFilter, QString(), name));
     if (!chosen)
         return;
     {
-        TEventForm form(EventFormServices(), this);
+        TEventForm form(c.editorServices(), &c.form);
         const QList<ImportStep> steps = ImportLoadOrder(kind, *chosen, locations.currentPaths());
         // Creating the overview has named a data file it could not read already.
         QStringList named;
@@ -200,7 +158,7 @@ void TMainForm::ImportDataFile(ImportKind kind)
                 form.LoadEntries(step.file, step.isPublic, step.takeHeaderDate);
             } catch (const DatorkaError& e) {
                 if (!named.contains(step.file))
-                    showError(e.message());
+                    c.showError(e.message());
             }
         }
         // Closing asks whether to store the combined list.
@@ -208,109 +166,12 @@ void TMainForm::ImportDataFile(ImportKind kind)
         form.exec();
     }
     // What was stored shows at once.
-    ReloadOccurrences(DisplayedDate());
-    RenderDayPanel(true);
+    c.showChanges();
 }
 
-void TMainForm::MergeICalendarIntoPrivateDataFileClick()
+void Export(const CommandContext& c, bool isPublic)
 {
-    MergeICalendar(false);
-}
-
-void TMainForm::MergeICalendarIntoPublicDataFileClick()
-{
-    MergeICalendar(true);
-}
-
-void TMainForm::MergeICalendar(bool isPublic)
-{
-    const DataLocations& locations = FServices.settings->locations();
-    FileDialogRequest r = openDialog(isPublic ? kMergeICalendarPublicTitle : kMergeICalendarPrivateTitle,
-        kICalendarFilter, kICalendarSuffix, QString());
-    r.directory = locations.system().documentsFolder;
-    const auto chosen = FServices.prompter->chooseFile(r);
-    if (!chosen)
-        return;
-    const QString shown = QFileInfo(*chosen).fileName();
-    // A file that cannot be read or is no calendar ends the command before the overview
-    // opens.
-    QByteArray bytes;
-    {
-        QString error;
-        FileAccess& files = FServices.files ? *FServices.files : LocalFileAccess::instance();
-        if (!files.readAll(*chosen, bytes, error))
-            throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), { *chosen, error }));
-    }
-    {
-        TEventForm form(EventFormServices(), this);
-        // What the list the calendar goes into holds already is not taken again.
-        const QString& flag = isPublic ? PublicFlag() : PrivateFlag();
-        QList<TAnniversary> existing;
-        const QList<TEntryRow>& rows = form.document().table().allRows();
-        for (const TEntryRow& row : rows) {
-            if (row.Flag != flag || !RowIsStored(row))
-                continue;
-            try {
-                existing.append(RowToEntry(row, FRegional));
-            } catch (const DatorkaError&) {
-                // A date cell that is no date matches no event.
-            }
-        }
-        IcsImport calendar;
-        try {
-            calendar = ReadICalendar(bytes, FServices.clock->today(), existing);
-        } catch (const DatorkaError& e) {
-            throw DatorkaError(QDir::toNativeSeparators(*chosen) + QStringLiteral(":\r\n") + e.message());
-        }
-        bytes = QByteArray();
-
-        QStringList said;
-        said.append(calendar.entries.isEmpty()
-                ? formatMessage(kICalendarNothingToMerge, { shown })
-                : formatMessage(kICalendarMerged, { shown, QString::number(calendar.entries.size()) }));
-        if (!calendar.skipped.isEmpty()) {
-            said.append(QString());
-            said.append(formatMessage(kICalendarSkipped, { QString::number(calendar.skipped.size()) }));
-            for (qsizetype i = 0; i < calendar.skipped.size() && i < kICalendarSkippedShown; ++i)
-                said.append(formatMessage(
-                    kICalendarSkippedLine, { calendar.skipped.at(i).summary, calendar.skipped.at(i).reason }));
-            if (calendar.skipped.size() > kICalendarSkippedShown)
-                said.append(formatMessage(
-                    kICalendarSkippedMore, { QString::number(calendar.skipped.size() - kICalendarSkippedShown) }));
-        }
-        FServices.prompter->information(said.join(QStringLiteral("\r\n")));
-        if (calendar.entries.isEmpty())
-            return;
-
-        QList<TEntryRow> merged;
-        merged.reserve(calendar.entries.size());
-        for (TAnniversary& entry : calendar.entries) {
-            entry.Personal = !isPublic;
-            merged.append(EntryToRow(entry, FRegional));
-        }
-        form.AppendRows(std::move(merged));
-        // Closing asks whether to store the merged list.
-        form.setModified(true);
-        form.exec();
-    }
-    // What was stored shows at once.
-    ReloadOccurrences(DisplayedDate());
-    RenderDayPanel(true);
-}
-
-void TMainForm::ExportPrivateDataFileClick()
-{
-    ExportDataFile(false);
-}
-
-void TMainForm::ExportPublicDataFileClick()
-{
-    ExportDataFile(true);
-}
-
-void TMainForm::ExportDataFile(bool isPublic)
-{
-    DataLocations& locations = FServices.settings->locations();
+    DataLocations& locations = c.settings.locations();
     QString name = isPublic ? kExportPublicName : kExportPrivateName;
     if (!isPublic && !locations.system().loginName.isEmpty())
         name += kExportOfUser + locations.system().loginName;
@@ -321,7 +182,7 @@ void TMainForm::ExportDataFile(bool isPublic)
     r.defaultSuffix = kTextSuffix;
     r.fileName = name;
     r.overwritePrompt = true;
-    const auto chosen = FServices.prompter->chooseFile(r);
+    const auto chosen = c.prompter.chooseFile(r);
     if (!chosen)
         return;
 
@@ -331,8 +192,8 @@ void TMainForm::ExportDataFile(bool isPublic)
     if (!other.isEmpty() && FileSystem::samePath(*chosen, other))
         throw DatorkaError(isPublic ? kExportOverPrivateFile : kExportOverPublicFile);
 
-    EntryDocument document(FRegional, *FServices.clock, *FServices.prompter, LocalFileAccess::instance(), &locations);
-    document.setHeaderDate(static_cast<double>(DayNumber::fromDate(FServices.clock->today())));
+    EntryDocument document(c.regional, c.clock, c.prompter, c.files, &locations);
+    document.setHeaderDate(static_cast<double>(DayNumber::fromDate(c.clock.today())));
     // Only the exported file is read: the other one has nothing to give here.
     if (!source.isEmpty()) {
         document.LoadEntries(source, isPublic, isPublic);
@@ -347,34 +208,17 @@ void TMainForm::ExportDataFile(bool isPublic)
     }
     const QString notice = TextExportNotice(document.ExportEntries(*chosen, !isPublic, isPublic));
     if (!notice.isEmpty())
-        FServices.prompter->information(notice);
+        c.prompter.information(notice);
 }
 
-void TMainForm::PackagesItemClick()
+void OpenOverview(const CommandContext& c)
 {
     {
-        TPackagesForm::Services s;
-        s.user = &FServices.settings->store().currentUser();
-        s.packagesPath = FServices.settings->locations().packagesPath();
-        s.prompter = FServices.prompter;
-        s.editPackage = [this](QWidget* parent, const QString& name) {
-            TEventForm editor(EventFormServices(), parent);
-            if (editor.OpenPackage(name))
-                editor.exec();
-        };
-        TPackagesForm form(std::move(s), this);
+        TEventForm form(c.editorServices(), &c.form);
         form.exec();
     }
-    ReloadOccurrences(DisplayedDate());
-    RenderDayPanel(true);
+    // What the editor stored shows at once, in the panel and in the tray.
+    c.showChanges();
 }
 
-void TMainForm::ImportSvatkyItemClick()
-{
-    NameDayTables::ImportTables(QDir::currentPath());
-}
-
-void TMainForm::ExportSvatkyItemClick()
-{
-    NameDayTables::ExportTable(QDir::currentPath());
-}
+} // namespace DataFileCommands

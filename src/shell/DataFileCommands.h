@@ -4,8 +4,9 @@
 
 struct DataFilePaths;
 
-// The texts and dialog settings of the commands of "&Datové soubory" (the handlers are
-// TMainForm's, in DataFileCommands.cpp).
+struct CommandContext;
+
+// The texts and dialog settings of the commands of "&Datové soubory".
 namespace DataFileTexts {
 inline const QString kImportFilter
     = QStringLiteral("Datový soubor Datorka (*.dtx *.dat);;Textový soubor (*.txt *.csv);;Všechny soubory (*.*)");
@@ -24,21 +25,6 @@ inline const QString kExportPublicTitle = QStringLiteral("Export veřejných sv�
 inline const QString kExportPrivateName = QStringLiteral("Osobní svátky a výročí");
 inline const QString kExportOfUser = QStringLiteral(" uživatele ");
 inline const QString kExportPublicName = QStringLiteral("Veřejné svátky a výročí");
-
-inline const QString kICalendarFilter = QStringLiteral("Kalendář iCalendar (*.ics);;Všechny soubory (*.*)");
-inline const QString kICalendarSuffix = QStringLiteral("ics");
-inline const QString kMergeICalendarPrivateTitle
-    = QStringLiteral("Vyberte kalendář (iCalendar) pro sloučení s osobními svátky a výročími");
-inline const QString kMergeICalendarPublicTitle
-    = QStringLiteral("Vyberte kalendář (iCalendar) pro sloučení s veřejnými svátky a výročími");
-// What a merge of a calendar took and what it passed over.
-inline const QString kICalendarNothingToMerge = QStringLiteral("V kalendáři \"%s\" není nic, co by šlo sloučit.");
-inline const QString kICalendarMerged = QStringLiteral("Z kalendáře \"%s\" bylo načteno záznamů: %s.");
-inline const QString kICalendarSkipped = QStringLiteral("Vynechané komponenty (%s):");
-inline const QString kICalendarSkippedLine = QStringLiteral("\"%s\": %s");
-inline const QString kICalendarSkippedMore = QStringLiteral("… a dalších %s.");
-// How many passed-over components the message names; the rest are counted.
-inline constexpr int kICalendarSkippedShown = 15;
 
 // An export over the other data file would replace its entries with these.
 inline const QString kExportOverPublicFile
@@ -72,3 +58,19 @@ struct ImportStep {
 // - merge public: the public file, the chosen one as public rows (the header date of
 //   each, so the chosen file's counts), the private file.
 QList<ImportStep> ImportLoadOrder(ImportKind kind, const QString& chosen, const DataFilePaths& paths);
+
+// The commands of "&Datové soubory" that work on the data files, and the overview.
+namespace DataFileCommands {
+// A new place for the private or public data file, read at once and stored; a refused or
+// unreadable choice leaves the previous place, without a word.
+void BrowseForDataFile(const CommandContext& c, bool isPublic);
+// A new packages folder, stored first: when it cannot be, nothing changes.
+void BrowseForPackagesPath(const CommandContext& c);
+// Import and merge: the chosen file joins the data files in the overview, which asks to
+// store the result when it closes.
+void Import(const CommandContext& c, ImportKind kind);
+// The private or the public entries as a data or text file.
+void Export(const CommandContext& c, bool isPublic);
+// "&Přehled výročí": the overview editor, then the widget shows what it stored.
+void OpenOverview(const CommandContext& c);
+} // namespace DataFileCommands

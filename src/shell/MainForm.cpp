@@ -1,19 +1,23 @@
 #include "shell/MainForm.h"
-#include "data/AnniversarySearch.h"
 #include "data/DataFile.h"
-#include "data/ICalendar.h"
-#include "editor/DateEnterForm.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
 #include "panel/IsTahomaInstalled.h"
 #include "panel/Skin.h"
 #include "panel/TraySummary.h"
-#include "platform/DayNumber.h"
+#include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
+#include "platform/Prompter.h"
+#include "shell/CommandContext.h"
+#include "shell/DataFileCommands.h"
 #include "shell/FindDialog.h"
+#include "shell/ICalendarCommands.h"
 #include "shell/InfoLibrary.h"
-#include "shell/SearchProgress.h"
+#include "shell/NameDayTables.h"
+#include "shell/PackageCommands.h"
+#include "shell/ShellPorts.h"
+#include "shell/ShellSettings.h"
 #include "shell/TrayArt.h"
 #include "shell/TrayHost.h"
 #include "shell/TrayIcon.h"
@@ -22,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
@@ -683,41 +688,111 @@ void TMainForm::KonecItemClick()
     close();
 }
 
+CommandContext TMainForm::context()
+{
+    FileAccess& files = FServices.files ? *FServices.files : LocalFileAccess::instance();
+    return { *this, *FServices.prompter, *FServices.clock, *FServices.settings, files, *FServices.occurrences,
+        FRegional, FSvatky };
+}
+
+void TMainForm::BrowseForPrivateDataFileClick()
+{
+    DataFileCommands::BrowseForDataFile(context(), false);
+}
+
+void TMainForm::BrowseForPublicDataFileClick()
+{
+    DataFileCommands::BrowseForDataFile(context(), true);
+}
+
+void TMainForm::BrowseForPackagesPathClick()
+{
+    DataFileCommands::BrowseForPackagesPath(context());
+}
+
+void TMainForm::ImportPrivateDataFileClick()
+{
+    DataFileCommands::Import(context(), ImportKind::ImportPrivate);
+}
+
+void TMainForm::ImportPublicDataFileClick()
+{
+    DataFileCommands::Import(context(), ImportKind::ImportPublic);
+}
+
+void TMainForm::MergeIntoPrivateDataFileClick()
+{
+    DataFileCommands::Import(context(), ImportKind::MergePrivate);
+}
+
+void TMainForm::MergeIntoPublicDataFileClick()
+{
+    DataFileCommands::Import(context(), ImportKind::MergePublic);
+}
+
+void TMainForm::ExportPrivateDataFileClick()
+{
+    DataFileCommands::Export(context(), false);
+}
+
+void TMainForm::ExportPublicDataFileClick()
+{
+    DataFileCommands::Export(context(), true);
+}
+
+void TMainForm::KalendoItemClick()
+{
+    DataFileCommands::OpenOverview(context());
+}
+
+void TMainForm::MergeICalendarIntoPrivateDataFileClick()
+{
+    ICalendarCommands::Merge(context(), false);
+}
+
+void TMainForm::MergeICalendarIntoPublicDataFileClick()
+{
+    ICalendarCommands::Merge(context(), true);
+}
+
 void TMainForm::ExportICalendarItemClick()
 {
-    FileDialogRequest request;
-    request.mode = FileDialogRequest::Save;
-    request.caption = QStringLiteral("Export do kalendáře (iCalendar)");
-    request.directory = FServices.settings->locations().system().documentsFolder;
-    request.fileName = QStringLiteral("Svátky a výročí.ics");
-    request.filter = DataFileTexts::kICalendarFilter;
-    request.defaultSuffix = DataFileTexts::kICalendarSuffix;
-    const std::optional<QString> file = FServices.prompter->chooseFile(request);
-    if (!file)
-        return;
-    // The public and private entries as the widget shows them, with the name days it
-    // highlights in the calendar now chosen.
-    const DataFilePaths paths = FServices.settings->locations().currentPaths();
-    const IcsExportInput in
-        = ReadExportSources(LocalFileAccess::instance(), paths.publicDataFile, paths.privateDataFile);
-    IcsExportOptions options;
-    options.stamp = FServices.clock->now();
-    options.watchedCalendar = &FSvatky;
-    const IcsExport out = WriteICalendar(in.sources, options);
-    WriteFileReplacing(LocalFileAccess::instance(), *file, out.bytes);
+    ICalendarCommands::Export(context());
+}
 
-    QStringList leftOut;
-    if (!in.keptUnread.isEmpty()) {
-        QStringList files;
-        for (const auto& [path, count] : in.keptUnread)
-            files.append(QStringLiteral("%1 (%2)").arg(QFileInfo(path).fileName()).arg(count));
-        leftOut.append(QStringLiteral("záznamy, kterým tato verze nerozumí: ") + files.join(QStringLiteral(", ")));
-    }
-    if (out.afterLastYear > 0)
-        leftOut.append(QStringLiteral("záznamy s datem po roce %1: %2").arg(kIcsLastYear).arg(out.afterLastYear));
-    if (!leftOut.isEmpty())
-        FServices.prompter->information(
-            QStringLiteral("Kalendář je uložen, nejsou v něm však\r\n") + leftOut.join(QStringLiteral(",\r\n")) + u'.');
+void TMainForm::PackagesItemClick()
+{
+    PackageCommands::ShowPackages(context());
+}
+
+void TMainForm::ImportSvatkyItemClick()
+{
+    NameDayTables::ImportTables(QDir::currentPath());
+}
+
+void TMainForm::ExportSvatkyItemClick()
+{
+    NameDayTables::ExportTable(QDir::currentPath());
+}
+
+void TMainForm::ChangeDayItem(QAction* sender)
+{
+    NavigationCommands::StepDays(context(), sender->data().toInt());
+}
+
+void TMainForm::GoToDateItemClick()
+{
+    NavigationCommands::GoToDate(context());
+}
+
+void TMainForm::GoToNameItemClick()
+{
+    FindDlg->Execute();
+}
+
+void TMainForm::FindDlgFind()
+{
+    NavigationCommands::FindNext(context(), *FindDlg, FSearch);
 }
 
 void TMainForm::AboutItemClick()
@@ -730,30 +805,6 @@ void TMainForm::HelpItemClick()
     // No window handles the contents command, so the help opens the start page.
     if (FServices.help)
         FServices.help->HelpCommand(HelpCommand::Contents, 0);
-}
-
-TEventForm::Services TMainForm::EventFormServices()
-{
-    TEventForm::Services s;
-    s.regional = &FRegional;
-    s.clock = FServices.clock;
-    s.prompter = FServices.prompter;
-    s.files = FServices.files;
-    s.locations = &FServices.settings->locations();
-    s.calendar = &FSvatky;
-    s.settings = &FServices.settings->store();
-    return s;
-}
-
-void TMainForm::KalendoItemClick()
-{
-    {
-        TEventForm form(EventFormServices(), this);
-        form.exec();
-    }
-    // What the editor stored shows at once, in the panel and in the tray.
-    ReloadOccurrences(DisplayedDate());
-    RenderDayPanel(true);
 }
 
 void TMainForm::CalendarSelectLanguageClick(QAction* sender)
@@ -769,109 +820,6 @@ void TMainForm::SelectCalendar(int index)
     (index == 1 ? CalendarSlovakItem : CalendarCzechItem)->setChecked(true);
     FSvatky.LoadCalendar();
     RenderDayPanel(true);
-}
-
-void TMainForm::ChangeDayItem(QAction* sender)
-{
-    const int step = sender->data().toInt();
-    FTag = step != 0 ? FTag + step : 0;
-    // The calendar's first and last day are as far as the steps go.
-    const QDate today = FServices.clock->today();
-    const QDate first = DayNumber::toDate(DayNumber::kMin);
-    const QDate last = DayNumber::toDate(DayNumber::kMax);
-    if (DisplayedDate() < first)
-        FTag = static_cast<int>(today.daysTo(first));
-    if (DisplayedDate() > last)
-        FTag = static_cast<int>(today.daysTo(last));
-    RenderDayPanel(false);
-}
-
-void TMainForm::GoToDateItemClick()
-{
-    TDateEnterForm picker(FRegional, this);
-    // A displayed day outside the picker's span ends the command with its message.
-    picker.setDate(DisplayedDate());
-    if (picker.exec() != QDialog::Accepted)
-        return;
-    FTag = static_cast<int>(FServices.clock->today().daysTo(picker.date()));
-    RenderDayPanel(false);
-}
-
-void TMainForm::GoToNameItemClick()
-{
-    FindDlg->Execute();
-}
-
-void TMainForm::FindDlgClose()
-{
-    FStopSearch = true;
-}
-
-void TMainForm::FindDlgFind()
-{
-    FindDlg->close();
-    // The window takes no input while the search runs; the progress window's Storno,
-    // the timers and the tray go on working.
-    setEnabled(false);
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    std::unique_ptr<TSearchProgressForm> progress;
-    struct Finally {
-        TMainForm* form;
-        std::unique_ptr<TSearchProgressForm>& progress;
-        ~Finally()
-        {
-            progress.reset();
-            QGuiApplication::restoreOverrideCursor();
-            form->setEnabled(true);
-            if (form->isVisible()) {
-                form->activateWindow();
-                form->setFocus();
-            }
-        }
-    } finally { this, progress };
-
-    progress = std::make_unique<TSearchProgressForm>(this);
-    connect(progress.get(), &TSearchProgressForm::StornoClick, this, &TMainForm::FindDlgClose);
-    progress->show();
-    progress->raise();
-    progress->activateWindow();
-
-    const QString typed = FindDlg->FindText();
-    FStopSearch = false;
-    OccurrenceSource& occurrences = *FServices.occurrences;
-    AnniversarySearch search(FSvatky,
-        [&occurrences](QDate day, WalkDirection direction) -> const QStringList& {
-            return occurrences.SelectDayEntriesOnWalk(day, direction);
-        },
-        { typed, FindDlg->WholeWord(), FindDlg->Down(), DisplayedDate() });
-    search.beforeDay = [&](QDate day) {
-        progress->setMonthText(
-            FRegional.monthName(day.month()) + u' ' + QStringLiteral("%1").arg(day.year(), 4, 10, QLatin1Char('0')));
-        QCoreApplication::processEvents();
-    };
-    search.stopRequested = [this] { return FStopSearch; };
-    search.continueAfterTenYears = [&] {
-        progress->hide();
-        const Answer answer = FServices.prompter->message(QStringLiteral("Text nebyl nalezen"),
-            QStringLiteral("Bylo prohledáno nejbližších deset let a nebyl nalezen žádný výskyt řetězce '") + typed
-                + QStringLiteral("'.\r\n\r\nPřejete si pokračovat ve vyhledávání?"),
-            MessageKind::Warning, { Answer::Ok, Answer::Cancel });
-        if (answer != Answer::Ok) {
-            FStopSearch = true;
-            return false;
-        }
-        progress->show();
-        return true;
-    };
-    const AnniversarySearch::Result result = search.Run();
-    if (result.found) {
-        FindDlg->close();
-        FTag = static_cast<int>(FServices.clock->today().daysTo(*result.found));
-        RenderDayPanel(false);
-    } else if (!FDestroyed) {
-        FServices.prompter->message(QStringLiteral("Datorka"), QStringLiteral("Hledaný text nebyl nalezen"),
-            MessageKind::Information, { Answer::Ok });
-    }
 }
 
 void TMainForm::OnlyOneActivate()
@@ -904,7 +852,8 @@ void TMainForm::FormDestroy()
         return;
     FDestroyed = true;
     // A search still running ends with the program.
-    FStopSearch = true;
+    FSearch.stopRequested = true;
+    FSearch.programEnding = true;
     FServices.settings->writeWindowSettings(x(), y(), stayOnTop());
     Timer->stop();
     HideBalloonHintTimer->stop();

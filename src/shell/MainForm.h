@@ -1,13 +1,8 @@
 #pragma once
 #include "calendar/NameDayCalendar.h"
-#include "editor/EventForm.h"
 #include "help/HelpRouting.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "platform/Regional.h"
-#include "shell/DataFileCommands.h"
-#include "shell/ShellPorts.h"
-#include "shell/ShellSettings.h"
+#include "shell/NavigationCommands.h"
 
 #include <QIcon>
 #include <QImage>
@@ -18,13 +13,19 @@
 #include <optional>
 #include <vector>
 
+class Clock;
+class DayPanelSource;
 class FileAccess;
+class OccurrenceSource;
+class Prompter;
 class QAction;
 class QActionGroup;
 class QMenu;
+class ShellSettings;
 class TrayHost;
 class TFindDialog;
 class TrayIcon;
+struct CommandContext;
 
 // The widget: a frameless window shaped like its skin, the hub that owns the calendar,
 // the displayed day, the tray icon and the menus from creation to destruction.
@@ -140,30 +141,23 @@ private:
     void StartMinimizedItemClick();
     void DisplayMenuIetmClick();
     void KonecItemClick();
-    // "&Datové soubory" (DataFileCommands.cpp). Browse: a new place for a data file or the
-    // packages folder, read at once and stored; a refused or unreadable choice leaves the
-    // previous place. Export: the private or the public entries as a data or text file.
+    // The commands of the menus forward to their families (DataFileCommands,
+    // ICalendarCommands, PackageCommands, NavigationCommands) with the window's context.
+    CommandContext context();
     void BrowseForPrivateDataFileClick();
     void BrowseForPublicDataFileClick();
-    void BrowseForDataFile(bool isPublic);
     void BrowseForPackagesPathClick();
     void ExportPrivateDataFileClick();
     void ExportPublicDataFileClick();
-    void ExportDataFile(bool isPublic);
-    // Import and merge: the chosen file joins the data files in the overview, which
-    // asks to store the result when it closes.
     void ImportPrivateDataFileClick();
     void ImportPublicDataFileClick();
     void MergeIntoPrivateDataFileClick();
     void MergeIntoPublicDataFileClick();
-    void ImportDataFile(ImportKind kind);
-    // A calendar of another program (iCalendar) merged into the private or the public
-    // list through the overview, which asks to store the result when it closes.
     void MergeICalendarIntoPrivateDataFileClick();
     void MergeICalendarIntoPublicDataFileClick();
-    void MergeICalendar(bool isPublic);
-    // "&Balíčky": the packages window, then the widget shows what changed.
+    void ExportICalendarItemClick();
     void PackagesItemClick();
+    void KalendoItemClick();
     // The hidden name-day table maintenance, in the current working folder.
     void ImportSvatkyItemClick();
     void ExportSvatkyItemClick();
@@ -178,15 +172,6 @@ private:
     void GoToNameItemClick();
     // One search, from the Find dialog's find-next button.
     void FindDlgFind();
-    // Storno of the search's progress window.
-    void FindDlgClose();
-    // "&Přehled výročí": the overview editor, then the widget shows what it stored.
-    void KalendoItemClick();
-    // What an overview editor needs of the hub: the calendar for the names, the data
-    // locations, the settings store for its place, the prompter.
-    TEventForm::Services EventFormServices();
-    // The public and private entries and the watched name days as an iCalendar file.
-    void ExportICalendarItemClick();
 
     // Controls.
     QMenu* PopupMenu1 = nullptr;
@@ -224,8 +209,8 @@ private:
     // A forced drawing asked for by the messages a drawing lets through before its work:
     // that drawing is then forced too, so the request is not lost.
     bool FForcedWhileDrawing = false;
-    // The stop request of the running search.
-    bool FStopSearch = false;
+    // The running search's stop request.
+    SearchControl FSearch;
     bool FStartHidden = false;
     bool FDestroyed = false;
     bool FPainted = false;

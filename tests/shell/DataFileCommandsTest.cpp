@@ -10,6 +10,7 @@
 #include "packages/PackagesForm.h"
 #include "platform/DayNumber.h"
 #include "platform/ValueStream.h"
+#include "shell/ICalendarCommands.h"
 #include "shell/MainForm.h"
 #include "shell/ShellAdapters.h"
 #include "support/ErrorOf.h"
@@ -591,8 +592,8 @@ TEST_F(DataFileCommandsTest, ICalendarMergeJoinsTheChosenListAndNamesWhatItPasse
         EXPECT_EQ(bytesOf(privateFile), privateBefore);
     }
     const FileDialogRequest& dialog = prompter.shown().at(0).request;
-    EXPECT_EQ(dialog.caption, DataFileTexts::kMergeICalendarPrivateTitle);
-    EXPECT_EQ(dialog.filter, DataFileTexts::kICalendarFilter);
+    EXPECT_EQ(dialog.caption, ICalendarTexts::kMergeICalendarPrivateTitle);
+    EXPECT_EQ(dialog.filter, ICalendarTexts::kICalendarFilter);
     EXPECT_EQ(dialog.mode, FileDialogRequest::Open);
 }
 

@@ -1,0 +1,40 @@
+#include "shell/CommandContext.h"
+
+#include "shell/MainForm.h"
+#include "shell/ShellSettings.h"
+
+void CommandContext::showChanges() const
+{
+    form.ReloadOccurrences(form.DisplayedDate());
+    form.RenderDayPanel(true);
+}
+
+TEventForm::Services CommandContext::editorServices() const
+{
+    TEventForm::Services s;
+    s.regional = &regional;
+    s.clock = &clock;
+    s.prompter = &prompter;
+    s.files = &files;
+    s.locations = &settings.locations();
+    s.calendar = &calendar;
+    s.settings = &settings.store();
+    return s;
+}
+
+void CommandContext::showError(const QString& text) const
+{
+    prompter.message(QStringLiteral("Datorka"), text, MessageKind::Error, { Answer::Ok });
+}
+
+FileDialogRequest OpenFileRequest(
+    const QString& caption, const QString& filter, const QString& suffix, const QString& fileName)
+{
+    FileDialogRequest r;
+    r.mode = FileDialogRequest::Open;
+    r.caption = caption;
+    r.filter = filter;
+    r.defaultSuffix = suffix;
+    r.fileName = fileName;
+    return r;
+}

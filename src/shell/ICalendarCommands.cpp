@@ -1,0 +1,134 @@
+// Calendars of other programs: the export of the data files as an iCalendar file and the
+// merge of one into the private or the public list.
+#include "shell/ICalendarCommands.h"
+
+#include "data/DataFile.h"
+#include "data/EntryDocument.h"
+#include "data/EntryTable.h"
+#include "data/ICalendar.h"
+#include "editor/EventForm.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+#include "platform/FileAccess.h"
+#include "shell/CommandContext.h"
+#include "shell/DataLocations.h"
+#include "shell/MainForm.h"
+#include "shell/ShellSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace ICalendarTexts;
+
+namespace ICalendarCommands {
+
+void Export(const CommandContext& c)
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Save;
+    request.caption = kExportTitle;
+    request.directory = c.settings.locations().system().documentsFolder;
+    request.fileName = kExportFileName;
+    request.filter = kICalendarFilter;
+    request.defaultSuffix = kICalendarSuffix;
+    const std::optional<QString> file = c.prompter.chooseFile(request);
+    if (!file)
+        return;
+    // The public and private entries as the widget shows them, with the name days it
+    // highlights in the calendar now chosen.
+    const DataFilePaths paths = c.settings.locations().currentPaths();
+    const IcsExportInput in = ReadExportSources(c.files, paths.publicDataFile, paths.privateDataFile);
+    IcsExportOptions options;
+    options.stamp = c.clock.now();
+    options.watchedCalendar = &c.calendar;
+    const IcsExport out = WriteICalendar(in.sources, options);
+    WriteFileReplacing(c.files, *file, out.bytes);
+
+    QStringList leftOut;
+    if (!in.keptUnread.isEmpty()) {
+        QStringList files;
+        for (const auto& [path, count] : in.keptUnread)
+            files.append(QStringLiteral("%1 (%2)").arg(QFileInfo(path).fileName()).arg(count));
+        leftOut.append(kExportLeftOutUnread + files.join(QStringLiteral(", ")));
+    }
+    if (out.afterLastYear > 0)
+        leftOut.append(kExportLeftOutLate.arg(kIcsLastYear).arg(out.afterLastYear));
+    if (!leftOut.isEmpty())
+        c.prompter.information(kExportLeftOut + leftOut.join(QStringLiteral(",\r\n")) + u'.');
+}
+
+void Merge(const CommandContext& c, bool isPublic)
+{
+    const DataLocations& locations = c.settings.locations();
+    FileDialogRequest r = OpenFileRequest(isPublic ? kMergeICalendarPublicTitle : kMergeICalendarPrivateTitle,
+        kICalendarFilter, kICalendarSuffix, QString());
+    r.directory = locations.system().documentsFolder;
+    const auto chosen = c.prompter.chooseFile(r);
+    if (!chosen)
+        return;
+    const QString shown = QFileInfo(*chosen).fileName();
+    // A file that cannot be read or is no calendar ends the command before the overview
+    // opens.
+    QByteArray bytes;
+    {
+        QString error;
+        if (!c.files.readAll(*chosen, bytes, error))
+            throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), { *chosen, error }));
+    }
+    {
+        TEventForm form(c.editorServices(), &c.form);
+        // What the list the calendar goes into holds already is not taken again.
+        const QString& flag = isPublic ? PublicFlag() : PrivateFlag();
+        QList<TAnniversary> existing;
+        const QList<TEntryRow>& rows = form.document().table().allRows();
+        for (const TEntryRow& row : rows) {
+            if (row.Flag != flag || !RowIsStored(row))
+                continue;
+            try {
+                existing.append(RowToEntry(row, c.regional));
+            } catch (const DatorkaError&) {
+                // A date cell that is no date matches no event.
+            }
+        }
+        IcsImport calendar;
+        try {
+            calendar = ReadICalendar(bytes, c.clock.today(), existing);
+        } catch (const DatorkaError& e) {
+            throw DatorkaError(QDir::toNativeSeparators(*chosen) + QStringLiteral(":\r\n") + e.message());
+        }
+        bytes = QByteArray();
+
+        QStringList said;
+        said.append(calendar.entries.isEmpty()
+                ? formatMessage(kICalendarNothingToMerge, { shown })
+                : formatMessage(kICalendarMerged, { shown, QString::number(calendar.entries.size()) }));
+        if (!calendar.skipped.isEmpty()) {
+            said.append(QString());
+            said.append(formatMessage(kICalendarSkipped, { QString::number(calendar.skipped.size()) }));
+            for (qsizetype i = 0; i < calendar.skipped.size() && i < kICalendarSkippedShown; ++i)
+                said.append(formatMessage(
+                    kICalendarSkippedLine, { calendar.skipped.at(i).summary, calendar.skipped.at(i).reason }));
+            if (calendar.skipped.size() > kICalendarSkippedShown)
+                said.append(formatMessage(
+                    kICalendarSkippedMore, { QString::number(calendar.skipped.size() - kICalendarSkippedShown) }));
+        }
+        c.prompter.information(said.join(QStringLiteral("\r\n")));
+        if (calendar.entries.isEmpty())
+            return;
+
+        QList<TEntryRow> merged;
+        merged.reserve(calendar.entries.size());
+        for (TAnniversary& entry : calendar.entries) {
+            entry.Personal = !isPublic;
+            merged.append(EntryToRow(entry, c.regional));
+        }
+        form.AppendRows(std::move(merged));
+        // Closing asks whether to store the merged list.
+        form.setModified(true);
+        form.exec();
+    }
+    // What was stored shows at once.
+    c.showChanges();
+}
+
+} // namespace ICalendarCommands
