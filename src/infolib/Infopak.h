@@ -3,15 +3,7 @@
 // the two exports. The program resolves them at run time and links nothing of Infopak.
 class QWidget;
 
-#if defined(_WIN32)
-#if defined(INFOPAK_BUILDING)
-#define INFOPAK_EXPORT __declspec(dllexport)
-#else
-#define INFOPAK_EXPORT __declspec(dllimport)
-#endif
-#else
 #define INFOPAK_EXPORT __attribute__((visibility("default")))
-#endif
 
 extern "C" {
 // Shows the modal "O aplikaci..." window owned by `owner` and returns when the user has

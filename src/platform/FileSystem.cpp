@@ -8,12 +8,10 @@
 
 #include <limits>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace FileSystem {
 namespace {
@@ -49,14 +47,12 @@ QString keepNumberedCopy(const QString& path, const QString& base)
 {
     for (int n = 1; n <= 10000; ++n) {
         const QString name = n == 1 ? base : base + QStringLiteral(".%1").arg(n);
-#ifdef Q_OS_UNIX
         if (::link(QFile::encodeName(path).constData(), QFile::encodeName(name).constData()) == 0)
             return name;
         if (errno == EEXIST)
             continue;
         if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV)
             fail(QStringLiteral("Nelze vytvořit soubor"), name, QString::fromLocal8Bit(std::strerror(errno)));
-#endif
         // No hard links here: an exclusive copy.
         if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
             continue;
@@ -76,7 +72,6 @@ std::optional<FileIdentity> identify(const QString& path)
 {
     if (path.isEmpty())
         return std::nullopt;
-#ifdef Q_OS_UNIX
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
@@ -88,17 +83,6 @@ std::optional<FileIdentity> identify(const QString& path)
     id.inode = st.st_ino;
     id.device = st.st_dev;
     return id;
-#else
-    const QFileInfo info(path);
-    if (!info.exists())
-        return std::nullopt;
-    FileIdentity id;
-    id.isDirectory = info.isDir();
-    id.size = info.size();
-    id.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
-    id.changedNs = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
-    return id;
-#endif
 }
 
 QString expandedPath(const QString& path)
@@ -144,11 +128,7 @@ bool samePath(const QString& a, const QString& b)
     // accepts) share its device and inode.
     if (ia && ib && ia->inode != 0 && ib->inode != 0)
         return ia->device == ib->device && ia->inode == ib->inode;
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    const Qt::CaseSensitivity letterCase = Qt::CaseInsensitive;
-#else
     const Qt::CaseSensitivity letterCase = Qt::CaseSensitive;
-#endif
     return resolvedPath(a).compare(resolvedPath(b), letterCase) == 0;
 }
 

@@ -5,16 +5,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 
-#if !defined(Q_OS_WIN)
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
-
-#if !defined(Q_OS_WIN)
 
 namespace {
 QString systemReason(int error)
@@ -102,36 +98,3 @@ InstanceLock::Result InstanceLock::tryLock()
     FError = QStringLiteral("Something keeps taking the place of the lock file.");
     return Failed;
 }
-
-#else
-
-QString PreparePrivateFolder(const QString& path)
-{
-    if (!QDir().mkpath(path))
-        return QStringLiteral("The folder cannot be created.");
-    return QString();
-}
-
-InstanceLock::InstanceLock(QString path)
-    : FPath(std::move(path))
-{
-}
-
-InstanceLock::~InstanceLock() = default;
-
-InstanceLock::Result InstanceLock::tryLock()
-{
-    if (FLock && FLock->isLocked())
-        return Acquired;
-    FLock = std::make_unique<QLockFile>(FPath);
-    // Only a lock whose process is gone is stale, never one that is merely old.
-    FLock->setStaleLockTime(0);
-    if (FLock->tryLock(0))
-        return Acquired;
-    if (FLock->error() == QLockFile::LockFailedError)
-        return HeldByAnother;
-    FError = QStringLiteral("The lock file cannot be created.");
-    return Failed;
-}
-
-#endif

@@ -29,9 +29,5 @@ public:
 private:
     QString FPath;
     QString FError;
-#if defined(Q_OS_WIN)
-    std::unique_ptr<QLockFile> FLock;
-#else
     int FFd = -1;
-#endif
 };

@@ -380,12 +380,7 @@ QString Registry::machineSettingsPath()
     const QString over = qEnvironmentVariable("DATORKA_MACHINE_SETTINGS");
     if (!over.isEmpty())
         return over;
-#ifdef Q_OS_WIN
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Datorka/machine.json");
-#else
     return QStringLiteral("/etc/datorka/settings.json");
-#endif
 }
 
 QStringList Registry::damageMessages() const

@@ -7,11 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#else
 #include <dlfcn.h>
-#endif
 
 #if __has_include(<elf.h>)
 #include <elf.h>
@@ -140,22 +136,6 @@ bool SharedLibrary::load(const QString& path)
     FError = IncompleteLibraryReason(bytes);
     if (!FError.isEmpty())
         return false;
-#if defined(Q_OS_WIN)
-    ::SetLastError(0);
-    FHandle = ::LoadLibraryExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), nullptr,
-        LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (FHandle == nullptr) {
-        const DWORD code = ::GetLastError();
-        wchar_t* buffer = nullptr;
-        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-        const QString text = buffer ? QString::fromWCharArray(buffer).trimmed() : QString();
-        ::LocalFree(buffer);
-        FError = code == 0 ? QStringLiteral("A call to an OS function failed")
-                           : QStringLiteral("System Error.  Code: %1.\r\n%2").arg(code).arg(text);
-        return false;
-    }
-#else
     // A path with a slash is opened as it is: no search of any kind.
     FHandle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (FHandle == nullptr) {
@@ -163,7 +143,6 @@ bool SharedLibrary::load(const QString& path)
         FError = reason ? QString::fromLocal8Bit(reason) : QStringLiteral("A call to an OS function failed");
         return false;
     }
-#endif
     return true;
 }
 
@@ -171,21 +150,13 @@ void* SharedLibrary::resolve(const char* symbol) const
 {
     if (FHandle == nullptr)
         return nullptr;
-#if defined(Q_OS_WIN)
-    return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(FHandle), symbol));
-#else
     return ::dlsym(FHandle, symbol);
-#endif
 }
 
 void SharedLibrary::unload()
 {
     if (FHandle == nullptr)
         return;
-#if defined(Q_OS_WIN)
-    ::FreeLibrary(static_cast<HMODULE>(FHandle));
-#else
     ::dlclose(FHandle);
-#endif
     FHandle = nullptr;
 }

@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-#if defined(Q_OS_UNIX)
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -54,15 +53,3 @@ TerminationSignal::~TerminationSignal()
     ::close(gSignalFds[1]);
     gSignalFds[0] = gSignalFds[1] = -1;
 }
-
-#else
-
-TerminationSignal::TerminationSignal(std::function<void()> onRequest, QObject* parent)
-    : QObject(parent)
-    , FOnRequest(std::move(onRequest))
-{
-}
-
-TerminationSignal::~TerminationSignal() = default;
-
-#endif

@@ -37,13 +37,7 @@ namespace InfoLibrary {
 
 QString fileName()
 {
-#if defined(Q_OS_WIN)
-    return QStringLiteral("Infopak.dll");
-#elif defined(Q_OS_MACOS)
-    return QStringLiteral("Infopak.dylib");
-#else
     return QStringLiteral("Infopak.so");
-#endif
 }
 
 QString pathIn(const QString& folder)

@@ -37,10 +37,6 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::defaultFolder()
 {
-#if defined(Q_OS_WIN)
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
-#else
     // Never a folder all users share: another user could put the marker there first.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()
@@ -49,7 +45,6 @@ QString SingleInstance::defaultFolder()
     // Per computer: a home folder shared by several computers gets one marker each.
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/datorka/run-")
         + QSysInfo::machineHostName();
-#endif
 }
 
 QString SingleInstance::baseName()
