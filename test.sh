@@ -10,6 +10,8 @@ echo "== source layout (clang-format)"
 bash scripts/check-format.sh
 echo "== layer order of the includes"
 bash scripts/check-layers.sh
+echo "== one road for files"
+bash scripts/check-file-road.sh
 
 cmake --preset default >/dev/null
 cmake --build --preset default

@@ -8,6 +8,7 @@
 #include "data/AnniversarySearch.h"
 #include "data/OccurrenceEngine.h"
 #include "platform/Clock.h"
+#include "platform/FileAccess.h"
 #include "platform/Registry.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +22,7 @@ using bench::kToday;
 struct Setup {
     FixedClock clock { kToday };
     RegistryRoot user; // no flags: every package enabled
-    OccurrenceEngine engine { clock, &user };
+    OccurrenceEngine engine { clock, LocalFileAccess::instance(), &user };
 
     Setup()
     {

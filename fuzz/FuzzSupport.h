@@ -65,6 +65,21 @@ public:
         return true;
     }
     bool remove(const QString& path, QString&) override { return files.remove(path) > 0; }
+    QStringList fileNames(const QString&, const QString&) const override { return {}; }
+    bool createNew(const QString& path, QByteArrayView bytes, QString&) override
+    {
+        if (files.contains(path))
+            return false;
+        files[path] = bytes.toByteArray();
+        return true;
+    }
+    bool rename(const QString& from, const QString& to, QString&) override
+    {
+        if (!files.contains(from) || files.contains(to))
+            return false;
+        files[to] = files.take(from);
+        return true;
+    }
 };
 
 // Answers every box with Ignore/OK and the password prompt with a fixed text.

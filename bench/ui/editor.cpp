@@ -87,11 +87,9 @@ struct Editor {
     Editor() { calendar.LoadCalendar(); }
     TEventForm::Services services()
     {
-        TEventForm::Services s;
-        s.regional = &kRegional;
-        s.clock = &kClock;
-        s.prompter = &prompter;
-        s.files = &LocalFileAccess::instance();
+        TEventForm::Services s {
+            .regional = kRegional, .clock = kClock, .prompter = prompter, .files = LocalFileAccess::instance()
+        };
         s.locations = &files();
         s.calendar = &calendar;
         s.settings = registry.get();

@@ -6,6 +6,7 @@
 #include "../SearchTimes.h"
 #include "data/OccurrenceEngine.h"
 #include "platform/Clock.h"
+#include "platform/FileAccess.h"
 #include "platform/Prompter.h"
 #include "shell/FindDialog.h"
 #include "shell/MainForm.h"
@@ -54,17 +55,17 @@ void BM_DialogSearch(benchmark::State& state)
     settings.store().localMachine().createKey(RegistryKeys::kProgram);
     settings.store().localMachine().writeString(RegistryKeys::kProgram, QStringLiteral("PublicDataFile"), QString());
 
-    OccurrenceEngine engine(clock, &user);
+    OccurrenceEngine engine(clock, LocalFileAccess::instance(), &user);
     engine.setDataFiles(data().publicFile, data().privateFile, data().packages);
     EngineOccurrences occurrences(engine);
     const Regional regional(Regional::Czech);
     ComposedDayPanel panel(regional);
-    TMainForm::Services services;
-    services.prompter = &prompter;
-    services.clock = &clock;
-    services.settings = &settings;
-    services.occurrences = &occurrences;
-    services.panel = &panel;
+    TMainForm::Services services { .prompter = prompter,
+        .clock = clock,
+        .settings = settings,
+        .occurrences = occurrences,
+        .panel = panel,
+        .files = LocalFileAccess::instance() };
     services.slovakUser = false;
     services.regional = regional;
     services.createTray = false;

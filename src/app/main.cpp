@@ -4,6 +4,7 @@
 #include "help/HelpSystem.h"
 #include "panel/IsTahomaInstalled.h"
 #include "platform/Clock.h"
+#include "platform/FileAccess.h"
 #include "platform/SystemPaths.h"
 #include "platform/TerminationSignal.h"
 #include "shell/CommandLine.h"
@@ -93,7 +94,9 @@ int main(int argc, char** argv)
     // The settings own the store and the data locations; the engine reads the locations
     // at every reload, so a location changed later is seen at the next one.
     ShellSettings settings(Registry::fromEnvironment(), prompter, SystemPaths::fromSystem());
-    OccurrenceEngine engine(clock, &settings.store().currentUser());
+    // The one place that says the files are the real disk.
+    LocalFileAccess& files = LocalFileAccess::instance();
+    OccurrenceEngine engine(clock, files, &settings.store().currentUser());
     engine.setLocations(&settings.locations());
     EngineOccurrences occurrences(engine);
     ComposedDayPanel panel(regional);
@@ -104,13 +107,13 @@ int main(int argc, char** argv)
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/datorka/help"),
         IsTahomaInstalled() });
 
-    TMainForm::Services services;
+    TMainForm::Services services { .prompter = prompter,
+        .clock = clock,
+        .settings = settings,
+        .occurrences = occurrences,
+        .panel = panel,
+        .files = files };
     services.help = &help.dispatcher();
-    services.prompter = &prompter;
-    services.clock = &clock;
-    services.settings = &settings;
-    services.occurrences = &occurrences;
-    services.panel = &panel;
     services.programFolder = folder;
     services.infopakBuildId = QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID);
     // An installed program is started, also by the autostart entry, as bin/datorka.

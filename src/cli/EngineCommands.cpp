@@ -4,6 +4,7 @@
 #include "data/DataFileLocations.h"
 #include "data/OccurrenceEngine.h"
 #include "panel/TraySummary.h"
+#include "platform/FileAccess.h"
 #include "platform/Registry.h"
 #include "platform/SystemPaths.h"
 
@@ -38,7 +39,7 @@ void addEngineCommands(QList<CliCommand>& commands)
         [](CliContext& ctx) {
             CliLocations s = setUpLocations(ctx);
             const QDate date = CliContext::parseIsoDate(ctx.single(kDayUsage));
-            OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
+            OccurrenceEngine engine(ctx.clock, LocalFileAccess::instance(), &s.registry->currentUser());
             engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
             // As the widget starts: a reload for today, then the day asked for.
             engine.ReloadOccurrences(ctx.clock.today());
@@ -60,7 +61,7 @@ void addEngineCommands(QList<CliCommand>& commands)
         [](CliContext& ctx) {
             CliLocations s = setUpLocations(ctx);
             noExtraArguments(ctx, kTodayUsage);
-            OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
+            OccurrenceEngine engine(ctx.clock, LocalFileAccess::instance(), &s.registry->currentUser());
             engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
             // The balloon is made where the tray makes it: between the two passes.
             TraySummary summary;
@@ -88,7 +89,7 @@ void addEngineCommands(QList<CliCommand>& commands)
             if (text.trimmed().isEmpty())
                 throw UsageError { QStringLiteral("the text to search for is empty") };
             const QDate start = from.isEmpty() ? ctx.clock.today() : CliContext::parseIsoDate(from.last());
-            OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
+            OccurrenceEngine engine(ctx.clock, LocalFileAccess::instance(), &s.registry->currentUser());
             engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
             // The widget's walk; where it would ask whether to go on after ten years,
             // the command stops.

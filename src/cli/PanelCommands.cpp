@@ -5,6 +5,7 @@
 #include "panel/DayPanel.h"
 #include "panel/Skin.h"
 #include "platform/Error.h"
+#include "platform/FileAccess.h"
 #include "platform/Registry.h"
 #include "platform/SystemPaths.h"
 
@@ -39,7 +40,7 @@ struct Rendered {
 // finish: blend onto the skin drawn for `scale` (1, or 2 for a screen scaled by 2).
 Rendered renderDay(CliContext& ctx, CliLocations& s, QDate date, bool finish, int scale = 1)
 {
-    OccurrenceEngine engine(ctx.clock, &s.registry->currentUser());
+    OccurrenceEngine engine(ctx.clock, LocalFileAccess::instance(), &s.registry->currentUser());
     engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
     engine.ReloadOccurrences(ctx.clock.today());
     EngineDaySource source(engine);

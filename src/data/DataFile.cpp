@@ -131,3 +131,8 @@ void WriteFileReplacing(FileAccess& fs, const QString& file, QByteArrayView byte
         return ReplaceNames { TemporaryFileName(target), QString() };
     });
 }
+
+QStringList PackageFiles(const FileAccess& fs, const QString& folder)
+{
+    return fs.fileNames(folder, kPackageSuffix);
+}

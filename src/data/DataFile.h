@@ -71,3 +71,8 @@ QString BackupFileName(const QString& file);
 void SaveFileWithBackup(FileAccess& fs, const QString& file, QByteArrayView bytes);
 // The same without a backup: text exports.
 void WriteFileReplacing(FileAccess& fs, const QString& file, QByteArrayView bytes);
+
+// A package's file name ends with this; the name before it is the package's name.
+inline constexpr QLatin1StringView kPackageSuffix { ".imp" };
+// The package files of a folder (with a trailing delimiter), in order of name.
+QStringList PackageFiles(const FileAccess& fs, const QString& folder);

@@ -499,11 +499,9 @@ IcsExportInput ReadExportSources(FileAccess& files, const QString& publicFile, c
     add(publicFile, IcsOrigin::Public, {});
     add(privateFile, IcsOrigin::Private, {});
     if (!packagesPath.isEmpty()) {
-        QStringList packages
-            = QDir(packagesPath)
-                  .entryList({ QStringLiteral("*.imp") }, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-        for (const QString& file : std::as_const(packages)) {
-            const QString name = file.left(file.size() - 4);
+        const QStringList packages = PackageFiles(files, packagesPath);
+        for (const QString& file : packages) {
+            const QString name = file.chopped(kPackageSuffix.size());
             if (!packageEnabled || packageEnabled(name))
                 add(QDir(packagesPath).filePath(file), IcsOrigin::Package, name);
         }

@@ -1,5 +1,7 @@
 #include "data/OccurrenceEngine.h"
+
 #include "data/AnniversaryKind.h"
+#include "data/DataFile.h"
 #include "data/DataFileLocations.h"
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
@@ -147,8 +149,9 @@ int OccurrenceEngine::daySlot(int month, int day)
     return before[static_cast<size_t>(month)] + day - 1;
 }
 
-OccurrenceEngine::OccurrenceEngine(const Clock& clock, const RegistryRoot* currentUser)
+OccurrenceEngine::OccurrenceEngine(const Clock& clock, FileAccess& files, const RegistryRoot* currentUser)
     : FClock(clock)
+    , FFiles(files)
     , FCurrentUser(currentUser)
 {
 }
@@ -183,7 +186,7 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(
     // a link to /dev/zero would fill the memory.
     QByteArray bytes;
     QString error;
-    if (!LocalFileAccess::instance().readAll(path, bytes, error))
+    if (!FFiles.readAll(path, bytes, error))
         throw DatorkaError(
             formatMessage(QString::fromUtf16(kCannotOpenFile), { QDir::toNativeSeparators(path), error }));
     ++FProfile.filesParsed;
@@ -258,11 +261,7 @@ const QStringList& OccurrenceEngine::packageFiles(const QString& folder)
     const auto id = FileSystem::identify(folder);
     if (FListing.folder == folder && FListing.identity == id)
         return FListing.files;
-    QStringList files = QDir(folder).entryList(
-        { QStringLiteral("*.imp") }, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    // A fixed order by file name, the same on every platform.
-    std::sort(files.begin(), files.end());
-    FListing = { folder, id, files };
+    FListing = { folder, id, PackageFiles(FFiles, folder) };
     return FListing.files;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Clock;
+class FileAccess;
 class DataFileLocations;
 class RegistryRoot;
 
@@ -40,7 +41,8 @@ public:
     static constexpr int kWindowDays = 250;
 
     // currentUser holds the packages' enabled flags; without it every package is read.
-    explicit OccurrenceEngine(const Clock& clock, const RegistryRoot* currentUser = nullptr);
+    // Every file is read through `files`.
+    OccurrenceEngine(const Clock& clock, FileAccess& files, const RegistryRoot* currentUser = nullptr);
     ~OccurrenceEngine();
 
     // Fixed inputs: full paths (empty or missing files are skipped) and the packages
@@ -126,6 +128,7 @@ private:
     QString lineText(const Source& source, int record, int occurrenceYear) const;
 
     const Clock& FClock;
+    FileAccess& FFiles;
     const RegistryRoot* FCurrentUser;
     const DataFileLocations* FLocations = nullptr;
     QString FPublicDataFile;

@@ -124,8 +124,7 @@ QString Msg(const QString& pattern, std::initializer_list<QString> args)
 TEventForm::TEventForm(Services services, QWidget* parent)
     : QDialog(parent)
     , FServices(std::move(services))
-    , FDocument(*FServices.regional, *FServices.clock, *FServices.prompter,
-          FServices.files ? *FServices.files : LocalFileAccess::instance(), FServices.locations)
+    , FDocument(FServices.regional, FServices.clock, FServices.prompter, FServices.files, FServices.locations)
 {
     setObjectName(QStringLiteral("EventForm"));
     setWindowTitle(kCaption);
@@ -272,7 +271,7 @@ TEventForm::TEventForm(Services services, QWidget* parent)
         move(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2);
     }
     if (FServices.settings) {
-        FormPosSaver = new TFormPosSaver(this, *FServices.settings, *FServices.prompter);
+        FormPosSaver = new TFormPosSaver(this, *FServices.settings, FServices.prompter);
         FormPosSaver->RegistryPath = FormPosSettings::kPath;
         FormPosSaver->RegistryName = FormPosSettings::kName;
         FormPosSaver->Loaded();
@@ -434,7 +433,7 @@ bool TEventForm::FormHelp(WindowHelpEvent& help)
 
 void TEventForm::ShowError(const QString& text)
 {
-    FServices.prompter->message(QStringLiteral("Datorka"), text, MessageKind::Error, { Answer::Ok });
+    FServices.prompter.message(QStringLiteral("Datorka"), text, MessageKind::Error, { Answer::Ok });
 }
 
 // --- the list -------------------------------------------------------------------------
@@ -635,7 +634,7 @@ bool TEventForm::SeznamSelectCell(int c, int r)
                 const QString checked = CheckName(*FServices.calendar, text);
                 if (!checked.isEmpty()) {
                     table.setCell(row, col, checked);
-                } else if (FServices.prompter->message(QStringLiteral("Datorka"), NameNotFoundMessage(text),
+                } else if (FServices.prompter.message(QStringLiteral("Datorka"), NameNotFoundMessage(text),
                                MessageKind::Information, { Answer::Ok, Answer::Cancel })
                     != Answer::Ok) {
                     return false;
@@ -669,13 +668,13 @@ bool TEventForm::SeznamSelectCell(int c, int r)
     if (!rowRemoved && col == EntryTable::ColDate) {
         const QString date = table.cell(row, col);
         if (!date.isEmpty()) {
-            const auto day = TryTextToDate(*FServices.regional, date);
+            const auto day = TryTextToDate(FServices.regional, date);
             if (!day) {
                 ShowError(formatMessage(QString::fromUtf16(kInvalidDateMessage), { date }));
                 return false;
             }
             TEntryRow written = table.row(row);
-            SetDateCell(written, *FServices.regional, *day);
+            SetDateCell(written, FServices.regional, *day);
             if (written.Date != date || !table.row(row).knownDay())
                 table.setRow(row, written);
         }
@@ -740,7 +739,7 @@ bool TEventForm::SeznamKeyPress(QChar& key)
     const int row = Seznam->Row();
     switch (Seznam->Col()) {
     case EntryTable::ColDate: {
-        const QChar separator = FServices.regional->dateSeparator();
+        const QChar separator = FServices.regional.dateSeparator();
         if (key == u',' || key == u'.' || key == u'/')
             key = separator;
         return key == u'\b' || key == u'\r' || key.isDigit() || key == separator;
@@ -893,8 +892,8 @@ void TEventForm::HeaderSectionClick(int section)
         return;
     }
     const QLocale locale(
-        FServices.regional->language() == Regional::Slovak ? QLocale::Slovak : QLocale::Czech, QLocale::AnyTerritory);
-    FDocument.table().sortByColumn(section, RowComparer(*FServices.regional, locale));
+        FServices.regional.language() == Regional::Slovak ? QLocale::Slovak : QLocale::Czech, QLocale::AnyTerritory);
+    FDocument.table().sortByColumn(section, RowComparer(FServices.regional, locale));
     FEnteredText = currentCellText();
 }
 
@@ -932,7 +931,7 @@ bool TEventForm::FormCloseQuery()
         canClose = LeaveChecks();
     if (!isModified())
         return canClose;
-    switch (FServices.prompter->message(QStringLiteral("Datorka"), kSaveQuestion, MessageKind::Confirmation,
+    switch (FServices.prompter.message(QStringLiteral("Datorka"), kSaveQuestion, MessageKind::Confirmation,
         { Answer::Yes, Answer::No, Answer::Cancel })) {
     case Answer::Yes:
         // A row the checks refuse is put right first; nothing is saved meanwhile.

@@ -44,12 +44,13 @@ class WindowHelpEvent;
 class TEventForm final : public QDialog, private ComboPopupTarget {
     Q_OBJECT
 public:
+    // The first four are required (designated initializers), the rest may be left out.
     struct Services {
-        const Regional* regional = nullptr;
-        const Clock* clock = nullptr;
-        Prompter* prompter = nullptr;
-        // The real disk when null.
-        FileAccess* files = nullptr;
+        const Regional& regional;
+        const Clock& clock;
+        Prompter& prompter;
+        // The data files and packages are read and written through it.
+        FileAccess& files;
         // The data files and the packages folder; saving asks it for the files.
         DataFileLocations* locations = nullptr;
         // The active name-day calendar, for the spelling of first names; none: no check.

@@ -1,5 +1,6 @@
 #include "packages/PackagesForm.h"
 
+#include "data/DataFile.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
 #include "panel/IsTahomaInstalled.h"
@@ -246,12 +247,10 @@ void TPackagesForm::LoadPackageList()
         return;
     // Hidden and read-only files too; a file that cannot be read is still listed, so
     // it can be renamed or deleted here.
-    const QStringList files
-        = QDir(FServices.packagesPath)
-              .entryList({ QStringLiteral("*.imp") }, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QStringList files = PackageFiles(FServices.files, FServices.packagesPath);
     for (const QString& file : files) {
         auto* item = new PackageItem;
-        item->setText(0, file.left(file.size() - 4));
+        item->setText(0, file.chopped(kPackageSuffix.size()));
         item->setData(0, kFileRole, file);
         item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
         const bool enabled = !FServices.user || isPackageEnabled(*FServices.user, item->text(0));
@@ -313,12 +312,13 @@ void TPackagesForm::DeleteBtnClick()
     if (!item || fileOf(item).isEmpty())
         return;
     const QString name = item->text(0);
-    if (FServices.prompter->message(
+    if (FServices.prompter.message(
             QString(), msg(kDeleteQuestion, name), MessageKind::Warning, { Answer::Yes, Answer::No })
         != Answer::Yes)
         return;
     // Exactly the listed file: a link is removed, not what it points to.
-    if (!QFile::remove(FServices.packagesPath + fileOf(item)))
+    QString reason;
+    if (!FServices.files.remove(FServices.packagesPath + fileOf(item), reason))
         throw DatorkaError(msg(kCannotDelete, name));
     std::optional<QString> flagError;
     try {
@@ -443,21 +443,17 @@ void TPackagesForm::SeznamEdited(QTreeWidgetItem* item, const QString& typed)
         // Confirming the name unchanged changes nothing.
         if (!isNew && name == oldName)
             return;
-        const QString file = name + QStringLiteral(".imp");
+        const QString file = name + kPackageSuffix;
         const QFileInfo target(folder + file);
         if (target.exists() || target.isSymLink())
             throw DatorkaError(msg(kExists, name));
+        // Neither step replaces anything that took the name meanwhile, nor writes
+        // through a link.
+        QString reason;
         if (isNew) {
-            // Created only when nothing of that name is there, never through a link.
-            QFile f(folder + file);
-            if (folder.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            if (folder.isEmpty() || !FServices.files.createNew(folder + file, kEmptyPackage, reason))
                 throw DatorkaError(msg(kCannotCreate, name));
-            if (f.write(kEmptyPackage) != kEmptyPackage.size() || !f.flush()) {
-                f.remove();
-                throw DatorkaError(msg(kCannotCreate, name));
-            }
-            f.close();
-        } else if (folder.isEmpty() || !QFile::rename(folder + oldFile, folder + file)) {
+        } else if (folder.isEmpty() || !FServices.files.rename(folder + oldFile, folder + file, reason)) {
             throw DatorkaError(msg(kCannotRename, name));
         }
         // The file has its new name: the item follows it, and the flag with it (the old
@@ -511,6 +507,6 @@ void TPackagesForm::done(int result)
 
 void TPackagesForm::showError(const QString& text)
 {
-    if (!text.isEmpty() && FServices.prompter)
-        FServices.prompter->message(QString(), text, MessageKind::Error, { Answer::Ok });
+    if (!text.isEmpty())
+        FServices.prompter.message(QString(), text, MessageKind::Error, { Answer::Ok });
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class FileAccess;
 class Prompter;
 class QLabel;
 class QPushButton;
@@ -19,15 +20,18 @@ class RegistryRoot;
 class TPackagesForm final : public QDialog {
     Q_OBJECT
 public:
+    // The prompter and the files are required (designated initializers), the rest not.
     struct Services {
+        Prompter& prompter;
+        // The package files are listed, made, renamed and deleted through it.
+        FileAccess& files;
         // The user's settings, where each package's flag is kept ("1" on, "0" off).
         RegistryRoot* user = nullptr;
         // The packages folder with a trailing delimiter; empty: no packages.
-        QString packagesPath;
-        Prompter* prompter = nullptr;
+        QString packagesPath {};
         // Opens the package of that name in the overview editor and shows it modally;
         // raises DatorkaError when it cannot be opened (an empty message: nothing to tell).
-        std::function<void(QWidget* parent, const QString& name)> editPackage;
+        std::function<void(QWidget* parent, const QString& name)> editPackage {};
     };
 
     explicit TPackagesForm(Services services, QWidget* parent = nullptr);

@@ -4,18 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
 QString msg(const char16_t* pattern, std::initializer_list<QString> args)
@@ -35,7 +34,6 @@ QString randomSuffix()
 
 constexpr int kNameAttempts = 100;
 
-#ifndef Q_OS_WIN
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -156,7 +154,6 @@ bool readOpened(int fd, qint64 expected, QByteArray& out, QString& error, qint64
     out = std::move(bytes);
     return true;
 }
-#endif
 } // namespace
 
 QString NotAFileReason(FileKind kind)
@@ -278,8 +275,6 @@ void ReplaceFileContents(FileAccess& fs, const QString& path, QByteArrayView byt
     // One folder sync makes the renames durable.
     fs.syncFolder(target);
 }
-
-#ifndef Q_OS_WIN
 
 FileKind LocalFileAccess::kind(const QString& path) const
 {
@@ -498,155 +493,70 @@ bool LocalFileAccess::remove(const QString& path, QString& error)
     return true;
 }
 
+QStringList LocalFileAccess::fileNames(const QString& folder, const QString& suffix) const
+{
+    if (folder.isEmpty())
+        return {};
+    QStringList names
+        = QDir(folder).entryList({ u'*' + suffix }, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    // By the characters of the name, the same order in every locale.
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool LocalFileAccess::createNew(const QString& path, QByteArrayView bytes, QString& error)
+{
+    const int fd
+        = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        error = systemReason(errno);
+        return false;
+    }
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    int failure = 0;
+    while (left > 0 && failure == 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0 && errno != EINTR)
+            failure = errno;
+        else if (n > 0) {
+            data += n;
+            left -= n;
+        }
+    }
+    if (failure == 0 && ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure != 0) {
+        ::unlink(native(path).constData());
+        error = systemReason(failure);
+        return false;
+    }
+    return true;
+}
+
+bool LocalFileAccess::rename(const QString& from, const QString& to, QString& error)
+{
+    if (::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        error = systemReason(errno);
+        return false;
+    }
+    // A file system without the no-replace rename: a second name then the old one gone,
+    // which refuses an existing target just as well.
+    if (::link(native(from).constData(), native(to).constData()) != 0 || ::unlink(native(from).constData()) != 0) {
+        error = systemReason(errno);
+        return false;
+    }
+    return true;
+}
+
 void LocalFileAccess::syncFolder(const QString& path)
 {
     syncFolderOf(path);
 }
-
-#else // Windows: the same steps with the system's own calls.
-
-namespace {
-QString lastError()
-{
-    return qt_error_string(int(::GetLastError()));
-}
-
-class QtWritableFile final : public WritableFile {
-public:
-    explicit QtWritableFile(const QString& path)
-        : WritableFile(path)
-        , FFile(path)
-    {
-    }
-    bool open() { return FFile.open(QIODevice::WriteOnly | QIODevice::NewOnly); }
-    bool write(QByteArrayView data) override { return FFile.write(data.data(), data.size()) == data.size(); }
-    bool flush() override
-    {
-        return FFile.flush() && ::FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(FFile.handle())));
-    }
-    bool close() override
-    {
-        FFile.close();
-        return FFile.error() == QFileDevice::NoError;
-    }
-    QString errorString() const override { return FFile.errorString(); }
-
-private:
-    QFile FFile;
-};
-} // namespace
-
-FileKind LocalFileAccess::kind(const QString& path) const
-{
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        return FileKind::Missing;
-    if (info.isDir())
-        return FileKind::Folder;
-    return info.isFile() ? FileKind::Regular : FileKind::Other;
-}
-
-bool LocalFileAccess::readAll(const QString& path, QByteArray& out, QString& error, qint64 limit)
-{
-    const FileKind k = kind(path);
-    if (k != FileKind::Regular) {
-        error = NotAFileReason(k);
-        return false;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = f.errorString();
-        return false;
-    }
-    if (f.size() > limit) {
-        error = TooLargeReason(limit);
-        return false;
-    }
-    out = f.read(limit + 1);
-    if (out.size() > limit) {
-        error = TooLargeReason(limit);
-        return false;
-    }
-    if (f.error() != QFileDevice::NoError) {
-        error = f.errorString();
-        return false;
-    }
-    return true;
-}
-
-bool LocalFileAccess::writeTarget(const QString& path, QString& target, QString&)
-{
-    const QFileInfo info(path);
-    target = info.isSymLink() ? info.symLinkTarget() : path;
-    return true;
-}
-
-QString LocalFileAccess::replaceRefusal(const QString& path) const
-{
-    const FileKind k = kind(path);
-    if (k == FileKind::Missing)
-        return QString();
-    if (k != FileKind::Regular)
-        return NotAFileReason(k);
-    return QFileInfo(path).isWritable() ? QString() : QStringLiteral("The file is read-only: you may not change it.");
-}
-
-std::unique_ptr<WritableFile> LocalFileAccess::createUnique(const QString& prefix, const QString&, QString& error)
-{
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        auto file = std::make_unique<QtWritableFile>(prefix + randomSuffix());
-        if (file->open())
-            return file;
-        error = file->errorString();
-        if (!QFileInfo::exists(file->path()))
-            return nullptr;
-    }
-    return nullptr;
-}
-
-std::optional<QString> LocalFileAccess::duplicate(const QString& existing, const QString& prefix, QString& error)
-{
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QString name = prefix + randomSuffix();
-        if (QFileInfo::exists(name))
-            continue;
-        if (::CreateHardLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(name).utf16()),
-                reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(existing).utf16()), nullptr))
-            return name;
-        if (QFile::copy(existing, name))
-            return name;
-        error = lastError();
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-bool LocalFileAccess::replace(const QString& from, const QString& to, QString& error)
-{
-    if (!::MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-            reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = lastError();
-        return false;
-    }
-    return true;
-}
-
-bool LocalFileAccess::remove(const QString& path, QString& error)
-{
-    QFile f(path);
-    if (!f.remove()) {
-        error = f.errorString();
-        return false;
-    }
-    return true;
-}
-
-void LocalFileAccess::syncFolder(const QString&)
-{
-}
-
-#endif
 
 LocalFileAccess& LocalFileAccess::instance()
 {

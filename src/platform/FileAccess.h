@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,6 +99,14 @@ public:
     // the new one at every moment.
     virtual bool replace(const QString& from, const QString& to, QString& error) = 0;
     virtual bool remove(const QString& path, QString& error) = 0;
+    // The names of the regular files (hidden ones too, links as what they name) in
+    // `folder` that end with `suffix`, letter case ignored, in order of name.
+    virtual QStringList fileNames(const QString& folder, const QString& suffix) const = 0;
+    // A new file at exactly `path` with `bytes`, made only when nothing has that name and
+    // never through a link; a file that could not be written whole is removed again.
+    virtual bool createNew(const QString& path, QByteArrayView bytes, QString& error) = 0;
+    // Gives the file `from` the name `to`, refused when anything has that name already.
+    virtual bool rename(const QString& from, const QString& to, QString& error) = 0;
     // Makes the renames in the folder of `path` durable; a folder that cannot be synced
     // is no failure of the caller.
     virtual void syncFolder(const QString& path) { (void)path; }
@@ -149,6 +158,9 @@ public:
     std::optional<QString> duplicate(const QString& existing, const QString& prefix, QString& error) override;
     bool replace(const QString& from, const QString& to, QString& error) override;
     bool remove(const QString& path, QString& error) override;
+    QStringList fileNames(const QString& folder, const QString& suffix) const override;
+    bool createNew(const QString& path, QByteArrayView bytes, QString& error) override;
+    bool rename(const QString& from, const QString& to, QString& error) override;
     void syncFolder(const QString& path) override;
 
     // The one instance the program needs.

@@ -11,11 +11,7 @@ void CommandContext::showChanges() const
 
 TEventForm::Services CommandContext::editorServices() const
 {
-    TEventForm::Services s;
-    s.regional = &regional;
-    s.clock = &clock;
-    s.prompter = &prompter;
-    s.files = &files;
+    TEventForm::Services s { .regional = regional, .clock = clock, .prompter = prompter, .files = files };
     s.locations = &settings.locations();
     s.calendar = &calendar;
     s.settings = &settings.store();

@@ -363,17 +363,17 @@ void TMainForm::FormCreate()
             connect(FCoolTrayIcon, &TrayIcon::balloonClicked, this, &TMainForm::CoolTrayIconDblClick);
         }
         // The window keeps its own copy of the skin; its shape comes from it.
-        FSkin = FServices.panel->Skin();
+        FSkin = FServices.panel.Skin();
         FPicture = FSkin;
         // Drawn for the screen the window comes up on; a later change shows at a paint.
         FPanelRatio = devicePixelRatioF();
-        FServices.panel->setDevicePixelRatio(FPanelRatio);
+        FServices.panel.setDevicePixelRatio(FPanelRatio);
         ApplyShape();
         RestorePosition();
         AutoStartItem->setChecked(false);
-        AutoStartItem->setChecked(FServices.settings->autoStartExists());
+        AutoStartItem->setChecked(FServices.settings.autoStartExists());
         // Starting hidden: only the tray icon shows, and "&Obnovit" brings the widget.
-        StartMinimizedItem->setChecked(FServices.settings->readStartMinimized());
+        StartMinimizedItem->setChecked(FServices.settings.readStartMinimized());
         FStartHidden = StartMinimizedItem->isChecked();
         WindowRestoreAction->setEnabled(FStartHidden);
         // The calendar follows the user's language at every start; the choice in the
@@ -391,7 +391,7 @@ void TMainForm::FormCreate()
         // A first picture before the data locations are known (nothing to read yet).
         ReloadOccurrences(DisplayedDate());
         RenderDayPanel(true);
-        FServices.settings->locations().DetermineLocations([this] {
+        FServices.settings.locations().DetermineLocations([this] {
             show();
             // The info window only informs: when it cannot be shown, the user hears
             // why and the locations are still asked for.
@@ -408,7 +408,7 @@ void TMainForm::FormCreate()
 
 void TMainForm::RestorePosition()
 {
-    ShellSettings& settings = *FServices.settings;
+    ShellSettings& settings = FServices.settings;
     if (!settings.programKeyOpens())
         return; // the designed position stays
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -436,12 +436,12 @@ void TMainForm::RestorePosition()
 
 QDate TMainForm::DisplayedDate() const
 {
-    return FServices.clock->today().addDays(FTag);
+    return FServices.clock.today().addDays(FTag);
 }
 
 void TMainForm::ReloadOccurrences(QDate date)
 {
-    FServices.occurrences->ReloadOccurrences(date, [this] { UpdateTrayIcon(); });
+    FServices.occurrences.ReloadOccurrences(date, [this] { UpdateTrayIcon(); });
 }
 
 void TMainForm::RenderDayPanel(bool force)
@@ -470,7 +470,7 @@ void TMainForm::RenderDayPanel(bool force)
     // Taken before the work: a day whose composition fails is not tried again by every
     // unforced redraw and minute tick, only by a forced call or another day.
     FShownDate = displayed;
-    const QImage composed = FServices.panel->Render(displayed, FTag, FSvatky, *FServices.occurrences);
+    const QImage composed = FServices.panel.Render(displayed, FTag, FSvatky, FServices.occurrences);
     if (!composed.isNull())
         FPicture = composed;
     update();
@@ -479,10 +479,10 @@ void TMainForm::RenderDayPanel(bool force)
 
 void TMainForm::UpdateTrayIcon()
 {
-    const QDate today = FServices.clock->today();
-    FDayEntries = FServices.occurrences->SelectDayEntries(today);
+    const QDate today = FServices.clock.today();
+    FDayEntries = FServices.occurrences.SelectDayEntries(today);
     const TraySummary s
-        = BuildTraySummary(today, FRegional, FSvatky, FServices.occurrences->watchedNames(), FDayEntries);
+        = BuildTraySummary(today, FRegional, FSvatky, FServices.occurrences.watchedNames(), FDayEntries);
     if (!FCoolTrayIcon)
         return;
     FCoolTrayIcon->setVisible(true);
@@ -652,7 +652,7 @@ void TMainForm::AutoStartItemClick()
 {
     const bool on = AutoStartItem->isChecked();
     try {
-        FServices.settings->setAutoStart(on, FServices.executablePath);
+        FServices.settings.setAutoStart(on, FServices.executablePath);
     } catch (const DatorkaError& e) {
         // The mark shows only what was stored.
         AutoStartItem->setChecked(!on);
@@ -666,7 +666,7 @@ void TMainForm::StartMinimizedItemClick()
 {
     const bool on = StartMinimizedItem->isChecked();
     try {
-        FServices.settings->writeStartMinimized(on);
+        FServices.settings.writeStartMinimized(on);
     } catch (const DatorkaError& e) {
         StartMinimizedItem->setChecked(!on);
         showError(QString::fromUtf8("Nastavení „Spouštět minimalizovaně“ nelze uložit.\n") + e.message());
@@ -690,8 +690,7 @@ void TMainForm::KonecItemClick()
 
 CommandContext TMainForm::context()
 {
-    FileAccess& files = FServices.files ? *FServices.files : LocalFileAccess::instance();
-    return { *this, *FServices.prompter, *FServices.clock, *FServices.settings, files, *FServices.occurrences,
+    return { *this, FServices.prompter, FServices.clock, FServices.settings, FServices.files, FServices.occurrences,
         FRegional, FSvatky };
 }
 
@@ -767,12 +766,12 @@ void TMainForm::PackagesItemClick()
 
 void TMainForm::ImportSvatkyItemClick()
 {
-    NameDayTables::ImportTables(QDir::currentPath());
+    NameDayTables::ImportTables(FServices.files, QDir::currentPath());
 }
 
 void TMainForm::ExportSvatkyItemClick()
 {
-    NameDayTables::ExportTable(QDir::currentPath());
+    NameDayTables::ExportTable(FServices.files, QDir::currentPath());
 }
 
 void TMainForm::ChangeDayItem(QAction* sender)
@@ -854,7 +853,7 @@ void TMainForm::FormDestroy()
     // A search still running ends with the program.
     FSearch.stopRequested = true;
     FSearch.programEnding = true;
-    FServices.settings->writeWindowSettings(x(), y(), stayOnTop());
+    FServices.settings.writeWindowSettings(x(), y(), stayOnTop());
     Timer->stop();
     HideBalloonHintTimer->stop();
     if (FCoolTrayIcon) {
@@ -877,8 +876,7 @@ void TMainForm::Command(const std::function<void()>& body)
 
 void TMainForm::showError(const QString& text)
 {
-    if (FServices.prompter)
-        FServices.prompter->message(QStringLiteral("Datorka"), text, MessageKind::Error, { Answer::Ok });
+    FServices.prompter.message(QStringLiteral("Datorka"), text, MessageKind::Error, { Answer::Ok });
 }
 
 void TMainForm::paintEvent(QPaintEvent*)
@@ -901,7 +899,7 @@ void TMainForm::paintEvent(QPaintEvent*)
             this,
             [this] {
                 Command([this] {
-                    if (FServices.panel->setDevicePixelRatio(FPanelRatio))
+                    if (FServices.panel.setDevicePixelRatio(FPanelRatio))
                         RenderDayPanel(true);
                 });
             },

@@ -36,28 +36,30 @@ struct CommandContext;
 class TMainForm final : public QWidget {
     Q_OBJECT
 public:
+    // What the window cannot work without is given by reference (designated
+    // initializers: `{ .prompter = p, .clock = c, ... }`); the rest may be left out.
     struct Services {
-        Prompter* prompter = nullptr;
-        Clock* clock = nullptr;
+        Prompter& prompter;
+        Clock& clock;
         // The settings store and the data locations (the fields FPrivateDataFile,
         // FPublicDataFile and FPackagesPath of the hub live in its DataLocations).
-        ShellSettings* settings = nullptr;
+        ShellSettings& settings;
         // The one way to the occurrence engine; the day panel reads through it too.
-        OccurrenceSource* occurrences = nullptr;
-        DayPanelSource* panel = nullptr;
-        // The data files are read and written through it; the real disk when null.
-        FileAccess* files = nullptr;
-        QString programFolder; // holds Infopak
-        QByteArray infopakBuildId; // the build the Infopak there must belong to
-        QString executablePath; // written for the start with the system
+        OccurrenceSource& occurrences;
+        DayPanelSource& panel;
+        // Every file the commands read or write goes through it.
+        FileAccess& files;
+        QString programFolder {}; // holds Infopak
+        QByteArray infopakBuildId {}; // the build the Infopak there must belong to
+        QString executablePath {}; // written for the start with the system
         // Slovak user language; unset: asked of the system.
-        std::optional<bool> slovakUser;
-        std::optional<Regional> regional;
+        std::optional<bool> slovakUser {};
+        std::optional<Regional> regional {};
         bool createTray = true;
         // Whether the desktop has a tray now; unset: the desktop is asked.
         TrayHost* trayHost = nullptr;
         // Ends the application (after the window settings were stored).
-        std::function<void()> quitApplication;
+        std::function<void()> quitApplication {};
         // The program's help (help/HelpSystem.h): "&Nápověda" opens the book, and the
         // window answers its help commands. None: the help item does nothing.
         HelpDispatcher* help = nullptr;

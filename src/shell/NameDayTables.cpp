@@ -1,30 +1,29 @@
 #include "shell/NameDayTables.h"
 
 #include "calendar/CalendarTable.h"
+#include "data/DataFile.h"
 #include "data/TextExchange.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
-#include "platform/FileSystem.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <array>
 
 namespace NameDayTables {
 namespace {
 
-QByteArray readWhole(const QString& path)
+QByteArray readWhole(FileAccess& files, const QString& path)
 {
     QByteArray bytes;
     QString error;
-    if (!LocalFileAccess::instance().readAll(path, bytes, error))
+    if (!files.readAll(path, bytes, error))
         throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), { path, error }));
     return bytes;
 }
 
 } // namespace
 
-void ImportTables(const QString& folder)
+void ImportTables(FileAccess& files, const QString& folder)
 {
     const QDir dir(folder);
     const std::array<std::pair<QString, QString>, 2> pairs { {
@@ -35,7 +34,8 @@ void ImportTables(const QString& folder)
     for (size_t i = 0; i < pairs.size(); ++i) {
         const QString source = dir.filePath(pairs[i].first);
         try {
-            streams[i] = CalendarTable::writeStream(CalendarTable::parseTextRows(DecodeTextFile(readWhole(source))));
+            streams[i]
+                = CalendarTable::writeStream(CalendarTable::parseTextRows(DecodeTextFile(readWhole(files, source))));
         } catch (const DatorkaError& e) {
             if (e.message().contains(source))
                 throw;
@@ -43,17 +43,17 @@ void ImportTables(const QString& folder)
         }
     }
     for (size_t i = 0; i < pairs.size(); ++i)
-        FileSystem::writeFileAtomically(dir.filePath(pairs[i].second), streams[i]);
+        WriteFileReplacing(files, dir.filePath(pairs[i].second), streams[i]);
 }
 
-void ExportTable(const QString& folder)
+void ExportTable(FileAccess& files, const QString& folder)
 {
     const QDir dir(folder);
     const QString source = dir.filePath(QStringLiteral("Svatky.dat"));
     TSvatky table;
     int rows = 0;
     try {
-        rows = CalendarTable::readStream(readWhole(source), table);
+        rows = CalendarTable::readStream(readWhole(files, source), table);
     } catch (const DatorkaError& e) {
         if (e.message().contains(source))
             throw;
@@ -65,9 +65,10 @@ void ExportTable(const QString& folder)
     const QString target = dir.filePath(QStringLiteral("svatky.txt"));
     // The previous table stays as the backup, and its name holds a whole table at every
     // moment.
-    if (QFileInfo(target).isFile())
-        FileSystem::copyFileReplacing(target, dir.filePath(QStringLiteral("svatky.bak")));
-    FileSystem::writeFileAtomically(target, EncodeTextFile(text));
+    const QString backup = dir.filePath(QStringLiteral("svatky.bak"));
+    ReplaceFileContents(files, target, EncodeTextFile(text), [&backup](const QString& file) {
+        return ReplaceNames { TemporaryFileName(file), backup };
+    });
 }
 
 } // namespace NameDayTables

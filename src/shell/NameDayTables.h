@@ -1,14 +1,16 @@
 #pragma once
 #include <QString>
 
+class FileAccess;
+
 // Maintenance of the name-day tables (hidden menu items), on fixed file names in one
 // folder: the commands pass the current working folder.
 namespace NameDayTables {
 // "SVATKY.TXT" into "SVATKY_CZ.DAT" and "SVATKY_SLO.TXT" into "SVATKY_SL.DAT": each text
 // table of 366 lines as the value stream the calendar loads. Both tables are read before
 // anything is written. Raises DatorkaError naming the file.
-void ImportTables(const QString& folder);
+void ImportTables(FileAccess& files, const QString& folder);
 // The rows of "Svatky.dat" as the text table "svatky.txt"; the text table that was there
 // is kept as "svatky.bak". Nothing is touched when the stream cannot be read.
-void ExportTable(const QString& folder);
+void ExportTable(FileAccess& files, const QString& folder);
 } // namespace NameDayTables

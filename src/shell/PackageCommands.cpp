@@ -12,10 +12,10 @@ namespace PackageCommands {
 void ShowPackages(const CommandContext& c)
 {
     {
-        TPackagesForm::Services s;
-        s.user = &c.settings.store().currentUser();
-        s.packagesPath = c.settings.locations().packagesPath();
-        s.prompter = &c.prompter;
+        TPackagesForm::Services s { .prompter = c.prompter,
+            .files = c.files,
+            .user = &c.settings.store().currentUser(),
+            .packagesPath = c.settings.locations().packagesPath() };
         s.editPackage = [&c](QWidget* parent, const QString& name) {
             TEventForm editor(c.editorServices(), parent);
             if (editor.OpenPackage(name))

@@ -55,7 +55,7 @@ protected:
     const QString packages = dir.filePath("balicky/");
     FixedClock clock { QDate(2025, 3, 3) };
     RegistryRoot user;
-    OccurrenceEngine engine { clock, &user };
+    OccurrenceEngine engine { clock, LocalFileAccess::instance(), &user };
 };
 
 TEST_F(HostileFiles, PackagesThatAreNoFilesAreSkippedAndTheOthersRead)

@@ -114,6 +114,34 @@ public:
         return true;
     }
 
+    QStringList fileNames(const QString& folder, const QString& suffix) const override
+    {
+        QStringList out;
+        for (auto it = files.keyBegin(); it != files.keyEnd(); ++it)
+            if (it->startsWith(folder) && !it->mid(folder.size()).contains(u'/')
+                && it->endsWith(suffix, Qt::CaseInsensitive))
+                out.append(it->mid(folder.size()));
+        return out;
+    }
+    bool createNew(const QString& path, QByteArrayView bytes, QString& error) override
+    {
+        if (step(QStringLiteral("create ") + path) || kind(path) != FileKind::Missing) {
+            error = QStringLiteral("File exists");
+            return false;
+        }
+        files[path] = bytes.toByteArray();
+        return true;
+    }
+    bool rename(const QString& from, const QString& to, QString& error) override
+    {
+        if (step(QStringLiteral("rename ") + from + QStringLiteral(" -> ") + to) || !files.contains(from)
+            || kind(to) != FileKind::Missing) {
+            error = QStringLiteral("Permission denied");
+            return false;
+        }
+        files[to] = files.take(from);
+        return true;
+    }
     bool remove(const QString& path, QString& error) override
     {
         if (step(QStringLiteral("remove ") + path) || !files.contains(path)) {

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
+#include "platform/FileAccess.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 #include "platform/ValueStream.h"
@@ -68,7 +69,7 @@ protected:
     QTemporaryDir dir;
     FixedClock clock { QDate(2024, 8, 10) };
     RegistryRoot user;
-    OccurrenceEngine engine { clock, &user };
+    OccurrenceEngine engine { clock, LocalFileAccess::instance(), &user };
 };
 
 TEST_F(Engine, LinesOfEachKind)
@@ -600,7 +601,7 @@ TEST_F(Engine, WalksGiveTheLinesOfADayByDayReload)
     writeFile(path(QStringLiteral("priv.dtx")), fileBytes(priv));
     writeFile(packages() + QStringLiteral("p.imp"), fileBytes(pkg));
     use(QStringLiteral("pub.dtx"), QStringLiteral("priv.dtx"));
-    OccurrenceEngine reference(clock, &user);
+    OccurrenceEngine reference(clock, LocalFileAccess::instance(), &user);
     reference.setDataFiles(path(QStringLiteral("pub.dtx")), path(QStringLiteral("priv.dtx")), packages());
 
     struct Walk {

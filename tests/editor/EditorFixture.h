@@ -75,11 +75,9 @@ protected:
 
     TEventForm::Services services()
     {
-        TEventForm::Services s;
-        s.regional = &regional;
-        s.clock = &clock;
-        s.prompter = &prompter;
-        s.files = &LocalFileAccess::instance();
+        TEventForm::Services s {
+            .regional = regional, .clock = clock, .prompter = prompter, .files = LocalFileAccess::instance()
+        };
         s.locations = &locations;
         s.calendar = &calendar;
         s.settings = registry.get();

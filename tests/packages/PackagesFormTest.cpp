@@ -3,6 +3,7 @@
 #include "help/HelpContexts.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
+#include "support/FailingFileAccess.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -29,15 +30,13 @@ protected:
     QString folder = dir.path() + u'/';
     RegistryRoot user;
     ScriptedPrompter prompter;
+    FailingFileAccess files;
     QStringList opened;
     std::optional<QString> openFails;
 
     std::unique_ptr<TPackagesForm> make()
     {
-        TPackagesForm::Services s;
-        s.user = &user;
-        s.packagesPath = folder;
-        s.prompter = &prompter;
+        TPackagesForm::Services s { .prompter = prompter, .files = files, .user = &user, .packagesPath = folder };
         s.editPackage = [this](QWidget*, const QString& name) {
             opened.append(name);
             if (openFails)
@@ -69,7 +68,10 @@ protected:
         return out;
     }
     QString flag(const QString& name) const { return user.readString(kFlags, name).value_or(QStringLiteral("-")); }
-    QStringList files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name); }
+    QStringList filesThere() const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
     static void settle()
     {
         QCoreApplication::processEvents();
@@ -208,7 +210,7 @@ TEST_F(PackagesFormTest, RefusedNamesSayWhyAndLeaveNothingBehind)
         EXPECT_TRUE(prompter.done());
         EXPECT_EQ(prompter.shown().last().messageKind, MessageKind::Error);
         EXPECT_EQ(shown(*form), QStringList({ "Auto [off]", "Chata" }));
-        EXPECT_EQ(files(), QStringList({ "Auto.imp", "Chata.imp" }));
+        EXPECT_EQ(filesThere(), QStringList({ "Auto.imp", "Chata.imp" }));
         // A new name for an existing one.
         prompter.expectMessage(c.message);
         select(*form, "Auto");
@@ -237,7 +239,7 @@ TEST_F(PackagesFormTest, EscCancelsTheEditWithoutClosingTheWindow)
     type(*form, "Rozepsaný", Qt::Key_Escape);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(shown(*form), QStringList({ "Auto" }));
-    EXPECT_EQ(files(), QStringList({ "Auto.imp" }));
+    EXPECT_EQ(filesThere(), QStringList({ "Auto.imp" }));
     EXPECT_TRUE(user.valueNames(kFlags).isEmpty());
 
     // A rename cancelled: the old name stays.
@@ -246,12 +248,12 @@ TEST_F(PackagesFormTest, EscCancelsTheEditWithoutClosingTheWindow)
     type(*form, "Vůz", Qt::Key_Escape);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(shown(*form), QStringList({ "Auto" }));
-    EXPECT_EQ(files(), QStringList({ "Auto.imp" }));
+    EXPECT_EQ(filesThere(), QStringList({ "Auto.imp" }));
 
     // Then Nový and a name work as ever; Esc outside an edit closes the window.
     QTest::keyClick(list(*form), Qt::Key_Insert);
     type(*form, "Chata");
-    EXPECT_EQ(files(), QStringList({ "Auto.imp", "Chata.imp" }));
+    EXPECT_EQ(filesThere(), QStringList({ "Auto.imp", "Chata.imp" }));
     QTest::keyClick(list(*form), Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(prompter.shown().isEmpty());
@@ -267,7 +269,7 @@ TEST_F(PackagesFormTest, RenameMovesTheFileAndTheFlagWithTheCheckState)
     select(*form, "Auto");
     QTest::keyClick(list(*form), Qt::Key_F2);
     type(*form, "Zahrada");
-    EXPECT_EQ(files(), QStringList({ "Chata.imp", "Zahrada.imp" }));
+    EXPECT_EQ(filesThere(), QStringList({ "Chata.imp", "Zahrada.imp" }));
     EXPECT_EQ(bytesOf(folder + "Zahrada.imp"), "AUTO");
     EXPECT_EQ(flag("Auto"), "-");
     EXPECT_EQ(flag("Zahrada"), "0");
@@ -277,14 +279,14 @@ TEST_F(PackagesFormTest, RenameMovesTheFileAndTheFlagWithTheCheckState)
     select(*form, "Chata");
     QTest::keyClick(list(*form), Qt::Key_F2);
     type(*form, "chata");
-    EXPECT_EQ(files(), QStringList({ "Zahrada.imp", "chata.imp" }));
+    EXPECT_EQ(filesThere(), QStringList({ "Zahrada.imp", "chata.imp" }));
     EXPECT_EQ(flag("chata"), "1");
 
     // The name confirmed unchanged: nothing happens, nothing is said.
     select(*form, "Zahrada");
     QTest::keyClick(list(*form), Qt::Key_F2);
     type(*form, "Zahrada");
-    EXPECT_EQ(files(), QStringList({ "Zahrada.imp", "chata.imp" }));
+    EXPECT_EQ(filesThere(), QStringList({ "Zahrada.imp", "chata.imp" }));
     EXPECT_EQ(flag("Zahrada"), "0");
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
@@ -320,12 +322,12 @@ TEST_F(PackagesFormTest, DeleteAsksAndRemovesExactlyThatFile)
     prompter.expectMessage("Opravdu chcete balíček Auto odstranit?", Answer::No, QList { Answer::Yes, Answer::No });
     QTest::mouseClick(button(*form, "DeleteBtn"), Qt::LeftButton);
     EXPECT_EQ(prompter.shown().last().messageKind, MessageKind::Warning);
-    EXPECT_EQ(files(), QStringList({ "Auto.imp", "Chata.imp" }));
+    EXPECT_EQ(filesThere(), QStringList({ "Auto.imp", "Chata.imp" }));
 
     prompter.expectMessage("Opravdu chcete balíček Auto odstranit?", Answer::Yes);
     QTest::keyClick(list(*form), Qt::Key_Delete);
     EXPECT_TRUE(prompter.done());
-    EXPECT_EQ(files(), QStringList({ "Chata.imp" }));
+    EXPECT_EQ(filesThere(), QStringList({ "Chata.imp" }));
     EXPECT_EQ(flag("Auto"), "-");
     EXPECT_EQ(flag("Chata"), "0");
     EXPECT_EQ(shown(*form), QStringList({ "Chata [off]" }));
@@ -344,7 +346,7 @@ TEST_F(PackagesFormTest, ALinkedPackageIsDeletedAsTheLinkNotWhatItNamed)
     EXPECT_EQ(shown(*form), QStringList({ "Odkaz" }));
     prompter.expectMessage("Opravdu chcete balíček Odkaz odstranit?", Answer::Yes);
     QTest::keyClick(list(*form), Qt::Key_Delete);
-    EXPECT_TRUE(files().isEmpty());
+    EXPECT_TRUE(filesThere().isEmpty());
     EXPECT_EQ(bytesOf(target.fileName()), "precious");
 }
 
@@ -387,6 +389,45 @@ TEST_F(PackagesFormTest, FailuresOfTheFileSystemAreToldAndChangeNothing)
     EXPECT_EQ(shown(*form), QStringList({ "Auto", "Chata [off]" }));
     EXPECT_EQ(flag("Nový"), "-");
     EXPECT_TRUE(form->isVisible());
+}
+
+// A disk that refuses the step itself (full, or another program's name taken meanwhile):
+// told with the window's message; the file, its flag and the list stay as they were.
+TEST_F(PackagesFormTest, ARenameOrCreateTheDiskRefusesChangesNothing)
+{
+    package("Auto.imp", "AUTO");
+    user.writeString(kFlags, "Auto", "0");
+    auto form = make();
+
+    files.failing = { QStringLiteral("rename") };
+    select(*form, "Auto");
+    prompter.expectMessage("Balíček nelze přejmenovat na 'Vůz'");
+    QTest::keyClick(list(*form), Qt::Key_F2);
+    type(*form, "Vůz");
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(filesThere(), QStringList({ "Auto.imp" }));
+    EXPECT_EQ(bytesOf(folder + "Auto.imp"), "AUTO");
+    EXPECT_EQ(flag("Auto"), "0");
+    EXPECT_EQ(flag("Vůz"), "-");
+    EXPECT_EQ(shown(*form), QStringList({ "Auto [off]" }));
+
+    files.failing = { QStringLiteral("createNew") };
+    prompter.expectMessage("Nelze vytvořit balíček 'Nový'");
+    QTest::mouseClick(button(*form, "NewBtn"), Qt::LeftButton);
+    type(*form, "Nový");
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(filesThere(), QStringList({ "Auto.imp" }));
+    EXPECT_EQ(flag("Nový"), "-");
+    EXPECT_EQ(shown(*form), QStringList({ "Auto [off]" }));
+
+    files.failing = { QStringLiteral("remove") };
+    select(*form, "Auto");
+    prompter.expectMessage("Opravdu chcete balíček Auto odstranit?", Answer::Yes)
+        .expectMessage("Balíček Auto nelze odstranit");
+    QTest::mouseClick(button(*form, "DeleteBtn"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(filesThere(), QStringList({ "Auto.imp" }));
+    EXPECT_EQ(flag("Auto"), "0");
 }
 
 TEST_F(PackagesFormTest, EnterDoubleClickAndUpravitOpenTheFocusedPackage)

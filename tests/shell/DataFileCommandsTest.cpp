@@ -14,6 +14,7 @@
 #include "shell/MainForm.h"
 #include "shell/ShellAdapters.h"
 #include "support/ErrorOf.h"
+#include "support/FailingFileAccess.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -36,7 +37,8 @@ protected:
     ShellSettings& settings = stored.settings;
     RegistryRoot& user = stored.user();
     RegistryRoot& machine = stored.machine();
-    OccurrenceEngine engine { clock, &user };
+    FailingFileAccess files;
+    OccurrenceEngine engine { clock, files, &user };
     EngineOccurrences occurrences { engine };
     QStringList log;
     FakePanel panel { &log };
@@ -51,12 +53,12 @@ protected:
 
     std::unique_ptr<TMainForm> make()
     {
-        TMainForm::Services s;
-        s.prompter = &prompter;
-        s.clock = &clock;
-        s.settings = &settings;
-        s.occurrences = &occurrences;
-        s.panel = &panel;
+        TMainForm::Services s { .prompter = prompter,
+            .clock = clock,
+            .settings = settings,
+            .occurrences = occurrences,
+            .panel = panel,
+            .files = files };
         s.slovakUser = false;
         s.regional = Regional(Regional::Czech);
         s.trayHost = &trayHost;
@@ -377,6 +379,30 @@ TEST_F(DataFileCommandsTest, ExportOfAMissingFileIsEmptyAndTheUtf8ExportSaysSo)
     action(*form, "ExportPrivateDataFile")->trigger();
     EXPECT_TRUE(prompter.done());
     EXPECT_TRUE(bytesOf(dir + "utf8.txt").startsWith("\xEF\xBB\xBF"));
+}
+
+// An export the disk refuses ends with the reason, and a file of that name keeps its
+// bytes: the exports go through the same file road as the saves.
+TEST_F(DataFileCommandsTest, AnExportTheDiskRefusesSaysWhyAndKeepsTheOldFile)
+{
+    usePrivate(dataFile("osobni.dtx", "Adam Starý"));
+    auto form = make();
+    for (const char* target : { "zaloha.dtx", "zaloha.csv", "zaloha.ics" }) {
+        SCOPED_TRACE(target);
+        const QString path = fileWith(QString::fromLatin1(target), "staré");
+        for (const char* step : { "createUnique", "replace" }) {
+            files.failing = { QString::fromLatin1(step) };
+            prompter.expectFile(path).expectMessage(QString());
+            action(
+                *form, QString::fromLatin1(target).endsWith(u"ics") ? "ExportICalendarItem" : "ExportPrivateDataFile")
+                ->trigger();
+            ASSERT_TRUE(prompter.done());
+            EXPECT_TRUE(prompter.messages().constLast().contains(u"No space left on device"))
+                << prompter.messages().constLast().toStdString();
+            EXPECT_EQ(bytesOf(path), "staré");
+        }
+    }
+    EXPECT_EQ(QDir(dir).entryList({ QStringLiteral("*.$$$*") }, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // Exporting over the other data file would replace its entries: refused, file untouched.

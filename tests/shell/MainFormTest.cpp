@@ -31,9 +31,7 @@ protected:
 
     std::unique_ptr<TMainForm> make(ShellSettings* settings = nullptr)
     {
-        TMainForm::Services s = services();
-        if (settings)
-            s.settings = settings;
+        TMainForm::Services s = services(settings);
         s.programFolder = QStringLiteral(DATORKA_BINARY_DIR);
         s.infopakBuildId = QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID);
         s.executablePath = QStringLiteral("/opt/datorka/Kalendo");

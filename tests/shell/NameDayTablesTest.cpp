@@ -2,6 +2,7 @@
 #include "ShellFakes.h"
 #include "calendar/CalendarTable.h"
 #include "data/TextExchange.h"
+#include "platform/FileAccess.h"
 #include "platform/ValueStream.h"
 #include "support/ErrorOf.h"
 
@@ -49,7 +50,7 @@ TEST(NameDayTablesTest, TextTablesBecomeStreamsAndBack)
     const TSvatky sk = projectTable("sk.tsv");
     write(d.filePath("SVATKY.TXT"), encodeCp1250(textForm(cz)));
     write(d.filePath("SVATKY_SLO.TXT"), encodeCp1250(textForm(sk)));
-    NameDayTables::ImportTables(dir.path());
+    NameDayTables::ImportTables(LocalFileAccess::instance(), dir.path());
     EXPECT_EQ(bytesOf(d.filePath("SVATKY_CZ.DAT")), CalendarTable::writeStream(cz));
     EXPECT_EQ(bytesOf(d.filePath("SVATKY_SL.DAT")), CalendarTable::writeStream(sk));
     // The program's own calendar resource is that stream.
@@ -60,7 +61,7 @@ TEST(NameDayTablesTest, TextTablesBecomeStreamsAndBack)
     ASSERT_TRUE(QFile::copy(d.filePath("SVATKY_SL.DAT"), d.filePath("Svatky.dat")));
     write(d.filePath("svatky.txt"), "the previous table");
     write(d.filePath("svatky.bak"), "an older backup");
-    NameDayTables::ExportTable(dir.path());
+    NameDayTables::ExportTable(LocalFileAccess::instance(), dir.path());
     EXPECT_EQ(bytesOf(d.filePath("svatky.txt")), encodeCp1250(textForm(sk)));
     EXPECT_TRUE(bytesOf(d.filePath("svatky.txt")).startsWith("0101N\r\n0102 Alexandra\r\n"))
         << bytesOf(d.filePath("svatky.txt")).left(40).toStdString();
@@ -73,18 +74,18 @@ TEST(NameDayTablesTest, AFileThatCannotBeReadStopsBeforeAnythingIsWritten)
     const QDir d(dir.path());
     write(d.filePath("SVATKY.TXT"), encodeCp1250(textForm(projectTable("cz.tsv"))));
     // The Slovak table is missing: not even the Czech stream is written.
-    const QString missing = errorOf([&] { NameDayTables::ImportTables(dir.path()); });
+    const QString missing = errorOf([&] { NameDayTables::ImportTables(LocalFileAccess::instance(), dir.path()); });
     EXPECT_TRUE(missing.contains(d.filePath("SVATKY_SLO.TXT"))) << missing.toStdString();
     EXPECT_FALSE(QFile::exists(d.filePath("SVATKY_CZ.DAT")));
     // A malformed line names its file and line.
     write(d.filePath("SVATKY_SLO.TXT"), "0101N\r\n01x2 Alexandra\r\n");
-    EXPECT_EQ(errorOf([&] { NameDayTables::ImportTables(dir.path()); }),
+    EXPECT_EQ(errorOf([&] { NameDayTables::ImportTables(LocalFileAccess::instance(), dir.path()); }),
         QDir::toNativeSeparators(d.filePath("SVATKY_SLO.TXT")) + ": Tabulka svátků má 2 řádků místo 366");
 
     // A damaged stream: the text table stays as it was, no backup is made.
     write(d.filePath("Svatky.dat"), QByteArray("\x01\x03\x05", 3));
     write(d.filePath("svatky.txt"), "kept");
-    EXPECT_FALSE(errorOf([&] { NameDayTables::ExportTable(dir.path()); }).isEmpty());
+    EXPECT_FALSE(errorOf([&] { NameDayTables::ExportTable(LocalFileAccess::instance(), dir.path()); }).isEmpty());
     EXPECT_EQ(bytesOf(d.filePath("svatky.txt")), "kept");
     EXPECT_FALSE(QFile::exists(d.filePath("svatky.bak")));
 }

@@ -2,6 +2,7 @@
 #include "panel/Skin.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/FileAccess.h"
 #include "shell/MainForm.h"
 #include "shell/ShellPorts.h"
 #include "shell/ShellSettings.h"
@@ -183,14 +184,15 @@ struct FormFakes {
     // A user who has started the program before: the window's start asks nothing.
     FormFakes() { stored.laterStart(); }
 
-    TMainForm::Services services()
+    // The files are the real disk; the settings the ones in memory unless given.
+    TMainForm::Services services(ShellSettings* settings = nullptr)
     {
-        TMainForm::Services s;
-        s.prompter = &prompter;
-        s.clock = &clock;
-        s.settings = &stored.settings;
-        s.occurrences = &occurrences;
-        s.panel = &panel;
+        TMainForm::Services s { .prompter = prompter,
+            .clock = clock,
+            .settings = settings ? *settings : stored.settings,
+            .occurrences = occurrences,
+            .panel = panel,
+            .files = LocalFileAccess::instance() };
         s.trayHost = &trayHost;
         return s;
     }

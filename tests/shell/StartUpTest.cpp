@@ -4,6 +4,7 @@
 #include "data/DataFile.h"
 #include "data/OccurrenceEngine.h"
 #include "platform/DayNumber.h"
+#include "platform/FileAccess.h"
 #include "shell/MainForm.h"
 #include "shell/ShellAdapters.h"
 #include "shell/ShellSettings.h"
@@ -34,7 +35,7 @@ protected:
     ShellSettings& settings = stored.settings;
     RegistryRoot& user = stored.user();
     RegistryRoot& machine = stored.machine();
-    OccurrenceEngine engine { clock, &user };
+    OccurrenceEngine engine { clock, LocalFileAccess::instance(), &user };
     EngineOccurrences occurrences { engine };
     QStringList log;
     FakePanel panel { &log };
@@ -44,12 +45,12 @@ protected:
 
     std::unique_ptr<TMainForm> make(DayPanelSource* dayPanel = nullptr, bool withTray = true)
     {
-        TMainForm::Services s;
-        s.prompter = &prompter;
-        s.clock = &clock;
-        s.settings = &settings;
-        s.occurrences = &occurrences;
-        s.panel = dayPanel ? dayPanel : &panel;
+        TMainForm::Services s { .prompter = prompter,
+            .clock = clock,
+            .settings = settings,
+            .occurrences = occurrences,
+            .panel = dayPanel ? *dayPanel : panel,
+            .files = LocalFileAccess::instance() };
         s.programFolder = QStringLiteral(DATORKA_BINARY_DIR);
         s.infopakBuildId = QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID);
         s.executablePath = QStringLiteral("/opt/datorka/Kalendo");
