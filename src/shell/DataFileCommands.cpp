@@ -137,6 +137,11 @@ void Import(const CommandContext& c, ImportKind kind)
     const auto chosen = c.prompter.chooseFile(OpenFileRequest(title, kImportFilter, QString(), name));
     if (!chosen)
         return;
+    // The offered name need not exist: a file that is not there (or no file) ends the
+    // command before the overview opens, so nothing can be stored from an empty list.
+    if (const FileKind found = c.files.kind(*chosen); found != FileKind::Regular)
+        throw DatorkaError(formatMessage(
+            QString::fromUtf16(kCannotOpenFile), { QDir::toNativeSeparators(*chosen), NotAFileReason(found) }));
     {
         TEventForm form(c.editorServices(), &c.form);
         const QList<ImportStep> steps = ImportLoadOrder(kind, *chosen, locations.currentPaths());
@@ -149,8 +154,11 @@ void Import(const CommandContext& c, ImportKind kind)
         form.ClearRows();
         for (const ImportStep& step : steps) {
             if (step.file == *chosen) {
-                // The chosen file that cannot be read ends the command.
+                // The chosen file that cannot be read ends the command, and so does a
+                // cancelled password prompt for it: the overview never shows without it.
                 form.LoadEntries(step.file, step.isPublic, step.takeHeaderDate);
+                if (form.document().loadFailed(step.file))
+                    return;
                 continue;
             }
             // A data file that cannot be read is never stored over from here.

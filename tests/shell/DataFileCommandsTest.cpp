@@ -2,9 +2,11 @@
 #include "ShellFakes.h"
 #include "data/Anniversary.h"
 #include "data/DataFile.h"
+#include "data/EntryDocument.h"
 #include "data/EntryTable.h"
 #include "data/ICalendar.h"
 #include "data/OccurrenceEngine.h"
+#include "data/PasswordLock.h"
 #include "data/TextExchange.h"
 #include "editor/EventForm.h"
 #include "packages/PackagesForm.h"
@@ -455,6 +457,47 @@ TEST_F(DataFileCommandsTest, PackagesWindowThenTheWidgetFollowsTheSwitchedPackag
     EXPECT_EQ(log, QStringList { "render 2025-03-05" });
     EXPECT_FALSE(today().contains("Děda"));
     EXPECT_EQ(action(*form, "PackagesItem")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_B));
+}
+
+// A chosen file that is not there, or whose password prompt is cancelled, ends each of
+// the four commands: no overview, nothing written; a wrong password says so.
+TEST_F(DataFileCommandsTest, AMissingOrLockedChosenFileEndsImportAndMergeWithoutWriting)
+{
+    QString publicFile, privateFile;
+    useEvaAndAdam(publicFile, privateFile);
+    const QString locked = fileWith("zamceny.dat",
+        WriteDataFile(PasswordDigest(QStringLiteral("tajne")), std::nullopt,
+            { TAnniversary { std::int32_t(DayNumber::fromDate(QDate(1980, 3, 5))), akBirthday, "Cyril", false } }));
+    const QByteArray publicBefore = bytesOf(publicFile);
+    const QByteArray privateBefore = bytesOf(privateFile);
+    auto form = make();
+    bool opened = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget())) {
+            opened = true;
+            editor->close();
+        }
+    });
+    poll.start(10);
+    const QString missing = dir + "neni.dat";
+    for (const char* item :
+        { "ImportPrivateDataFile", "ImportPublicDataFile", "MergeIntoPrivateDataFile", "MergeIntoPublicDataFile" }) {
+        SCOPED_TRACE(item);
+        prompter.expectFile(missing).expectMessage(
+            QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing));
+        action(*form, item)->trigger();
+        prompter.expectFile(locked).expectPassword(std::nullopt);
+        action(*form, item)->trigger();
+        prompter.expectFile(locked).expectPassword(QStringLiteral("spatne")).expectMessage(QString());
+        action(*form, item)->trigger();
+        EXPECT_TRUE(prompter.done());
+        EXPECT_TRUE(prompter.messages().constLast().startsWith(QString::fromUtf16(kWrongPassword)))
+            << prompter.messages().constLast().toStdString();
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(bytesOf(publicFile), publicBefore);
+        EXPECT_EQ(bytesOf(privateFile), privateBefore);
+    }
 }
 
 // Import and merge: the overview shows the chosen file among the data files in the load
