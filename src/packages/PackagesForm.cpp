@@ -443,6 +443,12 @@ void TPackagesForm::SeznamEdited(QTreeWidgetItem* item, const QString& typed)
         // Confirming the name unchanged changes nothing.
         if (!isNew && name == oldName)
             return;
+        for (int i = 0; i < Seznam->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* other = Seznam->topLevelItem(i);
+            if (other != item && !fileOf(other).isEmpty() && other->text(0).compare(name, Qt::CaseInsensitive) == 0
+                && other->text(0) != name)
+                throw DatorkaError(formatMessage(kExistsInOtherCase, { name, other->text(0) }));
+        }
         const QString file = name + kPackageSuffix;
         const QFileInfo target(folder + file);
         if (target.exists() || target.isSymLink())

@@ -104,6 +104,10 @@ inline const QString kNotAFileName
     = QStringLiteral("'%s' není povolený název balíčku.\r\n\r\nNázev balíčku nesmí být \".\" ani \"..\" a nesmí "
                      "končit mezerou ani tečkou.");
 inline const QString kExists = QStringLiteral("Balíček '%s' již existuje");
+// The flags of the settings ignore letter case, file names do not: two such packages
+// would share one flag.
+inline const QString kExistsInOtherCase
+    = QStringLiteral("Balíček '%s' již existuje jako '%s'. Názvy balíčků se nesmí lišit jen velikostí písmen.");
 inline const QString kCannotRename = QStringLiteral("Balíček nelze přejmenovat na '%s'");
 inline const QString kCannotCreate = QStringLiteral("Nelze vytvořit balíček '%s'");
 inline const QString kCannotDelete = QStringLiteral("Balíček %s nelze odstranit");

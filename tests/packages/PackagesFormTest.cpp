@@ -430,6 +430,29 @@ TEST_F(PackagesFormTest, ARenameOrCreateTheDiskRefusesChangesNothing)
     EXPECT_EQ(flag("Auto"), "0");
 }
 
+// Settings names ignore letter case, so "auto" beside "Auto" would switch its flag:
+// refused for a new package and for a rename, and nothing changes.
+TEST_F(PackagesFormTest, ANameThatDiffersOnlyInLetterCaseIsRefused)
+{
+    package("Auto.imp");
+    package("Chata.imp");
+    user.writeString(kFlags, "Auto", "0");
+    auto form = make();
+    prompter.expectMessage(
+        "Balíček 'AUTO' již existuje jako 'Auto'. Názvy balíčků se nesmí lišit jen velikostí písmen.");
+    QTest::mouseClick(button(*form, "NewBtn"), Qt::LeftButton);
+    type(*form, "AUTO");
+    select(*form, "Chata");
+    prompter.expectMessage(
+        "Balíček 'auto' již existuje jako 'Auto'. Názvy balíčků se nesmí lišit jen velikostí písmen.");
+    QTest::keyClick(list(*form), Qt::Key_F2);
+    type(*form, "auto");
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(filesThere(), QStringList({ "Auto.imp", "Chata.imp" }));
+    EXPECT_EQ(flag("Auto"), "0");
+    EXPECT_EQ(shown(*form), QStringList({ "Auto [off]", "Chata" }));
+}
+
 TEST_F(PackagesFormTest, EnterDoubleClickAndUpravitOpenTheFocusedPackage)
 {
     package("Auto.imp");
