@@ -55,6 +55,20 @@ void printError(const QString& text);
 // A name that convert and the imports write as a data file (.dtx, .dat, .imp); any
 // other name is a text file.
 bool isDataFileName(const QString& file);
+// The entries of a data or text file, with what a data file carries besides them.
+struct Input {
+    QList<TAnniversary> entries;
+    std::optional<QString> passwordRecord;
+    QByteArray passwordRecordValue; // as stored
+    std::optional<double> headerDate;
+    QList<QByteArray> unreadRecords; // records this version cannot read, as stored
+    bool rejected = false; // a text line was rejected and reading stopped
+};
+// A data file with the overview's strict reader, never asking for the password; a text
+// file with the import. A rejected line stops reading (or, with skipBadLines, is
+// reported and skipped); every rejection goes to stderr.
+Input readInput(CliContext& ctx, const QString& file, bool skipBadLines);
+
 // What a written data file carries besides the entries.
 struct OutputExtras {
     std::optional<QString> passwordRecord; // a new lock

@@ -17,18 +17,9 @@ const char* const kEntriesUsage = "entries [--header] FILE";
 const char* const kConvertUsage = "convert [--lock [--password-stdin]] [--skip-bad-lines] IN OUT";
 
 // What was read from an input file.
-struct Input {
-    QList<TAnniversary> entries;
-    std::optional<QString> passwordRecord;
-    QByteArray passwordRecordValue; // as stored
-    std::optional<double> headerDate;
-    QList<QByteArray> unreadRecords; // records this version cannot read, as stored
-    bool rejected = false; // a text line was rejected and reading stopped
-};
 
-// A data file with the overview's strict reader, never asking for the password; a text
-// file with the import. A rejected line stops reading (or, with skipBadLines, is
-// reported and skipped); every rejection goes to stderr.
+} // namespace
+
 Input readInput(CliContext& ctx, const QString& file, bool skipBadLines)
 {
     FileAccess& files = LocalFileAccess::instance();
@@ -65,6 +56,8 @@ Input readInput(CliContext& ctx, const QString& file, bool skipBadLines)
         in.entries.append(RowToEntry(t.row(r), ctx.regional));
     return in;
 }
+
+namespace {
 
 QString isoDate(std::int32_t day)
 {

@@ -9,7 +9,7 @@
 
 namespace {
 const char* const kExportUsage = "export-ics [--public FILE] [--private FILE] [--packages DIR] [--watched] OUT.ics";
-const char* const kImportUsage = "import-ics IN.ics OUT";
+const char* const kImportUsage = "import-ics [--replace] IN.ics OUT";
 
 // A failure that concerns one file names it.
 [[noreturn]] void failFor(const QString& file, const DatorkaError& e)
@@ -61,6 +61,7 @@ int runExport(CliContext& ctx)
 
 int runImport(CliContext& ctx)
 {
+    const bool replace = ctx.takeFlag(QStringLiteral("--replace"));
     for (const QString& a : std::as_const(ctx.args))
         if (a.startsWith(QStringLiteral("--")))
             throw UsageError {
@@ -81,7 +82,31 @@ int runImport(CliContext& ctx)
     }
     for (const IcsSkipped& skipped : std::as_const(result.skipped))
         printError(QStringLiteral("%1: skipped \"%2\": %3").arg(shown, skipped.summary, skipped.reason));
-    writeEntriesFile(ctx, outFile, result.entries);
+    // A file that is there is merged into, keeping its entries, its lock and the records
+    // kept unread, as every save does; --replace starts it anew (with its backup).
+    if (replace || !LocalFileAccess::instance().exists(outFile)) {
+        writeEntriesFile(ctx, outFile, result.entries);
+    } else {
+        Input existing = readInput(ctx, outFile, false);
+        if (existing.rejected)
+            return 1;
+        const qsizetype before = existing.entries.size();
+        for (const TAnniversary& e : std::as_const(result.entries))
+            if (!existing.entries.contains(e))
+                existing.entries.append(e);
+        const qsizetype added = existing.entries.size() - before;
+        OutputExtras extras;
+        extras.keptLock = existing.passwordRecordValue;
+        if (existing.passwordRecord)
+            extras.lockedSource = outFile;
+        extras.headerDate = existing.headerDate;
+        extras.unreadRecords = existing.unreadRecords;
+        writeEntriesFile(ctx, outFile, existing.entries, extras);
+        printError(QStringLiteral("%1: merged into %2: %3 entry(ies) added, %4 already there")
+                       .arg(shown, QDir::toNativeSeparators(outFile))
+                       .arg(added)
+                       .arg(result.entries.size() - added));
+    }
     printError(QStringLiteral("%1: %2 entry(ies) imported, %3 component(s) skipped")
                    .arg(shown)
                    .arg(result.entries.size())
@@ -97,7 +122,7 @@ void addIcsCommands(QList<CliCommand>& commands)
         "file of all-day events (--packages: the enabled packages too; --watched: the watched name days)",
         runExport });
     commands.append({ "import-ics",
-        "import-ics IN.ics OUT              the all-day events of an iCalendar file as entries (OUT .dtx/.dat/.imp: "
-        "data file, else text); what is skipped goes to stderr",
+        "import-ics [--replace] IN.ics OUT  the all-day events of an iCalendar file as entries (OUT .dtx/.dat/.imp: "
+        "data file, else text), merged into an OUT that is there unless --replace; what is skipped goes to stderr",
         runImport });
 }

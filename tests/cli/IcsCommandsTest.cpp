@@ -78,6 +78,65 @@ TEST_F(CliIcs, ExportAndImportGiveTheSameEntries)
     EXPECT_EQ(run({ "entries", path("zpet.csv") }).lines(), run({ "entries", path("zpet.dtx") }).lines());
 }
 
+// Importing into a data file that is there merges: its entries, its lock and the
+// records it keeps unread stay, entries it has already are not doubled; --replace
+// starts anew with the old file as the backup.
+TEST_F(CliIcs, ImportIntoAnExistingDataFileMergesAndReplaceKeepsABackup)
+{
+    const auto day = [](int y, int m, int d) { return std::int32_t(DayNumber::fromDate(QDate(y, m, d))); };
+    write("telefon.ics",
+        "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\nSUMMARY:Jan\r\nCATEGORIES:narozeniny\r\nDTSTART;VALUE=DATE:"
+        "19500305\r\n"
+        "RRULE:FREQ=YEARLY\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:b\r\nSUMMARY:Eva\r\nCATEGORIES:narozeniny\r\n"
+        "DTSTART;VALUE=DATE:19600101\r\nRRULE:FREQ=YEARLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    QFile fixture(QStringLiteral(DATORKA_SOURCE_DIR "/tests/data/fixtures/kept-unread.dtx"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        { "locked, with Jan already in it",
+            WriteDataFile(QStringLiteral("tajne"), 45000.0,
+                { { day(1950, 3, 5), akBirthday, "Jan", false }, { day(1970, 7, 7), akEvent, "Chata", false } }) },
+        { "with records kept unread", fixture.readAll() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("osobni.dtx", c.bytes);
+        const DataFileContents original = ReadDataFile(c.bytes);
+        QList<TAnniversary> expected = original.entries;
+        for (const TAnniversary& e : { TAnniversary { day(1950, 3, 5), akBirthday, "Jan", false },
+                 TAnniversary { day(1960, 1, 1), akBirthday, "Eva", false } })
+            if (!expected.contains(e))
+                expected.append(e);
+        const qsizetype added = expected.size() - original.entries.size();
+
+        CliRun r = run({ "import-ics", path("telefon.ics"), path("osobni.dtx") });
+        EXPECT_EQ(r.exitCode, 0) << err(r);
+        EXPECT_TRUE(r.err.contains(QStringLiteral(": merged into %1: %2 entry(ies) added, %3 already there")
+                                       .arg(QDir::toNativeSeparators(path("osobni.dtx")))
+                                       .arg(added)
+                                       .arg(2 - added)))
+            << err(r);
+        const DataFileContents merged = ReadDataFile(read("osobni.dtx"));
+        EXPECT_EQ(merged.passwordRecordValue, original.passwordRecordValue);
+        EXPECT_EQ(merged.headerDate, original.headerDate);
+        EXPECT_EQ(merged.unreadRecords, original.unreadRecords);
+        EXPECT_EQ(merged.entries, expected);
+
+        // The same calendar again adds nothing.
+        r = run({ "import-ics", path("telefon.ics"), path("osobni.dtx") });
+        EXPECT_TRUE(r.err.contains(": 0 entry(ies) added, 2 already there")) << err(r);
+        EXPECT_EQ(ReadDataFile(read("osobni.dtx")).entries, expected);
+
+        const QByteArray beforeReplace = read("osobni.dtx");
+        r = run({ "import-ics", "--replace", path("telefon.ics"), path("osobni.dtx") });
+        EXPECT_EQ(r.exitCode, 0) << err(r);
+        EXPECT_EQ(ReadDataFile(read("osobni.dtx")).entries.size(), 2);
+        EXPECT_EQ(read("osobni.bak"), beforeReplace);
+    }
+}
+
 TEST_F(CliIcs, RecordsKeptUnreadAreCountedNotExported)
 {
     // A record of a newer program's kind 9, kept byte for byte by the reader.
