@@ -4,12 +4,14 @@
 
 #include "data/DataFileLocations.h"
 #include "data/EntryDocument.h"
+#include "data/EntryTable.h"
 #include "editor/EventForm.h"
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
 #include "platform/FileSystem.h"
+#include "platform/Prompter.h"
 #include "shell/CommandContext.h"
 #include "shell/DataLocations.h"
 #include "shell/MainForm.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 using namespace DataFileTexts;
 
@@ -113,6 +116,30 @@ void BrowseForPackagesPath(const CommandContext& c)
     c.showChanges();
 }
 
+namespace {
+// Removes the rows from `first` to `last` (exclusive) that repeat a row before them or
+// one another: same kind, date, name and list. Their number.
+int DropRepeatedRows(EntryTable& table, int first, int last)
+{
+    const auto key = [](const TEntryRow& row) {
+        return QStringList { row.Type, row.Date, row.Name, row.Flag }.join(QChar(0x1f));
+    };
+    QSet<QString> seen;
+    for (int r = 0; r < first; ++r)
+        seen.insert(key(table.row(r)));
+    QList<int> repeated;
+    for (int r = first; r < last; ++r) {
+        if (seen.contains(key(table.row(r))))
+            repeated.append(r);
+        else
+            seen.insert(key(table.row(r)));
+    }
+    for (auto it = repeated.crbegin(); it != repeated.crend(); ++it)
+        table.deleteRow(*it);
+    return static_cast<int>(repeated.size());
+}
+} // namespace
+
 void Import(const CommandContext& c, ImportKind kind)
 {
     const DataLocations& locations = c.settings.locations();
@@ -152,13 +179,18 @@ void Import(const CommandContext& c, ImportKind kind)
                 named.append(step.file);
         }
         form.ClearRows();
+        int repeats = 0;
         for (const ImportStep& step : steps) {
             if (step.file == *chosen) {
                 // The chosen file that cannot be read ends the command, and so does a
                 // cancelled password prompt for it: the overview never shows without it.
+                EntryTable& table = form.document().table();
+                const int before = table.RecordCount();
                 form.LoadEntries(step.file, step.isPublic, step.takeHeaderDate);
                 if (form.document().loadFailed(step.file))
                     return;
+                if (kind == ImportKind::MergePrivate || kind == ImportKind::MergePublic)
+                    repeats = DropRepeatedRows(table, before, table.RecordCount());
                 continue;
             }
             // A data file that cannot be read is never stored over from here.
@@ -169,6 +201,10 @@ void Import(const CommandContext& c, ImportKind kind)
                     c.showError(e.message());
             }
         }
+        if (repeats > 0)
+            c.prompter.message(QStringLiteral("Datorka"),
+                formatMessage(kMergeSkippedRepeats, { QDir::toNativeSeparators(*chosen), QString::number(repeats) }),
+                MessageKind::Information, { Answer::Ok });
         // Closing asks whether to store the combined list.
         form.setModified(true);
         form.exec();

@@ -34,6 +34,9 @@ inline const QString kExportOverPrivateFile
 // A password not given part-way: what was read is not the whole file.
 inline const QString kExportNotAllRead
     = QStringLiteral("Soubor \"%s\" se nepodařilo celý načíst, proto nebyl exportován.");
+// A merge takes only what the list lacks: merging a file twice doubles nothing.
+inline const QString kMergeSkippedRepeats
+    = QStringLiteral("Ze souboru \"%s\" se nepřidaly záznamy, které seznam už obsahuje (%s).");
 } // namespace DataFileTexts
 
 // The four ways a chosen file joins the data files in the overview before the user

@@ -500,6 +500,52 @@ TEST_F(DataFileCommandsTest, AMissingOrLockedChosenFileEndsImportAndMergeWithout
     }
 }
 
+// A merge adds only what the list lacks (same kind, date, name and list) and says how
+// many it passed over: merging a file twice, or the list's own file, doubles nothing.
+TEST_F(DataFileCommandsTest, AMergeAddsOnlyWhatTheListLacks)
+{
+    QString publicFile, privateFile;
+    useEvaAndAdam(publicFile, privateFile);
+    const auto birthday = [](int y, const char* name) {
+        return TAnniversary { std::int32_t(DayNumber::fromDate(QDate(y, 3, 5))), akBirthday, name, false };
+    };
+    const QString adamAndCyril = fileWith("adam-cyril.dat",
+        WriteDataFile(
+            std::nullopt, std::nullopt, { birthday(1990, "Adam"), birthday(1980, "Cyril"), birthday(1980, "Cyril") }));
+    const QString cyril = dataFile("cyril.dat", "Cyril");
+    auto form = make();
+    const struct {
+        const char* item;
+        QString chosen;
+        QStringList rows; // name, then "+" for a public row
+        int passedOver;
+    } cases[] = {
+        { "MergeIntoPrivateDataFile", privateFile, { "Eva+", "Adam" }, 1 },
+        { "MergeIntoPublicDataFile", publicFile, { "Eva+", "Adam" }, 1 },
+        { "MergeIntoPrivateDataFile", adamAndCyril, { "Eva+", "Adam", "Cyril" }, 2 },
+        { "MergeIntoPublicDataFile", adamAndCyril, { "Eva+", "Adam+", "Cyril+", "Adam" }, 1 },
+        { "MergeIntoPrivateDataFile", cyril, { "Eva+", "Adam", "Cyril" }, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.chosen.toStdString());
+        QStringList rows;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            rows = rowsOf(editor->document().table());
+            editor->close();
+        });
+        prompter.expectFile(c.chosen);
+        if (c.passedOver > 0)
+            prompter.expectMessage(formatMessage(DataFileTexts::kMergeSkippedRepeats,
+                { QDir::toNativeSeparators(c.chosen), QString::number(c.passedOver) }));
+        prompter.expectMessage(EventFormTexts::kSaveQuestion, Answer::No);
+        action(*form, c.item)->trigger();
+        EXPECT_TRUE(prompter.done());
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 // Import and merge: the overview shows the chosen file among the data files in the load
 // order of each command, marked changed; leaving without storing writes nothing.
 TEST_F(DataFileCommandsTest, ImportAndMergeShowTheFilesInTheirOrderAndWriteNothingUntilStored)
