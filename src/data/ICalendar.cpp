@@ -15,6 +15,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -316,26 +317,41 @@ std::optional<QString> yearlyRuleProblem(const icalrecurrencetype& rule, QDate s
 }
 
 // Whether a rule with an end (UNTIL or COUNT) has no occurrence left from today on.
-bool hasEnded(const icalrecurrencetype& rule, const icaltimetype& start, QDate today)
+// yearlyRuleProblem has let through only rules of one day a year, so the end follows
+// from the dates alone: stepping through the years (libical's iterator) takes seconds
+// for a rule from the year 1, and stops at the year 2582 besides.
+bool hasEnded(const icalrecurrencetype& rule, QDate start, QDate today)
 {
     if (rule.count == 0 && icaltime_is_null_time(rule.until))
         return false;
-    icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
-    if (!it)
-        return false; // libical cannot expand it: kept, as without the end
-    bool ended = true;
-    // A yearly rule passes 9999 years at the most.
-    for (int i = 0; i < 10000; ++i) {
-        const icaltimetype t = icalrecur_iterator_next(it);
-        if (icaltime_is_null_time(t))
-            break;
-        if (QDate(t.year, t.month, t.day) >= today) {
-            ended = false;
-            break;
-        }
+    const int month = start.month();
+    const bool lastDayOfMonth = onlyValue(rule.by_month_day) == -1;
+    // 29 February without "the last day of February" comes in leap years only.
+    const bool leapYearsOnly = !lastDayOfMonth && month == 2 && start.day() == 29;
+    const auto dayIn = [&](int year) { return lastDayOfMonth ? QDate(year, month, 1).daysInMonth() : start.day(); };
+    const auto leapYearsUpTo = [](int year) { return year / 4 - year / 100 + year / 400; };
+
+    // The first occurrence from today on (the start is the first of all) ...
+    const QDate from = std::max(start, today);
+    int year = from.year();
+    while (year <= 9999 && ((leapYearsOnly && !QDate::isLeapYear(year)) || QDate(year, month, dayIn(year)) < from))
+        ++year;
+    if (year > 9999)
+        return true;
+    // ... and whether it lies within the end: COUNT counts the start as the first, UNTIL
+    // is compared by its date, as libical compares it (also a day the month lacks).
+    if (rule.count > 0) {
+        const int number
+            = leapYearsOnly ? leapYearsUpTo(year) - leapYearsUpTo(start.year() - 1) : year - start.year() + 1;
+        if (number > rule.count)
+            return true;
     }
-    icalrecur_iterator_free(it);
-    return ended;
+    if (!icaltime_is_null_time(rule.until)) {
+        const auto ordinal = [](int y, int m, int d) { return (static_cast<qint64>(y) * 100 + m) * 100 + d; };
+        if (ordinal(year, month, dayIn(year)) > ordinal(rule.until.year, rule.until.month, rule.until.day))
+            return true;
+    }
+    return false;
 }
 
 bool isOneOf(const QString& text, std::initializer_list<const char16_t*> words)
@@ -429,7 +445,7 @@ public:
                 = icalproperty_get_rrule(icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY));
             if (const auto problem = yearlyRuleProblem(rule, date))
                 return skip(summary, *problem);
-            if (hasEnded(rule, start, FToday))
+            if (hasEnded(rule, date, FToday))
                 return skip(summary, QString::fromUtf16(kIcsSkipEnded));
             const auto yearly = yearlyKind(c, summary);
             if (!yearly)

@@ -400,6 +400,90 @@ TEST(ICalendarImport, OnlyRulesOfOnceAYearOnTheSameDay)
         "skipped: opakuje se ve vyjmenovaných dnech");
 }
 
+namespace {
+// Whether libical's own expansion of the rule has an occurrence from `today` on (it
+// expands up to the year 2582).
+bool libicalHasOccurrenceFrom(const char* start, const char* rule, QDate today)
+{
+    icalrecur_iterator* it = icalrecur_iterator_new(icalrecurrencetype_from_string(rule), icaltime_from_string(start));
+    EXPECT_TRUE(it) << rule;
+    if (!it)
+        return false;
+    bool found = false;
+    for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it))
+        if (QDate(t.year, t.month, t.day) >= today) {
+            found = true;
+            break;
+        }
+    icalrecur_iterator_free(it);
+    return found;
+}
+std::string importOn(const char* start, const char* rule, QDate today)
+{
+    const IcsImport r = ReadICalendar(
+        calendarOf(eventWith(QByteArray("DTSTART;VALUE=DATE:") + start + "\r\nRRULE:" + rule + "\r\nSUMMARY:X\r\n")),
+        today);
+    return r.entries.isEmpty() ? "ended" : "kept";
+}
+} // namespace
+
+TEST(ICalendarImport, ARuleHasEndedWhereLibicalsExpansionEnds)
+{
+    const char* rules[][2] = {
+        { "19700305", "FREQ=YEARLY;UNTIL=20250305" },
+        { "19700305", "FREQ=YEARLY;UNTIL=20250304T235959Z" },
+        { "19700305", "FREQ=YEARLY;UNTIL=20250305T000000Z" },
+        { "19700305", "FREQ=YEARLY;UNTIL=20250230" },
+        { "19700305", "FREQ=YEARLY;UNTIL=19600101" },
+        { "19700305", "FREQ=YEARLY;COUNT=56" },
+        { "19700305", "FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=5;COUNT=1" },
+        { "19720229", "FREQ=YEARLY;COUNT=14" },
+        { "19720229", "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29;UNTIL=20240301" },
+        { "19720229", "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1;COUNT=53" },
+        { "19720229", "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1;UNTIL=20250227" },
+        { "19700131", "FREQ=YEARLY;BYMONTH=1;BYMONTHDAY=-1;COUNT=56" },
+        { "00010101", "FREQ=YEARLY;UNTIL=99991231" },
+        { "00010101", "FREQ=YEARLY;COUNT=2025" },
+        // 1900 is no leap year (libical counts the years before 1753 as leap years in the
+        // old manner, the program the way the dates are read: Gregorian throughout).
+        { "18960229", "FREQ=YEARLY;COUNT=32" },
+    };
+    const QDate todays[] = { QDate(1969, 1, 1), QDate(1970, 3, 5), QDate(2024, 2, 29), QDate(2024, 3, 1),
+        QDate(2025, 1, 1), QDate(2025, 2, 28), QDate(2025, 3, 5), QDate(2025, 3, 6), QDate(2028, 3, 1) };
+    for (const auto& [start, rule] : rules)
+        for (const QDate& today : todays)
+            EXPECT_EQ(importOn(start, rule, today), libicalHasOccurrenceFrom(start, rule, today) ? "kept" : "ended")
+                << start << " " << rule << " on " << today.toString(Qt::ISODate).toStdString();
+}
+
+TEST(ICalendarImport, TheEndOfARuleIsKnownAlsoAfterTheYearsLibicalExpands)
+{
+    EXPECT_EQ(importOn("20000305", "FREQ=YEARLY;UNTIL=99991231", QDate(2600, 1, 1)), "kept");
+    EXPECT_EQ(importOn("20000305", "FREQ=YEARLY;UNTIL=26000305", QDate(2600, 3, 5)), "kept");
+    EXPECT_EQ(importOn("20000305", "FREQ=YEARLY;UNTIL=26000304", QDate(2599, 6, 1)), "ended");
+    EXPECT_EQ(importOn("20000305", "FREQ=YEARLY;COUNT=602", QDate(2601, 1, 1)), "kept");
+    EXPECT_EQ(importOn("20000305", "FREQ=YEARLY;COUNT=601", QDate(2601, 1, 1)), "ended");
+    EXPECT_EQ(importOn("20000229", "FREQ=YEARLY;COUNT=143", QDate(2582, 3, 1)), "kept");
+    EXPECT_EQ(importOn("20000229", "FREQ=YEARLY;COUNT=142", QDate(2582, 3, 1)), "ended");
+    EXPECT_EQ(importOn("99990305", "FREQ=YEARLY;COUNT=2", QDate(9999, 3, 6)), "ended");
+}
+
+// As many events as a file may hold, each stepping from the year 1: the end of each rule
+// is computed, not walked to (tests/CMakeLists.txt runs this case once more with a short
+// time limit).
+TEST(ICalendarImport, YearlyRulesFromTheYearOneAtTheLimitOfComponents)
+{
+    QByteArray body;
+    const int events = kIcsMaxComponents - 1;
+    for (int i = 0; i < events; ++i)
+        body += eventWith("DTSTART;VALUE=DATE:00010101\r\nRRULE:FREQ=YEARLY;UNTIL=99991231\r\nSUMMARY:Událost "
+                + QByteArray::number(i) + "\r\n",
+            "u" + QByteArray::number(i));
+    const IcsImport r = ReadICalendar(calendarOf(body), kToday);
+    EXPECT_EQ(r.entries.size(), events);
+    EXPECT_EQ(lines(r.skipped), "");
+}
+
 TEST(ICalendarImport, WhatEachEventBecomes)
 {
     const QByteArray yearly = "DTSTART;VALUE=DATE:19700305\r\nRRULE:FREQ=YEARLY\r\n";
