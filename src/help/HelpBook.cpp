@@ -1,5 +1,6 @@
 #include "help/HelpBook.h"
 #include "help/HelpContexts.h"
+#include "platform/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,13 +124,16 @@ QHelpSearchEngine* HelpBook::searchEngine()
 {
     if (FSearchCopy)
         return FSearchCopy->searchEngine();
-    if (!FEngine || FSearchFolder.isEmpty() || !QDir().mkpath(FSearchFolder))
+    // The folder is the user's own and closed to others: the index is removed below, and
+    // a link planted in its place would have it remove whatever the link points to.
+    QString error;
+    if (!FEngine || FSearchFolder.isEmpty() || !FileSystem::makePrivateFolder(FSearchFolder, error))
         return nullptr;
     // A fresh copy each run: it refers to the book by path, and the book may have moved
     // or changed since the last run.
     const QString copy = QDir(FSearchFolder).filePath(QLatin1String(kCollectionName));
     QFile::remove(copy);
-    QDir(QDir(FSearchFolder).filePath(QStringLiteral(".Kalendo"))).removeRecursively();
+    FileSystem::removeTree(QDir(FSearchFolder).filePath(QStringLiteral(".Kalendo")));
     if (!FEngine->copyCollectionFile(copy))
         return nullptr;
     auto engine = std::make_unique<QHelpEngine>(copy);

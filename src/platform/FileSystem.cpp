@@ -68,6 +68,67 @@ QString keepNumberedCopy(const QString& path, const QString& base)
     fail(QStringLiteral("Nelze vytvořit soubor"), base, QStringLiteral("všechna čísla jsou obsazena"));
 }
 
+bool makePrivateFolder(const QString& path, QString& error)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        error = QStringLiteral("Nelze vytvořit složku „%1“.").arg(QDir::toNativeSeparators(info.absolutePath()));
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray parent = QFile::encodeName(info.absolutePath());
+    const auto reason = [&](int code) {
+        error
+            = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(code)));
+        return false;
+    };
+    // Someone else who may change the folder around it could swap ours for a link at
+    // any moment; a sticky folder (/tmp) lets nobody touch the entries of others.
+    struct stat st;
+    if (::stat(parent.constData(), &st) != 0)
+        return reason(errno);
+    if ((st.st_uid != ::geteuid() && st.st_uid != 0) || ((st.st_mode & 0022) != 0 && (st.st_mode & S_ISVTX) == 0)) {
+        error = QStringLiteral("Složka „%1“ není jen vaše: mohou ji měnit i jiní uživatelé.")
+                    .arg(QDir::toNativeSeparators(info.absolutePath()));
+        return false;
+    }
+    if (::lstat(name.constData(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode) && ::unlink(name.constData()) != 0)
+            return reason(errno);
+    } else if (errno != ENOENT) {
+        return reason(errno);
+    }
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return reason(errno);
+    if (::lstat(name.constData(), &st) != 0)
+        return reason(errno);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        error = QStringLiteral("Složka „%1“ patří jinému uživateli.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    if ((st.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0)
+        return reason(errno);
+    return true;
+#else
+    if (!QDir().mkpath(path)) {
+        error = QStringLiteral("Nelze vytvořit složku „%1“.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
+#endif
+}
+
+bool removeTree(const QString& path)
+{
+    const QFileInfo info(path);
+    // QDir lists a linked folder's entries and removes them; only a real folder is
+    // emptied (its own links inside are removed as files).
+    if (info.isSymLink() || !info.isDir())
+        return QFile::remove(path) || (!info.exists() && !info.isSymLink());
+    return QDir(path).removeRecursively();
+}
+
 std::optional<FileIdentity> identify(const QString& path)
 {
     if (path.isEmpty())

@@ -22,6 +22,15 @@ void copyFileReplacing(const QString& source, const QString& target);
 // a copy where the file system has none). Returns the name; raises DatorkaError.
 QString keepNumberedCopy(const QString& path, const QString& base);
 
+// Makes `path` a folder of the user's own that only the user may enter (0700), making
+// its parents as needed. Whatever else is in its place, a symbolic link above all, is
+// removed, never followed; a folder of another user, or one inside a folder that others
+// may change, is refused. False with the reason in `error`.
+bool makePrivateFolder(const QString& path, QString& error);
+// Removes `path` with everything it holds. A link, in its place or inside, is removed
+// itself; what it points to stays.
+bool removeTree(const QString& path);
+
 // What identifies one version of a file: when any part changes, the contents may have.
 struct FileIdentity {
     bool isDirectory = false;

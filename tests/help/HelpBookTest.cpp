@@ -240,4 +240,39 @@ TEST(HelpBook, SearchFindsWordsWithoutTheirAccents)
     // The index lives with the user, not beside the shipped book.
     EXPECT_EQ(QDir(shipped.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
 }
+
+// The search index is removed and made anew in the cache at each start: a link planted
+// there, in place of the index or of the whole folder, is removed, and what it points to
+// stays as it was.
+TEST(HelpBook, TheSearchCacheNeverFollowsALink)
+{
+    QTemporaryDir shipped;
+    QTemporaryDir cache;
+    copyBook(shipped.path());
+    const QString victim = cache.filePath(QStringLiteral("victim"));
+    ASSERT_TRUE(QDir().mkpath(victim));
+    QFile kept(victim + QStringLiteral("/keep.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("data");
+    kept.close();
+
+    for (const char* planted : { "help/.Kalendo", "help" }) {
+        SCOPED_TRACE(planted);
+        const QString folder = cache.filePath(QStringLiteral("help"));
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        const QString link = cache.filePath(QLatin1String(planted));
+        if (link != folder) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+        }
+        ASSERT_TRUE(QFile::link(victim, link));
+
+        HelpBook book({ shipped.path() }, folder);
+        ASSERT_TRUE(book.open());
+        EXPECT_NE(book.searchEngine(), nullptr);
+        EXPECT_TRUE(QFile::exists(victim + QStringLiteral("/keep.txt")));
+        EXPECT_FALSE(QFileInfo(folder).isSymLink());
+        EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/.Kalendo")).isSymLink());
+        EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0) << "only the user may enter the cache";
+    }
+}
 } // namespace
