@@ -99,6 +99,11 @@ private:
         const qint64 n = FFile->read(FBuffer.data(), FBuffer.size());
         if (n < 0)
             throw DatorkaError(msg(kCannotOpenFile, { path, FFile->errorString() }));
+        // A text file holds entries as a data file does: the same limit, so that a sparse
+        // file of gigabytes (or one that keeps growing) is not read to its end.
+        FTotal += n;
+        if (FTotal > kMaxDataFileSize)
+            throw DatorkaError(msg(kCannotOpenFile, { path, TooLargeReason(kMaxDataFileSize) }));
         FPos = 0;
         FEnd = static_cast<qsizetype>(n);
         return n > 0;
@@ -108,6 +113,7 @@ private:
     QByteArray FBuffer;
     qsizetype FPos = 0;
     qsizetype FEnd = 0;
+    qint64 FTotal = 0;
     bool FAfterCr = false;
 };
 

@@ -38,7 +38,8 @@ inline constexpr const char16_t* kLineTooLong = u"Řádek %d je delší než %d 
 // An import file read line by line, so memory stays within one line however large the
 // file is: the lines and their text are those of SplitTextLines(DecodeTextFile(the whole
 // file)). A line longer than kMaxImportLineBytes comes back cut to its start and marked
-// too long. The file is read twice: once to choose the encoding, once for the lines.
+// too long. The file is read twice: once to choose the encoding, once for the lines. A file
+// larger than a data file may be (kMaxDataFileSize) is refused as a data file is.
 class ImportLineReader {
 public:
     // Raises DatorkaError ("Cannot open file ...") when the file cannot be read.

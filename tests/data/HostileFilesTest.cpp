@@ -112,7 +112,10 @@ TEST_F(HostileFiles, TheOverviewLoadSaysWhatThePathIs)
         { "pipe", "It is a named pipe (FIFO), not a file." },
         { "zero", "It is a device, not a file." },
         { "sparse", "The file is larger than 64 MB, more than any list of entries needs." },
+        // A text file too: it was once read to its end, gigabytes, before its first line.
+        { "sparse.txt", "The file is larger than 64 MB, more than any list of entries needs." },
     };
+    ASSERT_TRUE(QFile::link(dir.filePath("sparse"), dir.filePath("sparse.txt")));
     for (const Case& c : cases) {
         EntryDocument doc(regional, clock, prompter, LocalFileAccess::instance());
         const QString path = dir.filePath(QString::fromLatin1(c.name));
@@ -164,8 +167,9 @@ TEST(StreamedImport, LinesAreThoseOfTheWholeFile)
     }
 }
 
-// A line of 100 MB is rejected as too long, and the lines after it are read, with the
-// address space limited to 512 MB: the import never holds the line (it once took 938 MB).
+// A line of 60 MB is rejected as too long, and the lines after it are read, with the
+// address space limited to 512 MB: the import never holds the line (one of 100 MB once
+// took 938 MB; the file stays within the limit of kMaxDataFileSize).
 // (Sanitizer builds reserve far more address space up front; there the limit is left out.)
 TEST(StreamedImport, AnOverlongLineIsRejectedWithoutBeingHeld)
 {
@@ -175,7 +179,7 @@ TEST(StreamedImport, AnOverlongLineIsRejectedWithoutBeingHeld)
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         const QByteArray chunk(1 << 20, 'x');
-        for (int i = 0; i < 100; ++i)
+        for (int i = 0; i < 60; ++i)
             f.write(chunk);
         f.write("\r\nN;Jan;5.3.1950\r\n");
     }
@@ -211,6 +215,40 @@ TEST(StreamedImport, AnOverlongLineIsRejectedWithoutBeingHeld)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Text files up to the limit of data files are read; one byte more and the file is
+// refused before its lines are looked at.
+TEST(StreamedImport, TextFilesHaveTheLimitOfDataFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("in.txt");
+    for (const qint64 size : { kMaxDataFileSize, kMaxDataFileSize + 1 }) {
+        SCOPED_TRACE(size);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("N;Jan;5.3.1950\n");
+            ASSERT_TRUE(f.resize(size));
+        }
+        const auto read = [&] {
+            ImportLineReader reader(LocalFileAccess::instance(), path);
+            ImportLineReader::Line line;
+            EXPECT_TRUE(reader.next(line));
+            EXPECT_EQ(line.text, QStringLiteral("N;Jan;5.3.1950"));
+        };
+        if (size <= kMaxDataFileSize) {
+            EXPECT_NO_THROW(read());
+        } else {
+            try {
+                read();
+                ADD_FAILURE() << "no error";
+            } catch (const DatorkaError& e) {
+                EXPECT_EQ(e.message(),
+                    QStringLiteral("Cannot open file \"%1\". %2").arg(path, TooLargeReason(kMaxDataFileSize)));
+            }
+        }
+    }
 }
 
 } // namespace
