@@ -103,7 +103,8 @@ void noUnknownOptions(const CliContext& ctx, const char* usage)
 // that the password never shows in the process list. A password that the lock could
 // not hold as typed is refused (exit 2) before anything is read or written: an empty one
 // (which would lock for good, what --lock alone does), one longer than the password
-// prompt accepts, one with characters outside code page 1250 (hashed as "?").
+// prompt accepts, one with characters outside code page 1250 (hashed as "?"), one with
+// a control character (tab, escape, NUL), which the prompt cannot type.
 QString readPasswordLine()
 {
     QFile in;
@@ -112,8 +113,16 @@ QString readPasswordLine()
     // A line this long holds far more than 32 characters in any encoding; nothing is
     // cut silently.
     constexpr qint64 kLimit = 4096;
-    QByteArray line = in.readLine(kLimit);
-    const bool whole = line.endsWith('\n') || line.size() < kLimit - 1;
+    // A byte at a time: readLine() ends the line at a NUL byte, which would cut the
+    // password short unseen.
+    QByteArray line;
+    char c = 0;
+    while (line.size() < kLimit && in.getChar(&c)) {
+        line.append(c);
+        if (c == '\n')
+            break;
+    }
+    const bool whole = line.endsWith('\n') || line.size() < kLimit;
     if (line.endsWith('\n'))
         line.chop(1);
     if (line.endsWith('\r'))
@@ -125,6 +134,9 @@ QString readPasswordLine()
     if (!line.isValidUtf8() || !PasswordFitsCodePage(password))
         throw UsageError { QStringLiteral(
             "--password-stdin: the password holds characters a data file cannot store (code page 1250 only)") };
+    if (!PasswordCanBeTyped(password))
+        throw UsageError { QStringLiteral("--password-stdin: the password holds control characters (tab, escape, "
+                                          "...) that the password prompt cannot type") };
     if (!whole || password.size() > kPasswordMaxLength)
         throw UsageError {
             QStringLiteral("--password-stdin: the password is longer than %1 characters").arg(kPasswordMaxLength)

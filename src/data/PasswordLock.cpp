@@ -25,6 +25,16 @@ bool PasswordFitsCodePage(const QString& password)
     return decodeCp1250(encodeCp1250(password)) == password;
 }
 
+bool PasswordCanBeTyped(const QString& password)
+{
+    // What a line edit takes from a key: printable characters and format characters
+    // (the soft hyphen of code page 1250), as QInputControl decides.
+    for (const QChar c : password)
+        if (!c.isPrint() && c.category() != QChar::Other_Format)
+            return false;
+    return true;
+}
+
 QString PasswordDigest(const QString& password)
 {
     QCryptographicHash md5(QCryptographicHash::Md5);

@@ -23,6 +23,10 @@ inline constexpr int kPasswordMaxLength = 32;
 // of those bytes, and any other character would be hashed as "?", so that different
 // passwords would open the same lock.
 bool PasswordFitsCodePage(const QString& password);
+// Whether every character is one a keyboard puts into the password edits: no control
+// character (tab, escape, NUL, line breaks), which no key types there and the edits refuse
+// also when pasted. A password holding one could never be typed to open the lock.
+bool PasswordCanBeTyped(const QString& password);
 
 // MD5 of the salt followed by the password's code page 1250 bytes, as 32 lower-case
 // hexadecimal digits. Only this digest is ever stored, never the password.

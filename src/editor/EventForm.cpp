@@ -3,6 +3,7 @@
 #include "calendar/NameDayCalendar.h"
 #include "data/AnniversaryKind.h"
 #include "data/DataFileLocations.h"
+#include "data/PasswordLock.h"
 #include "editor/EntryGrid.h"
 #include "editor/FormPosSaver.h"
 #include "editor/MaskedEdit.h"
@@ -105,13 +106,14 @@ protected:
 };
 
 // A password the lock can hold: characters of code page 1250 only, since the digest is
-// made of those bytes and any other character would be hashed as "?".
+// made of those bytes and any other character would be hashed as "?"; and only what
+// the password prompt can type.
 class Cp1250Validator final : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        return decodeCp1250(encodeCp1250(input)) == input ? Acceptable : Invalid;
+        return PasswordFitsCodePage(input) && PasswordCanBeTyped(input) ? Acceptable : Invalid;
     }
 };
 

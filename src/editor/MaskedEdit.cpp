@@ -1,6 +1,8 @@
 #include "editor/MaskedEdit.h"
+#include "data/PasswordLock.h"
 
 #include <QProxyStyle>
+#include <QValidator>
 
 namespace {
 class AsteriskStyle final : public QProxyStyle {
@@ -13,6 +15,12 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+
+class TypableValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override { return PasswordCanBeTyped(input) ? Acceptable : Invalid; }
+};
 } // namespace
 
 void MakeMaskedEdit(QLineEdit* edit, int maxLength)
@@ -22,4 +30,5 @@ void MakeMaskedEdit(QLineEdit* edit, int maxLength)
     edit->setStyle(style);
     edit->setEchoMode(QLineEdit::Password);
     edit->setMaxLength(maxLength);
+    edit->setValidator(new TypableValidator(edit));
 }

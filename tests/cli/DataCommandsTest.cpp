@@ -235,6 +235,13 @@ TEST_F(CliData, ConvertRefusesPasswordsTheLockCannotHold)
         { "outside code page 1250", "\xE5\xAF\x86\xE7\xA0\x81\n",
             "the password holds characters a data file cannot store (code page 1250 only)" },
         { "no UTF-8", "\xFF\xFE\n", "the password holds characters a data file cannot store (code page 1250 only)" },
+        // Nothing the password prompt cannot type: the package would be locked for good.
+        { "a tab", "tajne\theslo\n",
+            "the password holds control characters (tab, escape, ...) that the password prompt cannot type" },
+        { "an escape", "\x1B[31mheslo\n",
+            "the password holds control characters (tab, escape, ...) that the password prompt cannot type" },
+        { "a NUL", QByteArray("tajne\0heslo\n", 12),
+            "the password holds control characters (tab, escape, ...) that the password prompt cannot type" },
     };
     for (const Case& c : cases) {
         const CliRun r
@@ -254,6 +261,8 @@ TEST_F(CliData, ConvertRefusesPasswordsTheLockCannotHold)
         { "P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88\r\n",
             QStringLiteral("Příliš žluťoučký kůň") },
         { "Pr\xCC\x8Ci\xCC\x81li\xCC\x81\n", QStringLiteral("Přílí") },
+        // A space and a soft hyphen are typed as any letter.
+        { "ta\xC2\xADjne heslo\n", QStringLiteral("ta\u00ADjne heslo") },
     };
     for (const Good& g : good) {
         const CliRun r

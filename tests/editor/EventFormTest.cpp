@@ -6,6 +6,8 @@
 #include "help/HelpContexts.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -745,6 +747,11 @@ TEST_F(PackageModeTest, ThePasswordEditTakesWhatTheLockCanHold)
     // The Cyrillic letter has no code page 1250 byte; the euro sign has one.
     TypeText(password, QStringLiteral("žluť€ж"));
     EXPECT_EQ(password->text(), QStringLiteral("žluť€"));
+    // Nor a control character, which the password prompt could never type.
+    password->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("tajné\theslo"));
+    password->paste();
+    EXPECT_EQ(password->text(), QString());
 }
 
 } // namespace

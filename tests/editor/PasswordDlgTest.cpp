@@ -2,6 +2,8 @@
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +39,29 @@ TEST(PasswordDlg, TheEditIsMaskedAndTakesAtMost32Characters)
     QTest::keyClicks(dialog.Password, QString(40, u'x'));
     EXPECT_EQ(dialog.typed(), QString(32, u'x'));
     EXPECT_EQ(dialog.Password->displayText(), QString(32, u'*'));
+}
+
+// What the edit takes is what a key types: a pasted password with a tab or an escape
+// is refused as a whole, as --password-stdin refuses it.
+TEST(PasswordDlg, TheEditTakesNoControlCharacters)
+{
+    TPasswordDlg dialog;
+    const struct {
+        const char* pasted;
+        const char* taken;
+    } cases[] = {
+        { "tajne heslo", "tajne heslo" },
+        { "tajne\theslo", "" },
+        { "\x1B[31mheslo", "" },
+        { "heslo\n", "" },
+        { "ta\xC2\xADjne", "ta\xC2\xADjne" },
+    };
+    for (const auto& c : cases) {
+        dialog.Password->clear();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        dialog.Password->paste();
+        EXPECT_EQ(dialog.typed(), QString::fromUtf8(c.taken)) << c.pasted;
+    }
 }
 
 } // namespace
