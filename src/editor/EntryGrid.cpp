@@ -57,8 +57,7 @@ public:
                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, text);
             painter->restore();
         }
-        if (FGrid->OnDrawCell)
-            FGrid->OnDrawCell(*painter, option.rect, index.column(), index.row(), current);
+        Q_EMIT FGrid->cellDrawn(*painter, option.rect, index.column(), index.row(), current);
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
@@ -102,8 +101,8 @@ TEntryGrid::TEntryGrid(QWidget* parent)
     FEditor->hide();
     FEditor->installEventFilter(this);
     connect(FEditor, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (OnSetEditText && FEditorRow >= 0)
-            OnSetEditText(FEditorColumn, FEditorRow, text);
+        if (FEditorRow >= 0)
+            Q_EMIT editTextChanged(FEditorColumn, FEditorRow, text);
     });
 }
 
@@ -141,7 +140,23 @@ void TEntryGrid::placeCursor(int row, int column)
 
 bool TEntryGrid::askSelectCell(const QModelIndex& index)
 {
-    return !OnSelectCell || OnSelectCell(index.column(), index.row());
+    bool allowed = true;
+    Q_EMIT cellSelecting(index.column(), index.row(), allowed);
+    return allowed;
+}
+
+bool TEntryGrid::keyDownTaken(QKeyEvent* event)
+{
+    bool consumed = false;
+    Q_EMIT keyDown(event, consumed);
+    return consumed;
+}
+
+bool TEntryGrid::keyTypedKept(QChar& key)
+{
+    bool kept = true;
+    Q_EMIT keyTyped(key, kept);
+    return kept;
 }
 
 void TEntryGrid::setEditing(bool on)
@@ -222,26 +237,23 @@ void TEntryGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     QTableView::currentChanged(current, previous);
     const bool moved = current.row() != FEditorRow || current.column() != FEditorColumn;
     updateEditor();
-    if (moved && FEditing && FEditorRow >= 0 && OnSetEditText)
-        OnSetEditText(FEditorColumn, FEditorRow, FEditor->text());
-    if (OnTopLeftChanged)
-        OnTopLeftChanged();
+    if (moved && FEditing && FEditorRow >= 0)
+        Q_EMIT editTextChanged(FEditorColumn, FEditorRow, FEditor->text());
+    Q_EMIT topLeftChanged();
 }
 
 void TEntryGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
     updateEditor();
-    if (OnTopLeftChanged)
-        OnTopLeftChanged();
+    Q_EMIT topLeftChanged();
 }
 
 void TEntryGrid::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     updateEditor();
-    if (OnTopLeftChanged)
-        OnTopLeftChanged();
+    Q_EMIT topLeftChanged();
 }
 
 void TEntryGrid::focusInEvent(QFocusEvent* event)
@@ -278,7 +290,7 @@ bool TEntryGrid::isCursorKey(const QKeyEvent* event) const
 
 bool TEntryGrid::editorKeyPress(QKeyEvent* event)
 {
-    if (OnKeyDown && OnKeyDown(event))
+    if (keyDownTaken(event))
         return true;
     if (isCursorKey(event)) {
         QTableView::keyPressEvent(event);
@@ -286,27 +298,26 @@ bool TEntryGrid::editorKeyPress(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         QChar key(u'\r');
-        if (OnKeyPress)
-            OnKeyPress(key);
+        keyTypedKept(key);
         FEditor->selectAll();
         return true;
     }
     const QString text = event->text();
-    if (text.isEmpty() || !OnKeyPress)
+    if (text.isEmpty())
         return false;
     QString kept;
     for (QChar c : text) {
         if (!c.isPrint()) // Backspace and other control characters work as the editor does
             return false;
-        if (OnKeyPress(c))
+        if (keyTypedKept(c))
             kept.append(c);
     }
     if (kept == text)
         return false;
     if (!kept.isEmpty()) {
         FEditor->insert(kept);
-        if (OnSetEditText && FEditorRow >= 0)
-            OnSetEditText(FEditorColumn, FEditorRow, FEditor->text());
+        if (FEditorRow >= 0)
+            Q_EMIT editTextChanged(FEditorColumn, FEditorRow, FEditor->text());
     }
     return true;
 }
@@ -333,7 +344,7 @@ bool TEntryGrid::eventFilter(QObject* watched, QEvent* event)
 
 void TEntryGrid::keyPressEvent(QKeyEvent* event)
 {
-    if (OnKeyDown && OnKeyDown(event))
+    if (keyDownTaken(event))
         return;
     if (FEditing && !isCursorKey(event) && !event->text().isEmpty() && currentIndex().isValid()) {
         // The cursor cell was scrolled away: typing brings it back and goes to the editor.
@@ -348,8 +359,7 @@ void TEntryGrid::keyPressEvent(QKeyEvent* event)
     const QString text = event->text();
     if (!text.isEmpty() && text.at(0).isPrint()) {
         for (QChar c : text)
-            if (OnKeyPress)
-                OnKeyPress(c);
+            keyTypedKept(c);
         return;
     }
     switch (event->key()) {
@@ -368,8 +378,7 @@ void TEntryGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         QChar key(u'\r');
-        if (OnKeyPress)
-            OnKeyPress(key);
+        keyTypedKept(key);
         return;
     }
     default:
@@ -392,8 +401,7 @@ void TEntryGrid::mousePressEvent(QMouseEvent* event)
     QTableView::mousePressEvent(event);
     if (FEditing && FEditor->isVisible())
         FEditor->setFocus();
-    if (OnMouseDown)
-        OnMouseDown(event->button(), index.column(), index.row());
+    Q_EMIT cellPressed(event->button(), index.column(), index.row());
 }
 
 void TEntryGrid::mouseDoubleClickEvent(QMouseEvent* event)

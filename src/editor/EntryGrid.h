@@ -1,14 +1,15 @@
 #pragma once
 #include <QTableView>
-#include <functional>
 
 class QLineEdit;
 class QPainter;
 
 // The overview's string grid over the entry table: a cursor cell that a handler may keep
 // from moving, an in-place editor that is always shown on the current cell while editing
-// is on, whole-row scrolling and fixed row and column sizes. The window reacts through the
-// handlers below, named after the grid events they stand for.
+// is on, whole-row scrolling and fixed row and column sizes. The window reacts to the
+// signals below, named after the grid events they stand for; a signal that asks for an
+// answer carries it in a reference, which the window's receiver (connected directly)
+// sets before the grid goes on.
 class TEntryGrid final : public QTableView {
     Q_OBJECT
 public:
@@ -21,25 +22,9 @@ public:
 
     void setModel(QAbstractItemModel* model) override;
 
-    // The cursor is about to move to (column, row): false keeps it where it is.
-    std::function<bool(int column, int row)> OnSelectCell;
-    // The in-place editor of (column, row) now holds `text`: reported when it opens on a
-    // cell and after every change the user makes.
-    std::function<void(int column, int row, const QString& text)> OnSetEditText;
-    // A key went down; true consumes it (before the grid moves or the editor types).
-    std::function<bool(QKeyEvent* event)> OnKeyDown;
-    // A character was typed: false drops it; the handler may change it.
-    std::function<bool(QChar& key)> OnKeyPress;
-    // A mouse button went down on a cell, after the grid moved its cursor.
-    std::function<void(Qt::MouseButton button, int column, int row)> OnMouseDown;
-    // Drawing a cell, after the grid's own drawing; `current`: it is the focused cursor cell.
-    std::function<void(QPainter& painter, const QRect& rect, int column, int row, bool current)> OnDrawCell;
-    // The grid scrolled or its cursor moved.
-    std::function<void()> OnTopLeftChanged;
-
     int Col() const;
     int Row() const;
-    // Puts the cursor on a cell without asking OnSelectCell.
+    // Puts the cursor on a cell without emitting cellSelecting.
     void placeCursor(int row, int column);
 
     // Editing on: the editor is shown on the current cell and has the focus.
@@ -53,6 +38,24 @@ public:
     int VisibleRowCount() const;
     // The cell's area without its grid lines, in viewport coordinates.
     QRect CellRect(int column, int row) const;
+
+Q_SIGNALS:
+    // The cursor is about to move to (column, row): clearing `allowed` keeps it where it is.
+    void cellSelecting(int column, int row, bool& allowed);
+    // The in-place editor of (column, row) now holds `text`: emitted when it opens on a
+    // cell and after every change the user makes.
+    void editTextChanged(int column, int row, const QString& text);
+    // A key went down; setting `consumed` takes it (before the grid moves or the editor types).
+    void keyDown(QKeyEvent* event, bool& consumed);
+    // A character was typed: clearing `kept` drops it; a receiver may change it.
+    void keyTyped(QChar& key, bool& kept);
+    // A mouse button went down on a cell, after the grid moved its cursor.
+    void cellPressed(Qt::MouseButton button, int column, int row);
+    // The grid has drawn a cell; a receiver may draw over it. `current`: it is the focused
+    // cursor cell.
+    void cellDrawn(QPainter& painter, const QRect& rect, int column, int row, bool current);
+    // The grid scrolled or its cursor moved.
+    void topLeftChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -69,6 +72,9 @@ private:
     friend class EntryGridDelegate;
     friend class VetoSelectionModel;
     bool askSelectCell(const QModelIndex& index);
+    // Emits keyDown and keyTyped and returns the receiver's answer.
+    bool keyDownTaken(QKeyEvent* event);
+    bool keyTypedKept(QChar& key);
     void updateEditor();
     // A key of the editor that moves the cursor: handed to the grid.
     bool isCursorKey(const QKeyEvent* event) const;

@@ -177,15 +177,14 @@ TEventForm::TEventForm(Services services, QWidget* parent)
     Seznam = new TEntryGrid(Panel1);
     Seznam->setModel(&FDocument.table());
     Seznam->setMinimumHeight(40);
-    Seznam->OnSelectCell = [this](int c, int r) { return SeznamSelectCell(c, r); };
-    Seznam->OnSetEditText = [this](int c, int r, const QString& v) { SeznamSetEditText(c, r, v); };
-    Seznam->OnKeyPress = [this](QChar& k) { return SeznamKeyPress(k); };
-    Seznam->OnKeyDown = [this](QKeyEvent* e) { return SeznamKeyDown(e); };
-    Seznam->OnMouseDown = [this](Qt::MouseButton b, int c, int r) { SeznamMouseDown(b, c, r); };
-    Seznam->OnDrawCell = [this](QPainter& p, const QRect& rect, int c, int r, bool current) {
-        SeznamDrawCell(p, rect, c, r, current);
-    };
-    Seznam->OnTopLeftChanged = [this] { SeznamTopLeftChanged(); };
+    connect(Seznam, &TEntryGrid::cellSelecting, this,
+        [this](int c, int r, bool& allowed) { allowed = SeznamSelectCell(c, r); });
+    connect(Seznam, &TEntryGrid::editTextChanged, this, &TEventForm::SeznamSetEditText);
+    connect(Seznam, &TEntryGrid::keyTyped, this, [this](QChar& key, bool& kept) { kept = SeznamKeyPress(key); });
+    connect(Seznam, &TEntryGrid::keyDown, this, [this](QKeyEvent* e, bool& consumed) { consumed = SeznamKeyDown(e); });
+    connect(Seznam, &TEntryGrid::cellPressed, this, &TEventForm::SeznamMouseDown);
+    connect(Seznam, &TEntryGrid::cellDrawn, this, &TEventForm::SeznamDrawCell);
+    connect(Seznam, &TEntryGrid::topLeftChanged, this, &TEventForm::SeznamTopLeftChanged);
 
     ComboBtn = new QToolButton(Seznam->viewport());
     ComboBtn->setObjectName(QStringLiteral("ComboBtn"));
