@@ -619,43 +619,21 @@ bool TEventForm::SeznamSelectCell(int c, int r)
         ~Done() { flag = false; }
     } done { SelectCellBusy };
 
-    EntryTable& table = FDocument.table();
     const int col = Seznam->Col();
     const int row = Seznam->Row();
-
-    const QString text = table.cell(row, col);
-    if (text != FEnteredText) {
-        setModified(true);
-        if (col == EntryTable::ColType && !text.isEmpty()) {
-            if (const auto kind = FindKindByPrefix(text))
-                table.setCell(row, col, KindName(*kind));
-        } else if (col == EntryTable::ColName && !text.isEmpty()) {
-            const auto kind = KindOfTypeCell(table.cell(row, EntryTable::ColType));
-            if (kind && NameCheckApplies(*kind) && FServices.calendar) {
-                const QString checked = CheckName(*FServices.calendar, text);
-                if (!checked.isEmpty()) {
-                    table.setCell(row, col, checked);
-                } else if (FServices.prompter.message(QStringLiteral("Datorka"), NameNotFoundMessage(text),
-                               MessageKind::Information, { Answer::Ok, Answer::Cancel })
-                    != Answer::Ok) {
-                    return false;
-                }
-            }
-        }
-    }
+    if (!CheckChangedCell(col, row))
+        return false;
 
     bool rowRemoved = false;
     if (r != row) {
-        const int last = table.rows() - 1;
-        switch (Completeness(table.row(row), row == last)) {
+        switch (LeaveRow(row)) {
         case RowCompleteness::Empty:
-            table.deleteRow(row);
             rowRemoved = true;
             if (r > row) {
                 // The target moved up with the rows below the removed one.
                 ColumnMode(c);
                 Seznam->placeCursor(r - 1, c);
-                FEnteredText = table.cell(r - 1, c);
+                FEnteredText = FDocument.table().cell(r - 1, c);
                 return false;
             }
             break;
@@ -666,23 +644,75 @@ bool TEventForm::SeznamSelectCell(int c, int r)
         }
     }
 
-    if (!rowRemoved && col == EntryTable::ColDate) {
-        const QString date = table.cell(row, col);
-        if (!date.isEmpty()) {
-            const auto day = TryTextToDate(FServices.regional, date);
-            if (!day) {
-                ShowError(formatMessage(QString::fromUtf16(kInvalidDateMessage), { date }));
-                return false;
-            }
-            TEntryRow written = table.row(row);
-            SetDateCell(written, FServices.regional, *day);
-            if (written.Date != date || !table.row(row).knownDay())
-                table.setRow(row, written);
-        }
-    }
+    if (!rowRemoved && col == EntryTable::ColDate && !CheckDateCell(row))
+        return false;
 
-    FEnteredText = table.cell(r, c);
+    FEnteredText = FDocument.table().cell(r, c);
     ColumnMode(c);
+    return true;
+}
+
+bool TEventForm::CheckChangedCell(int col, int row)
+{
+    const QString text = FDocument.table().cell(row, col);
+    if (text == FEnteredText)
+        return true;
+    setModified(true);
+    if (text.isEmpty())
+        return true;
+    if (col == EntryTable::ColType)
+        CompleteTypeCell(row, text);
+    else if (col == EntryTable::ColName)
+        return CheckNameCell(row, text);
+    return true;
+}
+
+void TEventForm::CompleteTypeCell(int row, const QString& text)
+{
+    if (const auto kind = FindKindByPrefix(text))
+        FDocument.table().setCell(row, EntryTable::ColType, KindName(*kind));
+}
+
+bool TEventForm::CheckNameCell(int row, const QString& text)
+{
+    EntryTable& table = FDocument.table();
+    const auto kind = KindOfTypeCell(table.cell(row, EntryTable::ColType));
+    if (!kind || !NameCheckApplies(*kind) || !FServices.calendar)
+        return true;
+    const QString checked = CheckName(*FServices.calendar, text);
+    if (!checked.isEmpty()) {
+        table.setCell(row, EntryTable::ColName, checked);
+        return true;
+    }
+    return FServices.prompter.message(QStringLiteral("Datorka"), NameNotFoundMessage(text), MessageKind::Information,
+               { Answer::Ok, Answer::Cancel })
+        == Answer::Ok;
+}
+
+RowCompleteness TEventForm::LeaveRow(int row)
+{
+    EntryTable& table = FDocument.table();
+    const RowCompleteness completeness = Completeness(table.row(row), row == table.rows() - 1);
+    if (completeness == RowCompleteness::Empty)
+        table.deleteRow(row);
+    return completeness;
+}
+
+bool TEventForm::CheckDateCell(int row)
+{
+    EntryTable& table = FDocument.table();
+    const QString date = table.cell(row, EntryTable::ColDate);
+    if (date.isEmpty())
+        return true;
+    const auto day = TryTextToDate(FServices.regional, date);
+    if (!day) {
+        ShowError(formatMessage(QString::fromUtf16(kInvalidDateMessage), { date }));
+        return false;
+    }
+    TEntryRow written = table.row(row);
+    SetDateCell(written, FServices.regional, *day);
+    if (written.Date != date || !table.row(row).knownDay())
+        table.setRow(row, written);
     return true;
 }
 

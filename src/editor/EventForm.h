@@ -109,7 +109,20 @@ private:
     bool FormHelp(WindowHelpEvent& help);
     void FormActivate();
 
+    // The cursor is about to move to (column, row). The checks of leaving the current
+    // cell, in this order; the first that refuses keeps the cursor where it is:
     bool SeznamSelectCell(int column, int row);
+    // - the cell's text, when the user changed it: the list is modified, a type is
+    //   completed, a first name checked; false when the user refused an unknown name;
+    bool CheckChangedCell(int column, int row);
+    void CompleteTypeCell(int row, const QString& text);
+    bool CheckNameCell(int row, const QString& text);
+    // - for a move to another row, the row being left: an empty one is removed, a
+    //   half-filled one keeps the cursor;
+    RowCompleteness LeaveRow(int row);
+    // - a date cell of a row that stays: a text that is no date is refused with the
+    //   error box, a date is written back in the regional form.
+    bool CheckDateCell(int row);
     void SeznamSetEditText(int column, int row, const QString& text);
     bool SeznamKeyPress(QChar& key);
     bool SeznamKeyDown(QKeyEvent* event);
