@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -131,14 +132,10 @@ void EntryDocument::LoadEntries(const QString& file, bool isPublic, bool takeHea
         return;
     FLoading = true;
     // A load leaves both flags clear, also when it fails.
-    struct Finish {
-        EntryDocument& d;
-        ~Finish()
-        {
-            d.FLoading = false;
-            d.FModified = false;
-        }
-    } finish { *this };
+    const auto finish = qScopeGuard([this] {
+        FLoading = false;
+        FModified = false;
+    });
 
     if (!FFiles.exists(file)) {
         if (takeHeaderDate)

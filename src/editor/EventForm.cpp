@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -469,10 +470,7 @@ void TEventForm::LoadEntries(const QString& file, bool isPublic, bool takeHeader
     if (FLoading || FDocument.isLoading())
         return;
     FLoading = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done { FLoading };
+    const auto done = qScopeGuard([this] { FLoading = false; });
     try {
         FDocument.LoadEntries(file, isPublic, takeHeaderDate);
     } catch (const DatorkaError& e) {
@@ -614,10 +612,7 @@ bool TEventForm::SeznamSelectCell(int c, int r)
     if (SelectCellBusy || FLoading || FDocument.isLoading())
         return true;
     SelectCellBusy = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done { SelectCellBusy };
+    const auto done = qScopeGuard([this] { SelectCellBusy = false; });
 
     const int col = Seznam->Col();
     const int row = Seznam->Row();

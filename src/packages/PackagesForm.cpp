@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -233,14 +234,10 @@ void TPackagesForm::LoadPackageList()
 {
     Seznam->setUpdatesEnabled(false);
     FUpdating = true;
-    struct Finally {
-        TPackagesForm& form;
-        ~Finally()
-        {
-            form.FUpdating = false;
-            form.Seznam->setUpdatesEnabled(true);
-        }
-    } finally { *this };
+    const auto finally = qScopeGuard([this] {
+        FUpdating = false;
+        Seznam->setUpdatesEnabled(true);
+    });
     Seznam->setCurrentItem(nullptr);
     Seznam->clear();
     if (FServices.packagesPath.isEmpty())
@@ -281,10 +278,7 @@ void TPackagesForm::NewBtnClick()
     QTreeWidgetItem* item = nullptr;
     {
         FUpdating = true;
-        struct Finally {
-            bool& flag;
-            ~Finally() { flag = false; }
-        } finally { FUpdating };
+        const auto finally = qScopeGuard([this] { FUpdating = false; });
         item = new PackageItem;
         item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Checked);
@@ -492,10 +486,7 @@ void TPackagesForm::CloseBtnClick()
     if (editing()) {
         QTreeWidgetItem* item = Seznam->currentItem();
         FIgnoreEdit = true;
-        struct Finally {
-            bool& flag;
-            ~Finally() { flag = false; }
-        } finally { FIgnoreEdit };
+        const auto finally = qScopeGuard([this] { FIgnoreEdit = false; });
         FDelegate->cancel();
         if (item && fileOf(item).isEmpty())
             delete item;

@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWindow>
 #include <exception>
@@ -454,10 +455,7 @@ void TMainForm::RenderDayPanel(bool force)
     }
     FRendering = true;
     FForcedWhileDrawing = false;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear { FRendering };
+    const auto clear = qScopeGuard([this] { FRendering = false; });
     // Pending timers and paints run once before the work; what the user types waits.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // The day, Tag and the force are read after the messages: a midnight tick among them
