@@ -16,7 +16,7 @@ int readStream(QByteArrayView bytes, TSvatky& table)
         const std::int32_t key = reader.readInteger();
         const QString type = reader.readString();
         if (type.size() != 1)
-            throw DatorkaError(QString::fromUtf16(kInvalidPropertyValue));
+            throw DatorkaError(ValueStreamTexts::kInvalidPropertyValue);
         QString names = reader.readString();
         if (counter < kCalendarRows) {
             TSvatek& row = table[static_cast<size_t>(counter)];

@@ -25,13 +25,12 @@ Input readInput(CliContext& ctx, const QString& file, bool skipBadLines)
     FileAccess& files = LocalFileAccess::instance();
     Input in;
     if (!files.exists(file))
-        throw DatorkaError(
-            formatMessage(QString::fromUtf16(kCannotOpenFile), { file, QStringLiteral("No such file or directory") }));
+        throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { file, FileAccessTexts::kMissing }));
     if (!EntryDocument::isTextFile(file)) {
         QByteArray bytes;
         QString error;
         if (!files.readAll(file, bytes, error))
-            throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), { file, error }));
+            throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { file, error }));
         DataFileContents c = ReadDataFile(bytes);
         if (!c.unreadRecords.isEmpty())
             printError(QStringLiteral("%1: kept unread: %2 record(s)").arg(file).arg(c.unreadRecords.size()));

@@ -22,7 +22,7 @@ QByteArray readFile(const QString& file)
     QByteArray bytes;
     QString error;
     if (!LocalFileAccess::instance().readAll(file, bytes, error))
-        throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), { file, error }));
+        throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { file, error }));
     return bytes;
 }
 

@@ -121,7 +121,7 @@ QByteArray EntryDocument::readFile(const QString& file)
     QString error;
     if (!FFiles.readAll(file, bytes, error)) {
         markFailed(file);
-        throw DatorkaError(msg(kCannotOpenFile, { file, error }));
+        throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { file, error }));
     }
     return bytes;
 }

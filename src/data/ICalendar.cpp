@@ -501,7 +501,7 @@ IcsExportInput ReadExportSources(FileAccess& files, const QString& publicFile, c
         QByteArray bytes;
         QString error;
         if (!files.readAll(file, bytes, error))
-            throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), { shown, error }));
+            throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { shown, error }));
         DataFileContents contents;
         try {
             contents = ReadDataFile(bytes);

@@ -187,8 +187,7 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(
     QByteArray bytes;
     QString error;
     if (!FFiles.readAll(path, bytes, error))
-        throw DatorkaError(
-            formatMessage(QString::fromUtf16(kCannotOpenFile), { QDir::toNativeSeparators(path), error }));
+        throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { QDir::toNativeSeparators(path), error }));
     ++FProfile.filesParsed;
 
     auto data = std::const_pointer_cast<FileData>(parseFile(bytes));

@@ -98,12 +98,13 @@ private:
     {
         const qint64 n = FFile->read(FBuffer.data(), FBuffer.size());
         if (n < 0)
-            throw DatorkaError(msg(kCannotOpenFile, { path, FFile->errorString() }));
+            throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { path, FFile->errorString() }));
         // A text file holds entries as a data file does: the same limit, so that a sparse
         // file of gigabytes (or one that keeps growing) is not read to its end.
         FTotal += n;
         if (FTotal > kMaxDataFileSize)
-            throw DatorkaError(msg(kCannotOpenFile, { path, TooLargeReason(kMaxDataFileSize) }));
+            throw DatorkaError(
+                formatMessage(FileAccessTexts::kCannotOpenFile, { path, TooLargeReason(kMaxDataFileSize) }));
         FPos = 0;
         FEnd = static_cast<qsizetype>(n);
         return n > 0;
@@ -157,7 +158,7 @@ std::unique_ptr<ImportLineReader::Scanner> ImportLineReader::open()
     QString error;
     std::unique_ptr<ReadableFile> file = FFiles.openForReading(FPath, error);
     if (!file)
-        throw DatorkaError(msg(kCannotOpenFile, { FPath, error }));
+        throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { FPath, error }));
     return std::make_unique<Scanner>(std::move(file));
 }
 

@@ -9,16 +9,11 @@
 #include <QScreen>
 #include <QWidget>
 
+using namespace FormPosSaverTexts;
+
 namespace {
 constexpr std::uint8_t kMaximised = 0x09;
 constexpr std::uint8_t kNotMaximised = 0x08;
-
-const QString kOwnerNotAForm = QStringLiteral("Tento prvek může vlastnit pouze formulář");
-const QString kNoRestorePath = QStringLiteral("Není nastavena cesta k položce ve které je uložena poloha okna");
-const QString kNoRestoreName = QStringLiteral("Není nastaveno jméno položky ve které je uložena poloha okna");
-const QString kNoStorePath = QStringLiteral("Není nastavena cesta k položce do které má být poloha okna uložena");
-const QString kNoStoreName = QStringLiteral("Není nastaveno jméno položky do které má být poloha okna uložena");
-const QString kCannotCreatePath = QStringLiteral("V kořenu registru %s nelze vytvořit cestu %s");
 
 int scaleOf(const QScreen* screen)
 {
@@ -30,21 +25,6 @@ qint64 area(const QRect& r)
     return r.isEmpty() ? 0 : qint64(r.width()) * r.height();
 }
 } // namespace
-
-QString RootKeyName(TRootKeyType root)
-{
-    switch (root) {
-    case rkHKEY_LOCAL_MACHINE:
-        return QStringLiteral("HKEY_LOCAL_MACHINE");
-    case rkHKEY_USERS:
-        return QStringLiteral("HKEY_USERS");
-    case rkHKEY_CLASSES_ROOT:
-        return QStringLiteral("HKEY_CLASSES_ROOT");
-    case rkHKEY_CURRENT_USER:
-        return QStringLiteral("HKEY_CURRENT_USER");
-    }
-    return {};
-}
 
 QByteArray EncodeFormPlacement(const FormPlacement& p)
 {
@@ -163,14 +143,13 @@ void TFormPosSaver::StorePosition()
     if (!FForm)
         throw DatorkaError(kOwnerNotAForm);
     RegistryRoot* settings = root();
-    const QString cannotCreate = formatMessage(kCannotCreatePath, { RootKeyName(RegistryRootKey), RegistryPath });
     if (!settings)
-        throw DatorkaError(cannotCreate);
+        throw DatorkaError(formatMessage(kNoSettingsFile, { RegistryPath }));
     try {
         if (!settings->keyExists(RegistryPath))
             settings->createKey(RegistryPath);
     } catch (const DatorkaError&) {
-        throw DatorkaError(cannotCreate);
+        throw DatorkaError(formatMessage(kCannotCreatePath, { settings->where(), RegistryPath }));
     }
     FormPlacement p;
     p.name = FForm->objectName();
@@ -215,5 +194,5 @@ bool TFormPosSaver::placeFits(const QRect& rect, std::optional<int> storedScale)
 
 void TFormPosSaver::showError(const QString& text) const
 {
-    FPrompter.message(QStringLiteral("Datorka"), text, MessageKind::Error, { Answer::Ok });
+    FPrompter.message(PrompterTexts::kCaption, text, MessageKind::Error, { Answer::Ok });
 }

@@ -11,10 +11,21 @@ class RegistryRoot;
 class QWidget;
 
 // The registry root a position lives under, in the order the stored component knows them.
+// Only the user's and the machine-wide root are kept, each in its settings file.
 enum TRootKeyType { rkHKEY_LOCAL_MACHINE = 0, rkHKEY_USERS = 1, rkHKEY_CLASSES_ROOT = 2, rkHKEY_CURRENT_USER = 3 };
 
-// The root's name in messages ("HKEY_CURRENT_USER").
-QString RootKeyName(TRootKeyType root);
+// The saver's messages. A key that cannot be made names the settings file (%s), then the key.
+namespace FormPosSaverTexts {
+inline const QString kOwnerNotAForm = QStringLiteral("Tento prvek může vlastnit pouze formulář");
+inline const QString kNoRestorePath = QStringLiteral("Není nastavena cesta k položce ve které je uložena poloha okna");
+inline const QString kNoRestoreName = QStringLiteral("Není nastaveno jméno položky ve které je uložena poloha okna");
+inline const QString kNoStorePath
+    = QStringLiteral("Není nastavena cesta k položce do které má být poloha okna uložena");
+inline const QString kNoStoreName = QStringLiteral("Není nastaveno jméno položky do které má být poloha okna uložena");
+inline const QString kCannotCreatePath = QStringLiteral("V souboru nastavení „%s“ nelze vytvořit cestu %s");
+inline const QString kNoSettingsFile = QStringLiteral("Cestu %s nelze vytvořit: program ukládá nastavení jen do "
+                                                      "souboru nastavení uživatele a do souboru nastavení počítače.");
+} // namespace FormPosSaverTexts
 
 // A window's place as one binary settings value: the form's name, left, top, width,
 // height (value-stream strings and integers, back to back) and one byte, 09 for a

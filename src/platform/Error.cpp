@@ -38,6 +38,6 @@ QString ExceptionText(const std::exception& e)
     if (const auto* own = dynamic_cast<const DatorkaError*>(&e))
         return own->message();
     if (dynamic_cast<const std::bad_alloc*>(&e))
-        return QString::fromUtf8("Pro tuto operaci není dost volné paměti; operace byla přerušena.");
+        return ErrorTexts::kOutOfMemory;
     return QString::fromUtf8(e.what());
 }

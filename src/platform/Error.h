@@ -15,8 +15,14 @@ private:
     std::string FUtf8;
 };
 
-// Fills "%d" / "%s" placeholders in order, as the program's message texts are written.
+// The program's one way to fill a text: "%s" (a text) and "%d" (a number, given as its
+// digits) take the arguments in order, "%%" is a percent sign. Arguments are not read
+// again, so a file name with "%s" in it stays as it is.
 QString formatMessage(const QString& pattern, std::initializer_list<QString> args);
+
+namespace ErrorTexts {
+inline const QString kOutOfMemory = QStringLiteral("Pro tuto operaci není dost volné paměti; operace byla přerušena.");
+} // namespace ErrorTexts
 
 // What the user is told of an exception that reached the boundary of a command: the
 // program's own message, a plain one when memory ran out, else the library's text.

@@ -16,12 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-QString msg(const char16_t* pattern, std::initializer_list<QString> args)
-{
-    return formatMessage(QString::fromUtf16(pattern), args);
-}
+using namespace FileAccessTexts;
 
+namespace {
 // Six letters or digits: with O_EXCL a name taken by anyone is simply skipped.
 QString randomSuffix()
 {
@@ -160,27 +157,26 @@ QString NotAFileReason(FileKind kind)
 {
     switch (kind) {
     case FileKind::Missing:
-        return QStringLiteral("No such file or directory");
+        return kMissing;
     case FileKind::Regular:
         return QString();
     case FileKind::Folder:
-        return QStringLiteral("It is a folder, not a file.");
+        return kFolder;
     case FileKind::Fifo:
-        return QStringLiteral("It is a named pipe (FIFO), not a file.");
+        return kFifo;
     case FileKind::Device:
-        return QStringLiteral("It is a device, not a file.");
+        return kDevice;
     case FileKind::Socket:
-        return QStringLiteral("It is a socket, not a file.");
+        return kSocket;
     case FileKind::Other:
         break;
     }
-    return QStringLiteral("It is not a regular file.");
+    return kNotRegular;
 }
 
 QString TooLargeReason(qint64 limit)
 {
-    return QStringLiteral("The file is larger than %1 MB, more than any list of entries needs.")
-        .arg(limit / (1024 * 1024));
+    return formatMessage(kTooLarge, { QString::number(limit / (1024 * 1024)) });
 }
 
 FileWriteError::FileWriteError(Step step, QString file, QString reason, QString message)
@@ -227,14 +223,16 @@ void ReplaceFileContents(FileAccess& fs, const QString& path, QByteArrayView byt
     QString target;
     QString error;
     if (!fs.writeTarget(path, target, error))
-        throw FileWriteError(FileWriteError::Refused, path, error, msg(kCannotWriteFile, { path, error }));
+        throw FileWriteError(FileWriteError::Refused, path, error, formatMessage(kCannotWriteFile, { path, error }));
     if (const QString refusal = fs.replaceRefusal(target); !refusal.isEmpty())
-        throw FileWriteError(FileWriteError::Refused, target, refusal, msg(kCannotWriteFile, { target, refusal }));
+        throw FileWriteError(
+            FileWriteError::Refused, target, refusal, formatMessage(kCannotWriteFile, { target, refusal }));
     const ReplaceNames names = namesFor(target);
 
     std::unique_ptr<WritableFile> out = fs.createUnique(names.temporaryPrefix, target, error);
     if (!out)
-        throw FileWriteError(FileWriteError::Create, target, error, msg(kCannotCreateFile, { target, error }));
+        throw FileWriteError(
+            FileWriteError::Create, target, error, formatMessage(kCannotCreateFile, { target, error }));
     const QString temporary = out->path();
     auto discard = [&fs, &temporary] {
         QString ignored;
@@ -246,7 +244,8 @@ void ReplaceFileContents(FileAccess& fs, const QString& path, QByteArrayView byt
         const QString reason = out->errorString();
         out.reset();
         discard();
-        throw FileWriteError(FileWriteError::Write, target, reason, msg(kCannotWriteFile, { target, reason }));
+        throw FileWriteError(
+            FileWriteError::Write, target, reason, formatMessage(kCannotWriteFile, { target, reason }));
     }
     out.reset();
 
@@ -257,20 +256,20 @@ void ReplaceFileContents(FileAccess& fs, const QString& path, QByteArrayView byt
         if (!second) {
             discard();
             throw FileWriteError(
-                FileWriteError::Backup, names.backup, error, msg(kCannotCreateFile, { names.backup, error }));
+                FileWriteError::Backup, names.backup, error, formatMessage(kCannotCreateFile, { names.backup, error }));
         }
         if (!fs.replace(*second, names.backup, error)) {
             QString ignored;
             fs.remove(*second, ignored);
             discard();
-            throw FileWriteError(
-                FileWriteError::Backup, names.backup, error, msg(kCannotRenameFile, { *second, names.backup, error }));
+            throw FileWriteError(FileWriteError::Backup, names.backup, error,
+                formatMessage(kCannotRenameFile, { *second, names.backup, error }));
         }
     }
     if (!fs.replace(temporary, target, error)) {
         discard();
         throw FileWriteError(
-            FileWriteError::Replace, target, error, msg(kCannotRenameFile, { temporary, target, error }));
+            FileWriteError::Replace, target, error, formatMessage(kCannotRenameFile, { temporary, target, error }));
     }
     // One folder sync makes the renames durable.
     fs.syncFolder(target);
@@ -382,7 +381,7 @@ bool LocalFileAccess::writeTarget(const QString& path, QString& target, QString&
         // Where several users may write the folder, another user's link could point at
         // any of this user's files.
         if (st.st_uid != ::geteuid() && st.st_uid != 0) {
-            error = QStringLiteral("It is a symbolic link that belongs to another user.");
+            error = kForeignLink;
             return false;
         }
         char buffer[4096];
@@ -407,7 +406,7 @@ QString LocalFileAccess::replaceRefusal(const QString& path) const
     if ((st.st_mode & 0222) == 0 || ::access(native(path).constData(), W_OK) != 0) {
         if (errno == EROFS)
             return systemReason(EROFS);
-        return QStringLiteral("The file is read-only: you may not change it.");
+        return kReadOnly;
     }
     return QString();
 }

@@ -22,12 +22,24 @@ enum class FileKind { Missing, Regular, Folder, Fifo, Device, Socket, Other };
 QString NotAFileReason(FileKind kind);
 QString TooLargeReason(qint64 limit);
 
-// The platform's messages about files (%s: the path, then the system's reason).
-inline constexpr const char16_t* kCannotOpenFile = u"Cannot open file \"%s\". %s";
-inline constexpr const char16_t* kCannotCreateFile = u"Cannot create file \"%s\". %s";
-inline constexpr const char16_t* kCannotWriteFile = u"Cannot write file \"%s\". %s";
-inline constexpr const char16_t* kCannotDeleteFile = u"Cannot delete file \"%s\". %s";
-inline constexpr const char16_t* kCannotRenameFile = u"Cannot rename file \"%s\" to \"%s\". %s";
+// The platform's messages about files: %s the path, then the system's reason.
+namespace FileAccessTexts {
+inline const QString kCannotOpenFile = QStringLiteral("Cannot open file \"%s\". %s");
+inline const QString kCannotCreateFile = QStringLiteral("Cannot create file \"%s\". %s");
+inline const QString kCannotWriteFile = QStringLiteral("Cannot write file \"%s\". %s");
+inline const QString kCannotDeleteFile = QStringLiteral("Cannot delete file \"%s\". %s");
+inline const QString kCannotRenameFile = QStringLiteral("Cannot rename file \"%s\" to \"%s\". %s");
+// The reasons of the file checks.
+inline const QString kMissing = QStringLiteral("No such file or directory");
+inline const QString kFolder = QStringLiteral("It is a folder, not a file.");
+inline const QString kFifo = QStringLiteral("It is a named pipe (FIFO), not a file.");
+inline const QString kDevice = QStringLiteral("It is a device, not a file.");
+inline const QString kSocket = QStringLiteral("It is a socket, not a file.");
+inline const QString kNotRegular = QStringLiteral("It is not a regular file.");
+inline const QString kTooLarge = QStringLiteral("The file is larger than %d MB, more than any list of entries needs.");
+inline const QString kForeignLink = QStringLiteral("It is a symbolic link that belongs to another user.");
+inline const QString kReadOnly = QStringLiteral("The file is read-only: you may not change it.");
+} // namespace FileAccessTexts
 
 // A file being written. Each step reports failure with a reason in errorString().
 class WritableFile {

@@ -16,9 +16,9 @@
 namespace FileSystem {
 namespace {
 
-[[noreturn]] void fail(const QString& what, const QString& path, const QString& reason)
+[[noreturn]] void fail(const QString& message, const QString& path, const QString& reason)
 {
-    throw DatorkaError(QStringLiteral("%1 „%2“: %3").arg(what, QDir::toNativeSeparators(path), reason));
+    throw DatorkaError(formatMessage(message, { QDir::toNativeSeparators(path), reason }));
 }
 
 } // namespace
@@ -30,7 +30,7 @@ void writeFileAtomically(const QString& path, const QByteArray& data)
             return ReplaceNames { target + QStringLiteral(".tmp"), QString() };
         });
     } catch (const FileWriteError& e) {
-        fail(QStringLiteral("Nelze zapsat soubor"), e.file(), e.reason());
+        fail(FileSystemTexts::kCannotWrite, e.file(), e.reason());
     }
 }
 
@@ -39,7 +39,7 @@ void copyFileReplacing(const QString& source, const QString& target)
     QByteArray bytes;
     QString error;
     if (!LocalFileAccess::instance().readAll(source, bytes, error))
-        fail(QStringLiteral("Nelze číst soubor"), source, error);
+        fail(FileSystemTexts::kCannotRead, source, error);
     writeFileAtomically(target, bytes);
 }
 
@@ -52,20 +52,20 @@ QString keepNumberedCopy(const QString& path, const QString& base)
         if (errno == EEXIST)
             continue;
         if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV)
-            fail(QStringLiteral("Nelze vytvořit soubor"), name, QString::fromLocal8Bit(std::strerror(errno)));
+            fail(FileSystemTexts::kCannotCreate, name, QString::fromLocal8Bit(std::strerror(errno)));
         // No hard links here: an exclusive copy.
         if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
             continue;
         QByteArray bytes;
         QString error;
         if (!LocalFileAccess::instance().readAll(path, bytes, error, std::numeric_limits<qint64>::max()))
-            fail(QStringLiteral("Nelze číst soubor"), path, error);
+            fail(FileSystemTexts::kCannotRead, path, error);
         QFile copy(name);
         if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(bytes) != bytes.size() || !copy.flush())
-            fail(QStringLiteral("Nelze vytvořit soubor"), name, copy.errorString());
+            fail(FileSystemTexts::kCannotCreate, name, copy.errorString());
         return name;
     }
-    fail(QStringLiteral("Nelze vytvořit soubor"), base, QStringLiteral("všechna čísla jsou obsazena"));
+    fail(FileSystemTexts::kCannotCreate, base, FileSystemTexts::kNoNumberLeft);
 }
 
 bool makePrivateFolder(const QString& path, QString& error)

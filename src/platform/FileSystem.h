@@ -7,6 +7,14 @@
 // File operations whose safety matters: a file is replaced only by a complete new one
 // (temporary file, flushed to the disk, then renamed over the old one), so a crash or
 // a full disk never leaves half a file behind.
+// The messages: %s the file, then the reason.
+namespace FileSystemTexts {
+inline const QString kCannotWrite = QStringLiteral("Nelze zapsat soubor „%s“: %s");
+inline const QString kCannotRead = QStringLiteral("Nelze číst soubor „%s“: %s");
+inline const QString kCannotCreate = QStringLiteral("Nelze vytvořit soubor „%s“: %s");
+inline const QString kNoNumberLeft = QStringLiteral("všechna čísla jsou obsazena");
+} // namespace FileSystemTexts
+
 namespace FileSystem {
 
 // Writes data to path through a temporary file in the same folder; the folder must

@@ -33,13 +33,13 @@ QString PreparePrivateFolder(const QString& path)
             return systemReason(errno);
     }
     if (S_ISLNK(st.st_mode))
-        return QStringLiteral("It is a symbolic link, not a folder.");
+        return InstanceLockTexts::kSymbolicLink;
     if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("It is not a folder.");
+        return InstanceLockTexts::kNotAFolder;
     if (st.st_uid != ::geteuid())
-        return QStringLiteral("It belongs to another user.");
+        return InstanceLockTexts::kOtherOwner;
     if ((st.st_mode & 022) != 0)
-        return QStringLiteral("Other users may write in it.");
+        return InstanceLockTexts::kOthersWrite;
     return QString();
 }
 
@@ -95,6 +95,6 @@ InstanceLock::Result InstanceLock::tryLock()
             return Failed;
         }
     }
-    FError = QStringLiteral("Something keeps taking the place of the lock file.");
+    FError = InstanceLockTexts::kLockReplaced;
     return Failed;
 }

@@ -4,6 +4,15 @@
 
 class QLockFile;
 
+// Why a folder is no private folder, and why the lock cannot be taken.
+namespace InstanceLockTexts {
+inline const QString kSymbolicLink = QStringLiteral("It is a symbolic link, not a folder.");
+inline const QString kNotAFolder = QStringLiteral("It is not a folder.");
+inline const QString kOtherOwner = QStringLiteral("It belongs to another user.");
+inline const QString kOthersWrite = QStringLiteral("Other users may write in it.");
+inline const QString kLockReplaced = QStringLiteral("Something keeps taking the place of the lock file.");
+} // namespace InstanceLockTexts
+
 // Makes `path` a folder only this user may change: created with rights for the user
 // alone when missing (its parents as usual). Empty when it is such a folder; otherwise
 // why it is not (a link, no folder, another user's, writable by others, or the

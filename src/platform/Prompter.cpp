@@ -1,4 +1,5 @@
 #include "platform/Prompter.h"
+#include "platform/Error.h"
 
 #include <cstdio>
 
@@ -10,11 +11,14 @@ Answer NonInteractivePrompter::message(
     for (Answer safe : { Answer::No, Answer::Cancel, Answer::Abort, Answer::Ok }) {
         if (buttons.contains(safe)) {
             if (buttons.size() > 1)
-                std::fprintf(stderr, "(no prompt on the command line: answered %s)\n",
-                    safe == Answer::No           ? "No"
-                        : safe == Answer::Cancel ? "Cancel"
-                        : safe == Answer::Abort  ? "Abort"
-                                                 : "OK");
+                std::fprintf(stderr, "%s\n",
+                    formatMessage(PrompterTexts::kAnswered,
+                        { safe == Answer::No             ? PrompterTexts::kNo
+                                : safe == Answer::Cancel ? PrompterTexts::kCancel
+                                : safe == Answer::Abort  ? PrompterTexts::kAbort
+                                                         : PrompterTexts::kOk })
+                        .toUtf8()
+                        .constData());
             return safe;
         }
     }

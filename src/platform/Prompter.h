@@ -9,6 +9,17 @@
 enum class MessageKind { Error, Warning, Information, Confirmation };
 enum class Answer { None, Ok, Cancel, Abort, Retry, Ignore, Yes, No };
 
+namespace PrompterTexts {
+// The caption of the program's own message boxes.
+inline const QString kCaption = QStringLiteral("Datorka");
+// What the command line says of a question it cannot ask.
+inline const QString kAnswered = QStringLiteral("(no prompt on the command line: answered %s)");
+inline const QString kNo = QStringLiteral("No");
+inline const QString kCancel = QStringLiteral("Cancel");
+inline const QString kAbort = QStringLiteral("Abort");
+inline const QString kOk = QStringLiteral("OK");
+} // namespace PrompterTexts
+
 struct FileDialogRequest {
     enum Mode { Open, Save, Folder };
     Mode mode = Open;

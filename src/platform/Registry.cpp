@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <cmath>
 
+using namespace RegistryTexts;
+
 namespace {
 
 const QString kFormatMember = QStringLiteral("Datorka settings");
@@ -39,15 +41,15 @@ QString notAFileText(FileKind kind)
 {
     switch (kind) {
     case FileKind::Folder:
-        return QStringLiteral("je to složka, ne soubor");
+        return kFolder;
     case FileKind::Fifo:
-        return QStringLiteral("je to pojmenovaná roura (FIFO), ne soubor");
+        return kFifo;
     case FileKind::Device:
-        return QStringLiteral("je to zařízení, ne soubor");
+        return kDevice;
     case FileKind::Socket:
-        return QStringLiteral("je to soket, ne soubor");
+        return kSocket;
     default:
-        return QStringLiteral("není to obyčejný soubor");
+        return kNotRegular;
     }
 }
 
@@ -81,9 +83,7 @@ std::unique_ptr<RegistryRoot> RegistryRoot::fromFile(const QString& path)
         // A folder (say, the variable pointed at ~/.config by mistake), a FIFO or a device
         // is never read, moved or written over.
         root->FNotAFile = notAFileText(kind);
-        root->FDamage = QStringLiteral("Soubor nastavení „%1“ nelze použít: %2.\n"
-                                       "Program použije výchozí nastavení a do „%1“ nic neuloží.")
-                            .arg(where, root->FNotAFile);
+        root->FDamage = formatMessage(kCannotUse, { where, root->FNotAFile, where });
         return root;
     }
     QString reason;
@@ -97,12 +97,7 @@ std::unique_ptr<RegistryRoot> RegistryRoot::fromFile(const QString& path)
     }
     if (!reason.isEmpty()) {
         root->FTree.clear();
-        root->FDamage
-            = QStringLiteral("Soubor nastavení „%1“ nelze přečíst: %2.\n"
-                             "Program použije výchozí nastavení. Soubor zůstane, jak je, dokud "
-                             "nezměníte některé nastavení; pak se jeho dosavadní obsah uloží jako „%1.damaged“ "
-                             "(další poškozené verze s číslem).")
-                  .arg(where, reason);
+        root->FDamage = formatMessage(kCannotRead, { where, reason, where });
     }
     return root;
 }
@@ -199,9 +194,9 @@ QString RegistryRoot::where() const
 void RegistryRoot::refuseWrites() const
 {
     if (!FReadOnly.isEmpty())
-        throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: %2").arg(where(), FReadOnly));
+        throw DatorkaError(formatMessage(kCannotStore, { where(), FReadOnly }));
     if (!FNotAFile.isEmpty())
-        throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: %2.").arg(where(), FNotAFile));
+        throw DatorkaError(formatMessage(kCannotStoreNotAFile, { where(), FNotAFile }));
 }
 
 void RegistryRoot::change(const std::function<void(Tree&)>& edit)
@@ -226,23 +221,22 @@ RegistryRoot::Tree RegistryRoot::store(const std::function<void(Tree&)>& edit)
 {
     const QFileInfo info(FPath);
     if (!QDir().mkpath(info.absolutePath()))
-        throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: složku „%2“ nelze vytvořit")
-                               .arg(where(), QDir::toNativeSeparators(info.absolutePath())));
+        throw DatorkaError(
+            formatMessage(kCannotStoreFolder, { where(), QDir::toNativeSeparators(info.absolutePath()) }));
     // Another copy of the program, datorka-cli or an editor may have changed the file
     // since it was read: the change is made to the file as it is now, read again under a
     // lock, so that it changes only its own keys.
     QLockFile lock(FPath + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs)) {
         const QString reason = lock.error() == QLockFile::LockFailedError
-            ? QStringLiteral("soubor právě zapisuje jiný program")
-            : QStringLiteral("zámek „%1“ nelze vytvořit")
-                  .arg(QDir::toNativeSeparators(FPath + QStringLiteral(".lock")));
-        throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: %2").arg(where(), reason));
+            ? kLockedByOther
+            : formatMessage(kCannotLock, { QDir::toNativeSeparators(FPath + QStringLiteral(".lock")) });
+        throw DatorkaError(formatMessage(kCannotStore, { where(), reason }));
     }
     LocalFileAccess& fs = LocalFileAccess::instance();
     const FileKind kind = fs.kind(FPath);
     if (kind != FileKind::Missing && kind != FileKind::Regular)
-        throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: %2.").arg(where(), notAFileText(kind)));
+        throw DatorkaError(formatMessage(kCannotStoreNotAFile, { where(), notAFileText(kind) }));
     // What this root holds is the base only where the file gives none: it is gone, or
     // it cannot be read (then it is kept, every damaged version of it: the user may want
     // it back).
@@ -262,8 +256,7 @@ RegistryRoot::Tree RegistryRoot::store(const std::function<void(Tree&)>& edit)
             try {
                 FileSystem::keepNumberedCopy(FPath, FPath + QStringLiteral(".damaged"));
             } catch (const DatorkaError& e) {
-                throw DatorkaError(QStringLiteral("Nastavení nelze uložit do „%1“: poškozený soubor nelze uschovat. %2")
-                                       .arg(where(), e.message()));
+                throw DatorkaError(formatMessage(kCannotKeepDamaged, { where(), e.message() }));
             }
         }
     }
@@ -271,7 +264,7 @@ RegistryRoot::Tree RegistryRoot::store(const std::function<void(Tree&)>& edit)
     try {
         FileSystem::writeFileAtomically(FPath, serialize(tree));
     } catch (const DatorkaError& e) {
-        throw DatorkaError(QStringLiteral("Nastavení nelze uložit. %1").arg(e.message()));
+        throw DatorkaError(formatMessage(kNotStored, { e.message() }));
     }
     return tree;
 }
@@ -305,23 +298,23 @@ RegistryRoot::Tree RegistryRoot::parse(const QByteArray& text)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (doc.isNull())
-        damaged(QStringLiteral("chyba na pozici %1 (%2)").arg(error.offset).arg(error.errorString()));
+        damaged(formatMessage(kBadJson, { QString::number(error.offset), error.errorString() }));
     const QJsonObject top = doc.object();
     if (!doc.isObject() || top.value(kFormatMember).toInt(0) != 1 || !top.value(kKeysMember).isObject())
-        damaged(QStringLiteral("nejde o soubor nastavení programu Datorka"));
+        damaged(kNotSettings);
     Tree tree;
     const QJsonObject keys = top.value(kKeysMember).toObject();
     for (auto k = keys.begin(); k != keys.end(); ++k) {
         const QString path = cleanKey(k.key());
         if (path.isEmpty() || !k.value().isObject())
-            damaged(QStringLiteral("chybný klíč „%1“").arg(k.key()));
+            damaged(formatMessage(kBadKey, { k.key() }));
         Key& key = tree[fold(path)];
         key.path = path;
         const QJsonObject values = k.value().toObject();
         for (auto v = values.begin(); v != values.end(); ++v) {
             const QJsonObject typed = v.value().toObject();
             if (!v.value().isObject() || typed.size() != 1)
-                damaged(QStringLiteral("chybná hodnota „%1“ v klíči „%2“").arg(v.key(), path));
+                damaged(formatMessage(kBadValue, { v.key(), path }));
             const QString type = typed.begin().key();
             const QJsonValue data = typed.begin().value();
             Entry entry { v.key(), QString() };
@@ -335,10 +328,10 @@ RegistryRoot::Tree RegistryRoot::parse(const QByteArray& text)
                 const auto decoded = QByteArray::fromBase64Encoding(
                     data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
                 if (!decoded)
-                    damaged(QStringLiteral("chybná hodnota „%1“ v klíči „%2“").arg(v.key(), path));
+                    damaged(formatMessage(kBadValue, { v.key(), path }));
                 entry.data = decoded.decoded;
             } else {
-                damaged(QStringLiteral("chybná hodnota „%1“ v klíči „%2“").arg(v.key(), path));
+                damaged(formatMessage(kBadValue, { v.key(), path }));
             }
             key.values[fold(v.key())] = entry;
         }
@@ -354,8 +347,8 @@ Registry::Registry(std::unique_ptr<RegistryRoot> currentUser, std::unique_ptr<Re
 
 std::unique_ptr<Registry> Registry::inMemory()
 {
-    return std::make_unique<Registry>(std::make_unique<RegistryRoot>(QStringLiteral("HKEY_CURRENT_USER")),
-        std::make_unique<RegistryRoot>(QStringLiteral("HKEY_LOCAL_MACHINE")));
+    return std::make_unique<Registry>(std::make_unique<RegistryRoot>(QDir::toNativeSeparators(userSettingsPath())),
+        std::make_unique<RegistryRoot>(QDir::toNativeSeparators(machineSettingsPath())));
 }
 
 std::unique_ptr<Registry> Registry::fromEnvironment()

@@ -26,6 +26,36 @@ inline const QString kShellFolders
 QString join(const QString& base, const QString& section);
 } // namespace RegistryKeys
 
+// The settings store's messages: %s the settings file, then the reason.
+namespace RegistryTexts {
+inline const QString kCannotUse = QStringLiteral("Soubor nastavení „%s“ nelze použít: %s.\n"
+                                                 "Program použije výchozí nastavení a do „%s“ nic neuloží.");
+inline const QString kCannotRead
+    = QStringLiteral("Soubor nastavení „%s“ nelze přečíst: %s.\n"
+                     "Program použije výchozí nastavení. Soubor zůstane, jak je, dokud "
+                     "nezměníte některé nastavení; pak se jeho dosavadní obsah uloží jako „%s.damaged“ "
+                     "(další poškozené verze s číslem).");
+inline const QString kCannotStore = QStringLiteral("Nastavení nelze uložit do „%s“: %s");
+inline const QString kCannotStoreNotAFile = QStringLiteral("Nastavení nelze uložit do „%s“: %s.");
+inline const QString kCannotStoreFolder = QStringLiteral("Nastavení nelze uložit do „%s“: složku „%s“ nelze vytvořit");
+inline const QString kCannotKeepDamaged
+    = QStringLiteral("Nastavení nelze uložit do „%s“: poškozený soubor nelze uschovat. %s");
+inline const QString kNotStored = QStringLiteral("Nastavení nelze uložit. %s");
+inline const QString kLockedByOther = QStringLiteral("soubor právě zapisuje jiný program");
+inline const QString kCannotLock = QStringLiteral("zámek „%s“ nelze vytvořit");
+// What a settings path names when it is no file.
+inline const QString kFolder = QStringLiteral("je to složka, ne soubor");
+inline const QString kFifo = QStringLiteral("je to pojmenovaná roura (FIFO), ne soubor");
+inline const QString kDevice = QStringLiteral("je to zařízení, ne soubor");
+inline const QString kSocket = QStringLiteral("je to soket, ne soubor");
+inline const QString kNotRegular = QStringLiteral("není to obyčejný soubor");
+// Why a file is no settings file.
+inline const QString kBadJson = QStringLiteral("chyba na pozici %d (%s)");
+inline const QString kNotSettings = QStringLiteral("nejde o soubor nastavení programu Datorka");
+inline const QString kBadKey = QStringLiteral("chybný klíč „%s“");
+inline const QString kBadValue = QStringLiteral("chybná hodnota „%s“ v klíči „%s“");
+} // namespace RegistryTexts
+
 // One root. Without a file it lives in memory (tests); with a file every change is
 // written to it at once, atomically, merged with the file as it is then (another writer's
 // values stay; the root then holds the merged values). A file that cannot be read leaves the root empty
@@ -35,10 +65,13 @@ QString join(const QString& base, const QString& section);
 // written: the root keeps the defaults and every change fails with the reason.
 class RegistryRoot {
 public:
-    explicit RegistryRoot(QString name = QString()); // in memory
+    // In memory; `name` is what messages call it: the file it stands for.
+    explicit RegistryRoot(QString name = QString());
     static std::unique_ptr<RegistryRoot> fromFile(const QString& path);
 
     const QString& filePath() const { return FPath; }
+    // The settings file as messages name it (the name of a root in memory).
+    QString where() const;
     // Empty unless the file could not be read; then the text to show the user.
     const QString& damageMessage() const { return FDamage; }
     // The file could not be read and nothing has been written over it yet.
@@ -89,7 +122,6 @@ private:
     // in one step; returns what was written.
     Tree store(const std::function<void(Tree&)>& edit);
     void refuseWrites() const;
-    QString where() const;
 
     QString FName;
     QString FPath;
@@ -106,6 +138,7 @@ private:
 class Registry {
 public:
     Registry(std::unique_ptr<RegistryRoot> currentUser, std::unique_ptr<RegistryRoot> localMachine);
+    // Both roots in memory, named after the files they stand for.
     static std::unique_ptr<Registry> inMemory();
     static std::unique_ptr<Registry> fromEnvironment();
     static QString userSettingsPath();

@@ -23,7 +23,7 @@ constexpr qint64 kMaxLibrarySize = 256 * 1024 * 1024;
 
 QString cutShort()
 {
-    return QStringLiteral("It is not a complete library: the file is cut short or damaged.");
+    return SharedLibraryTexts::kCutShort;
 }
 
 // Whether [offset, offset + size) lies inside a file of `fileSize` bytes, without overflow.
@@ -47,7 +47,7 @@ template <typename Ehdr, typename Phdr, typename Shdr> QString checkElf(QByteArr
         return cutShort();
     const auto header = at<Ehdr>(bytes, 0);
     if (header.e_type != ET_DYN)
-        return QStringLiteral("It is not a shared library.");
+        return SharedLibraryTexts::kNotShared;
 #if defined(__x86_64__)
     constexpr unsigned kMachine = EM_X86_64;
 #elif defined(__i386__)
@@ -60,7 +60,7 @@ template <typename Ehdr, typename Phdr, typename Shdr> QString checkElf(QByteArr
     constexpr unsigned kMachine = 0;
 #endif
     if (kMachine != 0 && header.e_machine != kMachine)
-        return QStringLiteral("It is a library for another kind of processor.");
+        return SharedLibraryTexts::kOtherProcessor;
 
     if (header.e_phnum == 0 || header.e_phentsize != sizeof(Phdr)
         || !inside(header.e_phoff, std::uint64_t(header.e_phnum) * sizeof(Phdr), size))
@@ -101,13 +101,13 @@ QString IncompleteLibraryReason(QByteArrayView bytes)
 {
 #if defined(DATORKA_HAVE_ELF)
     if (bytes.size() < EI_NIDENT || std::memcmp(bytes.data(), ELFMAG, SELFMAG) != 0)
-        return QStringLiteral("It is not a library: the file has no library header.");
+        return SharedLibraryTexts::kNoHeader;
     const bool native64 = sizeof(void*) == 8;
     const unsigned char fileClass = static_cast<unsigned char>(bytes[EI_CLASS]);
     const unsigned char encoding = static_cast<unsigned char>(bytes[EI_DATA]);
     const unsigned char nativeEncoding = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? ELFDATA2LSB : ELFDATA2MSB;
     if (fileClass != (native64 ? ELFCLASS64 : ELFCLASS32) || encoding != nativeEncoding)
-        return QStringLiteral("It is a library for another kind of processor.");
+        return SharedLibraryTexts::kOtherProcessor;
     return native64 ? checkElf<Elf64_Ehdr, Elf64_Phdr, Elf64_Shdr>(bytes)
                     : checkElf<Elf32_Ehdr, Elf32_Phdr, Elf32_Shdr>(bytes);
 #else
@@ -127,7 +127,7 @@ bool SharedLibrary::load(const QString& path)
     FError.clear();
     if (!QDir::isAbsolutePath(path)) {
         // A bare name would send the loader searching.
-        FError = QStringLiteral("The library path is not absolute.");
+        FError = SharedLibraryTexts::kNotAbsolute;
         return false;
     }
     QByteArray bytes;
@@ -140,7 +140,7 @@ bool SharedLibrary::load(const QString& path)
     FHandle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (FHandle == nullptr) {
         const char* reason = ::dlerror();
-        FError = reason ? QString::fromLocal8Bit(reason) : QStringLiteral("A call to an OS function failed");
+        FError = reason ? QString::fromLocal8Bit(reason) : SharedLibraryTexts::kSystemCallFailed;
         return false;
     }
     return true;

@@ -3,6 +3,16 @@
 #include <QByteArrayView>
 #include <QString>
 
+// Why a library is not loaded.
+namespace SharedLibraryTexts {
+inline const QString kCutShort = QStringLiteral("It is not a complete library: the file is cut short or damaged.");
+inline const QString kNotShared = QStringLiteral("It is not a shared library.");
+inline const QString kOtherProcessor = QStringLiteral("It is a library for another kind of processor.");
+inline const QString kNoHeader = QStringLiteral("It is not a library: the file has no library header.");
+inline const QString kNotAbsolute = QStringLiteral("The library path is not absolute.");
+inline const QString kSystemCallFailed = QStringLiteral("A call to an OS function failed");
+} // namespace SharedLibraryTexts
+
 // Why the bytes of a shared library file cannot be handed to the system loader: they
 // are no library of this machine, or a header, a table or a segment lies past the end
 // of the file (a copy cut short: the loader would map it and die of SIGBUS on the

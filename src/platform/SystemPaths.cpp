@@ -187,21 +187,23 @@ void Autostart::enable(const QString& programPath)
 {
     const QString folder = QFileInfo(FPath).absolutePath();
     if (!QDir().mkpath(folder))
-        throw DatorkaError(QStringLiteral("Složku „%1“ nelze vytvořit.").arg(QDir::toNativeSeparators(folder)));
+        throw DatorkaError(formatMessage(SystemPathsTexts::kCannotCreateFolder, { QDir::toNativeSeparators(folder) }));
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Datorka\n"
-                                         "Comment=Kalendář se svátky a výročími\n"
-                                         "Exec=%1\n"
-                                         "Icon=%2\n"
+                                         "Comment=%s\n"
+                                         "Exec=%s\n"
+                                         "Icon=%s\n"
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n"
                                          // Desktops that start these entries before their
                                          // panel wait for the tray, where the widget can hide.
                                          "X-KDE-autostart-after=panel\n"
-                                         "X-LXQt-Need-Tray=true\n")
-                              .arg(quoteExec(programPath), QStringLiteral(DATORKA_APP_ID));
-    FileSystem::writeFileAtomically(FPath, entry.toUtf8());
+                                         "X-LXQt-Need-Tray=true\n");
+    FileSystem::writeFileAtomically(FPath,
+        formatMessage(
+            entry, { SystemPathsTexts::kAutostartComment, quoteExec(programPath), QStringLiteral(DATORKA_APP_ID) })
+            .toUtf8());
 }
 
 void Autostart::disable()
@@ -209,5 +211,5 @@ void Autostart::disable()
     QFile file(FPath);
     if (file.exists() && !file.remove())
         throw DatorkaError(
-            QStringLiteral("Soubor „%1“ nelze smazat: %2").arg(QDir::toNativeSeparators(FPath), file.errorString()));
+            formatMessage(SystemPathsTexts::kCannotDelete, { QDir::toNativeSeparators(FPath), file.errorString() }));
 }

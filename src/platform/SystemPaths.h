@@ -34,6 +34,13 @@ QString withTrailingDelimiter(const QString& folder);
 // and the autostart entry should run. Otherwise (a build folder) the executable itself.
 QString startCommand(const QString& programFile, const QString& launcher);
 
+// The autostart entry's texts: its comment, and what fails.
+namespace SystemPathsTexts {
+inline const QString kAutostartComment = QStringLiteral("Kalendář se svátky a výročími");
+inline const QString kCannotCreateFolder = QStringLiteral("Složku „%s“ nelze vytvořit.");
+inline const QString kCannotDelete = QStringLiteral("Soubor „%s“ nelze smazat: %s");
+} // namespace SystemPathsTexts
+
 // Start with the system: an XDG autostart entry stands for the "Run" value. Its
 // existence is the value's existence; enabling writes the program's path into it.
 class Autostart {

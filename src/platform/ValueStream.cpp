@@ -13,11 +13,11 @@
 namespace {
 [[noreturn]] void readError()
 {
-    throw DatorkaError(QString::fromUtf16(kStreamReadError));
+    throw DatorkaError(ValueStreamTexts::kStreamReadError);
 }
 [[noreturn]] void invalidValue()
 {
-    throw DatorkaError(QString::fromUtf16(kInvalidPropertyValue));
+    throw DatorkaError(ValueStreamTexts::kInvalidPropertyValue);
 }
 
 void putLE(QByteArray& out, std::uint64_t v, int bytes)

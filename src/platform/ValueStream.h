@@ -21,8 +21,10 @@ constexpr std::uint8_t Utf8String = 20; // 4-byte length in bytes
 } // namespace ValueTag
 
 // Message texts of the reader's failures.
-inline constexpr const char16_t* kStreamReadError = u"Stream read error";
-inline constexpr const char16_t* kInvalidPropertyValue = u"Invalid property value";
+namespace ValueStreamTexts {
+inline const QString kStreamReadError = QStringLiteral("Stream read error");
+inline const QString kInvalidPropertyValue = QStringLiteral("Invalid property value");
+} // namespace ValueStreamTexts
 
 // Code page 1250, the 8-bit text of streams and text files.
 QString decodeCp1250(QByteArrayView bytes);

@@ -71,8 +71,7 @@ bool DataLocations::writeUserValue(const QString& name, const RegistryValue& val
     } catch (const DatorkaError& e) {
         if (!FUserWriteReported) {
             FUserWriteReported = true;
-            FPrompter.message(QString(), e.message() + QStringLiteral("\nVaše volby platí jen do ukončení programu."),
-                MessageKind::Error, { Answer::Ok });
+            FPrompter.message(QString(), e.message() + kOnlyUntilExit, MessageKind::Error, { Answer::Ok });
         }
         return false;
     }
@@ -89,7 +88,7 @@ void DataLocations::takeOver(const QString& chosen, const QString& legacyFile, c
         return;
     QString reason;
     if (!folderMade) {
-        reason = QStringLiteral("složku „%1“ nelze vytvořit").arg(native(folder));
+        reason = formatMessage(kCannotCreateFolder, { native(folder) });
     } else {
         try {
             FileSystem::copyFileReplacing(legacyFile, chosen);
@@ -99,28 +98,18 @@ void DataLocations::takeOver(const QString& chosen, const QString& legacyFile, c
         }
     }
     // The user was told the old data would be taken over: say that it was not.
-    FPrompter.message(QString(),
-        QStringLiteral("Data předchozí verze programu nebyla převzata: soubor „%1“ se nepodařilo "
-                       "zkopírovat do „%2“ (%3).\nPůvodní soubor zůstává na svém místě.")
-            .arg(native(legacyFile), native(chosen), reason),
+    FPrompter.message(QString(), formatMessage(kNotTakenOver, { native(legacyFile), native(chosen), reason }),
         MessageKind::Error, { Answer::Ok });
 }
 
 void DataLocations::reportMachineWriteFailure(const QString& reason)
 {
-    QString text = QStringLiteral("Umístění souboru s veřejnými svátky a výročími nelze uložit do nastavení "
-                                  "společného pro všechny uživatele počítače.\n%1\n\n")
-                       .arg(reason);
+    QString text = formatMessage(kMachineWriteFailed, { reason });
     if (!FPublicDataFile.isEmpty())
-        text += QStringLiteral("Soubor „%1“ se použije do ukončení programu; při příštím spuštění se program "
-                               "zeptá znovu.\n")
-                    .arg(native(FPublicDataFile));
+        text += formatMessage(kUsedUntilExit, { native(FPublicDataFile) });
     else
-        text += QStringLiteral("Při příštím spuštění se program zeptá znovu.\n");
-    text += QStringLiteral("Správce počítače může umístění nastavit pro všechny uživatele: zapíše hodnotu "
-                           "„PublicDataFile“ do souboru „%1“, nebo vám do tohoto souboru povolí zápis.")
-                .arg(native(FRegistry.localMachine().filePath().isEmpty() ? QStringLiteral("HKEY_LOCAL_MACHINE")
-                                                                          : FRegistry.localMachine().filePath()));
+        text += kAskedAgain;
+    text += formatMessage(kAdministratorMayStore, { FRegistry.localMachine().where() });
     FPrompter.message(QString(), text, MessageKind::Error, { Answer::Ok });
 }
 
@@ -142,10 +131,7 @@ DataLocations::StoredIn DataLocations::storeMachineWide(const QString& name, con
 
 QString DataLocations::administratorHint(const QString& pathTo, const QString& name) const
 {
-    const QString machineFile = FRegistry.localMachine().filePath();
-    return QStringLiteral("Správce počítače to může určit pro všechny uživatele: zapíše úplnou cestu %1 jako "
-                          "hodnotu „%2“ do souboru „%3“. Nastavení správce má přednost.")
-        .arg(pathTo, name, native(machineFile.isEmpty() ? QStringLiteral("HKEY_LOCAL_MACHINE") : machineFile));
+    return formatMessage(kAdministratorHint, { pathTo, name, FRegistry.localMachine().where() });
 }
 
 void DataLocations::StorePublicDataFile()
@@ -163,15 +149,9 @@ void DataLocations::StorePublicDataFile()
     if (FUserPublicReported)
         return;
     FUserPublicReported = true;
-    QString text = FPublicDataFile.isEmpty()
-        ? QStringLiteral("Rozhodnutí neurčovat zatím soubor s veřejnými svátky a výročími je uloženo ve vašem "
-                         "osobním nastavení")
-        : QStringLiteral("Umístění souboru s veřejnými svátky a výročími („%1“) je uloženo ve vašem osobním "
-                         "nastavení")
-              .arg(native(FPublicDataFile));
-    text += QStringLiteral(", protože nastavení společné pro všechny uživatele počítače nemůžete měnit. Program se "
-                           "na ně už nebude ptát.\n\n")
-        + administratorHint(QStringLiteral("k souboru"), kPublicValue);
+    QString text = FPublicDataFile.isEmpty() ? kPublicDeclinedInUserSettings
+                                             : formatMessage(kPublicInUserSettings, { native(FPublicDataFile) });
+    text += kBecauseNotAllowed + administratorHint(kToTheFile, kPublicValue);
     FPrompter.message(QString(), text, MessageKind::Information, { Answer::Ok });
 }
 
@@ -188,10 +168,8 @@ void DataLocations::StorePackagesPath(const QString& folder)
             break;
         FUserPackagesReported = true;
         FPrompter.message(QString(),
-            QStringLiteral("Umístění balíčků („%1“) je uloženo ve vašem osobním nastavení, protože nastavení "
-                           "společné pro všechny uživatele počítače nemůžete měnit.\n\n")
-                    .arg(native(folder))
-                + administratorHint(QStringLiteral("ke složce balíčků"), kPackagesValue),
+            formatMessage(kPackagesInUserSettings, { native(folder) })
+                + administratorHint(kToThePackagesFolder, kPackagesValue),
             MessageKind::Information, { Answer::Ok });
         break;
     }

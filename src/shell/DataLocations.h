@@ -62,6 +62,36 @@ inline const QString kPublicSameFile
     = QStringLiteral("Nelze použít stejný soubor pro veřejné i osobní svátky a výročí.");
 inline const QString kPrivateSameFile
     = QStringLiteral("Nelze použít stejný soubor pro osobní i veřejné svátky a výročí.");
+// A choice the settings could not keep.
+inline const QString kOnlyUntilExit = QStringLiteral("\nVaše volby platí jen do ukončení programu.");
+inline const QString kCannotCreateFolder = QStringLiteral("složku „%s“ nelze vytvořit");
+inline const QString kNotTakenOver = QStringLiteral("Data předchozí verze programu nebyla převzata: soubor „%s“ se "
+                                                    "nepodařilo zkopírovat do „%s“ (%s).\nPůvodní soubor zůstává na "
+                                                    "svém místě.");
+inline const QString kMachineWriteFailed
+    = QStringLiteral("Umístění souboru s veřejnými svátky a výročími nelze uložit "
+                     "do nastavení společného pro všechny uživatele počítače.\n%s\n\n");
+inline const QString kUsedUntilExit
+    = QStringLiteral("Soubor „%s“ se použije do ukončení programu; při příštím spuštění se program zeptá znovu.\n");
+inline const QString kAskedAgain = QStringLiteral("Při příštím spuštění se program zeptá znovu.\n");
+inline const QString kAdministratorMayStore = QStringLiteral(
+    "Správce počítače může umístění nastavit pro všechny uživatele: zapíše hodnotu „PublicDataFile“ do "
+    "souboru „%s“, nebo vám do tohoto souboru povolí zápis.");
+// %s: "k souboru" or "ke složce balíčků", the value's name, the machine-wide settings file.
+inline const QString kAdministratorHint
+    = QStringLiteral("Správce počítače to může určit pro všechny uživatele: zapíše úplnou cestu %s jako hodnotu „%s“ "
+                     "do souboru „%s“. Nastavení správce má přednost.");
+inline const QString kToTheFile = QStringLiteral("k souboru");
+inline const QString kToThePackagesFolder = QStringLiteral("ke složce balíčků");
+inline const QString kPublicDeclinedInUserSettings = QStringLiteral(
+    "Rozhodnutí neurčovat zatím soubor s veřejnými svátky a výročími je uloženo ve vašem osobním nastavení");
+inline const QString kPublicInUserSettings
+    = QStringLiteral("Umístění souboru s veřejnými svátky a výročími („%s“) je uloženo ve vašem osobním nastavení");
+inline const QString kBecauseNotAllowed = QStringLiteral(", protože nastavení společné pro všechny uživatele počítače "
+                                                         "nemůžete měnit. Program se na ně už nebude ptát.\n\n");
+inline const QString kPackagesInUserSettings
+    = QStringLiteral("Umístění balíčků („%s“) je uloženo ve vašem osobním nastavení, protože nastavení společné pro "
+                     "všechny uživatele počítače nemůžete měnit.\n\n");
 } // namespace LocationTexts
 
 // The owner of the three data locations: where the private and the public data file

@@ -73,7 +73,7 @@ void Merge(const CommandContext& c, bool isPublic)
     {
         QString error;
         if (!c.files.readAll(*chosen, bytes, error))
-            throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), { *chosen, error }));
+            throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { *chosen, error }));
     }
     {
         TEventForm form(c.editorServices(), &c.form);

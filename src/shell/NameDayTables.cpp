@@ -17,7 +17,7 @@ QByteArray readWhole(FileAccess& files, const QString& path)
     QByteArray bytes;
     QString error;
     if (!files.readAll(path, bytes, error))
-        throw DatorkaError(formatMessage(QString::fromUtf16(kCannotOpenFile), { path, error }));
+        throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { path, error }));
     return bytes;
 }
 

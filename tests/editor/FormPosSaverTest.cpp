@@ -251,16 +251,16 @@ TEST_F(FormPosSaverTest, AMinimisedFormKeepsThePlaceStoredBefore)
     EXPECT_EQ(*stored(), before);
 }
 
-TEST_F(FormPosSaverTest, APathThatCannotBeCreatedIsReportedWithTheRootsName)
+TEST_F(FormPosSaverTest, APathThatCannotBeCreatedIsReportedWithTheSettingsFile)
 {
     registry->currentUser().setReadOnly(QStringLiteral("read-only"));
-    prompter.expectMessage(
-        QStringLiteral("V kořenu registru HKEY_CURRENT_USER nelze vytvořit cestu \\Software\\Velmora\\Datorka"));
+    prompter.expectMessage(QStringLiteral("V souboru nastavení „%1“ nelze vytvořit cestu \\Software\\Velmora\\Datorka")
+                               .arg(Registry::userSettingsPath()));
     auto form = makeForm();
     delete attach(*form);
     EXPECT_TRUE(prompter.done());
 
-    // A root this platform does not keep.
+    // A root this platform keeps in no file.
     auto other = makeForm();
     auto* saver = new TFormPosSaver(other.get(), *registry, prompter);
     saver->RegistryRootKey = rkHKEY_USERS;
@@ -270,7 +270,8 @@ TEST_F(FormPosSaverTest, APathThatCannotBeCreatedIsReportedWithTheRootsName)
         ADD_FAILURE() << "stored";
     } catch (const DatorkaError& e) {
         EXPECT_EQ(e.message(),
-            QStringLiteral("V kořenu registru HKEY_USERS nelze vytvořit cestu \\Software\\Velmora\\Datorka"));
+            QStringLiteral("Cestu \\Software\\Velmora\\Datorka nelze vytvořit: program ukládá nastavení jen do "
+                           "souboru nastavení uživatele a do souboru nastavení počítače."));
     }
     saver->RegistryPath.clear(); // nothing more at destruction
     delete saver;

@@ -160,7 +160,7 @@ TEST(RegistryFile, FailedWriteNamesTheFileAndChangesNothing)
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
     EXPECT_EQ(root->readString(kProgram, QStringLiteral("PublicDataFile")), std::nullopt);
 
-    RegistryRoot memory(QStringLiteral("HKEY_LOCAL_MACHINE"));
+    RegistryRoot memory(QStringLiteral("/etc/datorka/settings.json"));
     memory.setReadOnly(QStringLiteral("Přístup odepřen"));
     EXPECT_THROW(memory.writeInteger(kProgram, QStringLiteral("X"), 1), DatorkaError);
     EXPECT_FALSE(memory.keyExists(kProgram));

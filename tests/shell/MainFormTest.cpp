@@ -1,6 +1,7 @@
 #include "shell/MainForm.h"
 #include "InfopakBuildId.h"
 #include "ShellFakes.h"
+#include "platform/Registry.h"
 #include "shell/TrayIcon.h"
 #include "support/ScriptedPrompter.h"
 
@@ -369,8 +370,10 @@ TEST_F(MainFormTest, StartMinimisedThatCannotBeStoredKeepsItsMark)
 {
     auto form = make();
     stored.user().setReadOnly(QStringLiteral("přístup odepřen"));
+    // The settings in memory are named after the file they stand for.
     prompter.expectMessage(QString::fromUtf8("Nastavení „Spouštět minimalizovaně“ nelze uložit.\n"
-                                             "Nastavení nelze uložit do „HKEY_CURRENT_USER“: přístup odepřen"));
+                                             "Nastavení nelze uložit do „%1“: přístup odepřen")
+                               .arg(Registry::userSettingsPath()));
     action(*form, "StartMinimizedItem")->trigger();
     EXPECT_TRUE(prompter.done());
     EXPECT_FALSE(action(*form, "StartMinimizedItem")->isChecked());
