@@ -168,7 +168,7 @@ void Import(const CommandContext& c, ImportKind kind)
     // command before the overview opens, so nothing can be stored from an empty list.
     if (const FileKind found = c.files.kind(*chosen); found != FileKind::Regular)
         throw DatorkaError(formatMessage(
-            QString::fromUtf16(kCannotOpenFile), { QDir::toNativeSeparators(*chosen), NotAFileReason(found) }));
+            FileAccessTexts::kCannotOpenFile, { QDir::toNativeSeparators(*chosen), NotAFileReason(found) }));
     {
         TEventForm form(c.editorServices(), &c.form);
         const QList<ImportStep> steps = ImportLoadOrder(kind, *chosen, locations.currentPaths());
