@@ -2,6 +2,7 @@
 // packages folder, importing, merging and exporting), and the overview.
 #include "shell/DataFileCommands.h"
 
+#include "data/DataFile.h"
 #include "data/DataFileLocations.h"
 #include "data/EntryDocument.h"
 #include "data/EntryTable.h"
@@ -213,6 +214,18 @@ void Import(const CommandContext& c, ImportKind kind)
     c.showChanges();
 }
 
+void RefuseProgramFile(const CommandContext& c, const QString& target)
+{
+    const DataFilePaths paths = c.settings.locations().currentPaths();
+    QStringList used { paths.publicDataFile, paths.privateDataFile };
+    if (!paths.packagesPath.isEmpty())
+        for (const QString& package : PackageFiles(c.files, paths.packagesPath))
+            used.append(paths.packagesPath + package);
+    for (const QString& file : std::as_const(used))
+        if (!file.isEmpty() && FileSystem::samePath(target, file))
+            throw DatorkaError(formatMessage(kExportOverProgramFile, { QDir::toNativeSeparators(target) }));
+}
+
 void Export(const CommandContext& c, bool isPublic)
 {
     DataLocations& locations = c.settings.locations();
@@ -230,11 +243,9 @@ void Export(const CommandContext& c, bool isPublic)
     if (!chosen)
         return;
 
+    RefuseProgramFile(c, *chosen);
     const DataFilePaths paths = locations.currentPaths();
     const QString source = isPublic ? paths.publicDataFile : paths.privateDataFile;
-    const QString other = isPublic ? paths.privateDataFile : paths.publicDataFile;
-    if (!other.isEmpty() && FileSystem::samePath(*chosen, other))
-        throw DatorkaError(isPublic ? kExportOverPrivateFile : kExportOverPublicFile);
 
     EntryDocument document(c.regional, c.clock, c.prompter, c.files, &locations);
     document.setHeaderDate(static_cast<double>(DayNumber::fromDate(c.clock.today())));

@@ -26,11 +26,10 @@ inline const QString kExportPrivateName = QStringLiteral("Osobní svátky a výr
 inline const QString kExportOfUser = QStringLiteral(" uživatele ");
 inline const QString kExportPublicName = QStringLiteral("Veřejné svátky a výročí");
 
-// An export over the other data file would replace its entries with these.
-inline const QString kExportOverPublicFile
-    = QStringLiteral("Osobní svátky a výročí nelze exportovat do souboru veřejných svátků a výročí.");
-inline const QString kExportOverPrivateFile
-    = QStringLiteral("Veřejné svátky a výročí nelze exportovat do souboru osobních svátků a výročí.");
+// An export over a file the program reads would replace its entries (or lock) with
+// something else: never, whichever export it is.
+inline const QString kExportOverProgramFile = QStringLiteral(
+    "Do souboru \"%s\" nelze exportovat: program ho používá jako datový soubor nebo balíček. Zvolte jiný soubor.");
 // A password not given part-way: what was read is not the whole file.
 inline const QString kExportNotAllRead
     = QStringLiteral("Soubor \"%s\" se nepodařilo celý načíst, proto nebyl exportován.");
@@ -64,6 +63,9 @@ QList<ImportStep> ImportLoadOrder(ImportKind kind, const QString& chosen, const 
 
 // The commands of "&Datové soubory" that work on the data files, and the overview.
 namespace DataFileCommands {
+// Raises DatorkaError when `target` is the public or private data file or a package in
+// use (under any name): every export calls it before it writes.
+void RefuseProgramFile(const CommandContext& c, const QString& target);
 // A new place for the private or public data file, read at once and stored; a refused or
 // unreadable choice leaves the previous place, without a word.
 void BrowseForDataFile(const CommandContext& c, bool isPublic);

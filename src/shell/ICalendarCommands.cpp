@@ -11,6 +11,7 @@
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
 #include "shell/CommandContext.h"
+#include "shell/DataFileCommands.h"
 #include "shell/DataLocations.h"
 #include "shell/MainForm.h"
 #include "shell/ShellSettings.h"
@@ -34,6 +35,7 @@ void Export(const CommandContext& c)
     const std::optional<QString> file = c.prompter.chooseFile(request);
     if (!file)
         return;
+    DataFileCommands::RefuseProgramFile(c, *file);
     // The public and private entries as the widget shows them, with the name days it
     // highlights in the calendar now chosen.
     const DataFilePaths paths = c.settings.locations().currentPaths();

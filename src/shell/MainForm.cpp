@@ -769,6 +769,7 @@ void TMainForm::ImportSvatkyItemClick()
 
 void TMainForm::ExportSvatkyItemClick()
 {
+    DataFileCommands::RefuseProgramFile(context(), QDir::current().filePath(NameDayTables::kExportedTable));
     NameDayTables::ExportTable(FServices.files, QDir::currentPath());
 }
 

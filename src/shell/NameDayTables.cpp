@@ -62,7 +62,7 @@ void ExportTable(FileAccess& files, const QString& folder)
     QString text;
     for (int i = 0; i < rows && i < kCalendarRows; ++i)
         text += CalendarTable::rowToText(table[static_cast<size_t>(i)]) + QStringLiteral("\r\n");
-    const QString target = dir.filePath(QStringLiteral("svatky.txt"));
+    const QString target = dir.filePath(kExportedTable);
     // The previous table stays as the backup, and its name holds a whole table at every
     // moment.
     const QString backup = dir.filePath(QStringLiteral("svatky.bak"));

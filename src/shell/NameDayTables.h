@@ -6,6 +6,8 @@ class FileAccess;
 // Maintenance of the name-day tables (hidden menu items), on fixed file names in one
 // folder: the commands pass the current working folder.
 namespace NameDayTables {
+// The text table ExportTable writes, in the folder it is given.
+inline const QString kExportedTable = QStringLiteral("svatky.txt");
 // "SVATKY.TXT" into "SVATKY_CZ.DAT" and "SVATKY_SLO.TXT" into "SVATKY_SL.DAT": each text
 // table of 366 lines as the value stream the calendar loads. Both tables are read before
 // anything is written. Raises DatorkaError naming the file.

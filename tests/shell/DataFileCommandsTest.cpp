@@ -407,23 +407,39 @@ TEST_F(DataFileCommandsTest, AnExportTheDiskRefusesSaysWhyAndKeepsTheOldFile)
     EXPECT_EQ(QDir(dir).entryList({ QStringLiteral("*.$$$*") }, QDir::Files | QDir::Hidden), QStringList());
 }
 
-// Exporting over the other data file would replace its entries: refused, file untouched.
-TEST_F(DataFileCommandsTest, ExportOverTheOtherDataFileIsRefused)
+// No export writes over a file the program reads, under any name: the data files and
+// the packages are refused with one message and stay as they were.
+TEST_F(DataFileCommandsTest, NoExportWritesOverTheProgramsOwnFiles)
 {
     const QString privateFile = dataFile("osobni.dtx", "Adam");
+    const QString publicFile = dataFile("verejne.dtx", "Eva");
     usePrivate(privateFile);
-    usePublic(dataFile("verejne.dtx", "Eva"));
+    usePublic(publicFile);
+    const QString package = dataFile("Rodina.imp", "Děda", std::nullopt, 1950);
+    settings.locations().setPackagesPath(dir);
     ASSERT_TRUE(QFile::link(dir, dir + "slozka"));
     auto form = make();
-    const QByteArray before = bytesOf(privateFile);
-    prompter.expectFile(dir + "slozka/osobni.dtx").expectMessage(DataFileTexts::kExportOverPrivateFile);
-    action(*form, "ExportPublicDataFile")->trigger();
-    EXPECT_TRUE(prompter.done());
-    EXPECT_EQ(bytesOf(privateFile), before);
-    // Its own file: the same entries written again.
-    prompter.expectFile(privateFile);
-    action(*form, "ExportPrivateDataFile")->trigger();
-    EXPECT_EQ(ReadDataFile(bytesOf(privateFile)).entries.size(), 1);
+    const struct {
+        const char* item;
+        QString target;
+        QString file; // what the target names
+    } cases[] = {
+        { "ExportPrivateDataFile", privateFile, privateFile },
+        { "ExportPublicDataFile", dir + "slozka/osobni.dtx", privateFile },
+        { "ExportPrivateDataFile", dir + "slozka/verejne.dtx", publicFile },
+        { "ExportPublicDataFile", package, package },
+        { "ExportICalendarItem", publicFile, publicFile },
+        { "ExportICalendarItem", dir + "slozka/Rodina.imp", package },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.target.toStdString());
+        const QByteArray before = bytesOf(c.file);
+        prompter.expectFile(c.target).expectMessage(
+            formatMessage(DataFileTexts::kExportOverProgramFile, { QDir::toNativeSeparators(c.target) }));
+        action(*form, c.item)->trigger();
+        EXPECT_TRUE(prompter.done());
+        EXPECT_EQ(bytesOf(c.file), before);
+    }
 }
 
 // Alt+B: the packages window, modal; what is switched there shows when it closes.
