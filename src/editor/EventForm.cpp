@@ -238,11 +238,7 @@ TEventForm::TEventForm(Services services, QWidget* parent)
         Seznam->addAction(a);
         const auto click = item.click;
         connect(a, &QAction::triggered, this, [this, click] {
-            try {
-                (this->*click)();
-            } catch (const DatorkaError& e) {
-                ShowError(e.message());
-            }
+            RunSlot(FServices.prompter, QStringLiteral("Datorka"), [this, click] { (this->*click)(); });
         });
         PopupMenu->addAction(a);
     }

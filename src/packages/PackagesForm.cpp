@@ -173,13 +173,7 @@ TPackagesForm::TPackagesForm(Services services, QWidget* parent)
     // Each handler's command runs to its end; an error ends it in the error box and the
     // window stays.
     const auto guarded = [this](void (TPackagesForm::*handler)()) {
-        return [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const DatorkaError& e) {
-                showError(e.message());
-            }
-        };
+        return [this, handler] { RunSlot(FServices.prompter, QString(), [this, handler] { (this->*handler)(); }); };
     };
     connect(NewBtn, &QPushButton::clicked, this, guarded(&TPackagesForm::NewBtnClick));
     connect(EditBtn, &QPushButton::clicked, this, guarded(&TPackagesForm::EditBtnClick));
@@ -399,11 +393,7 @@ void TPackagesForm::ProcessConfirmedEdit()
     QTreeWidgetItem* item = index.isValid() ? Seznam->itemFromIndex(index) : nullptr;
     if (!item)
         return;
-    try {
-        SeznamEdited(item, text);
-    } catch (const DatorkaError& e) {
-        showError(e.message());
-    }
+    RunSlot(FServices.prompter, QString(), [&] { SeznamEdited(item, text); });
 }
 
 std::optional<QString> TPackagesForm::NameRefusal(const QString& name)

@@ -1,7 +1,20 @@
 #include "platform/Prompter.h"
 #include "platform/Error.h"
 
+#include "platform/Error.h"
+
 #include <cstdio>
+
+void RunSlot(Prompter& prompter, const QString& caption, const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        // An error without a text has nothing to tell: the user ended the step.
+        if (const QString text = ExceptionText(e); !text.isEmpty())
+            prompter.message(caption, text, MessageKind::Error, { Answer::Ok });
+    }
+}
 
 Answer NonInteractivePrompter::message(
     const QString& caption, const QString& text, MessageKind, const QList<Answer>& buttons)

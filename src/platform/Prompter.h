@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Every modal question, message, file dialog and the password prompt goes through this
@@ -51,6 +52,12 @@ public:
         return message(QString(), text, MessageKind::Confirmation, { Answer::Yes, Answer::No }) == Answer::Yes;
     }
 };
+
+// The one guard around a window's slots: runs `body`; a DatorkaError or any other
+// std::exception that leaves it ends the slot in the error box titled `caption` (with
+// the text ExceptionText gives; none when that is empty), and the window goes on: no
+// exception reaches Qt.
+void RunSlot(Prompter& prompter, const QString& caption, const std::function<void()>& body);
 
 // For the command line and other places without a user: writes every message to
 // stderr, answers each question with its safe choice (No, Cancel, Abort — never a

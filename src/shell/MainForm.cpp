@@ -865,12 +865,8 @@ void TMainForm::FormDestroy()
 
 void TMainForm::Command(const std::function<void()>& body)
 {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        // Memory that ran out is told in plain words too, and the widget goes on.
-        showError(ExceptionText(e));
-    }
+    // Memory that ran out is told in plain words too, and the widget goes on.
+    RunSlot(FServices.prompter, QStringLiteral("Datorka"), body);
 }
 
 void TMainForm::showError(const QString& text)

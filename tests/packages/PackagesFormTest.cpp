@@ -33,6 +33,7 @@ protected:
     FailingFileAccess files;
     QStringList opened;
     std::optional<QString> openFails;
+    std::exception_ptr openRaises;
 
     std::unique_ptr<TPackagesForm> make()
     {
@@ -41,6 +42,8 @@ protected:
             opened.append(name);
             if (openFails)
                 throw DatorkaError(*openFails);
+            if (openRaises)
+                std::rethrow_exception(openRaises);
         };
         auto form = std::make_unique<TPackagesForm>(std::move(s));
         form->show();
@@ -476,6 +479,23 @@ TEST_F(PackagesFormTest, EnterDoubleClickAndUpravitOpenTheFocusedPackage)
     QTest::mouseClick(button(*form, "EditBtn"), Qt::LeftButton);
     EXPECT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(shown(*form), QStringList({ "Auto", "Chata" }));
+    EXPECT_TRUE(form->isVisible());
+}
+
+// Not only the program's own errors: whatever ends the editor's opening is told in the
+// window's error box, and the window goes on.
+TEST_F(PackagesFormTest, AnyErrorOfOpeningThePackageIsToldAndTheWindowStays)
+{
+    package("Auto.imp");
+    auto form = make();
+    openRaises = std::make_exception_ptr(std::bad_alloc());
+    prompter.expectMessage(QString::fromUtf8("Pro tuto operaci není dost volné paměti; operace byla přerušena."));
+    QTest::mouseClick(button(*form, "EditBtn"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.done());
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].messageKind, MessageKind::Error);
+    EXPECT_EQ(prompter.shown()[0].caption, QString());
+    EXPECT_EQ(shown(*form), QStringList({ "Auto" }));
     EXPECT_TRUE(form->isVisible());
 }
 
