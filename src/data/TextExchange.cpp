@@ -332,6 +332,16 @@ TextExport ExportText(const QList<TEntryRow>& rows)
         text += QStringLiteral("\r\n");
     }
     result.bytes = EncodeTextFile(text, &result.utf8);
+    // Lines as the import counts them (the byte-order mark with the first one): a line
+    // it would refuse is not written.
+    qsizetype start = 0;
+    for (int line = 0; line < rows.size(); ++line) {
+        const qsizetype end = result.bytes.indexOf("\r\n", start);
+        if (end - start > kMaxImportLineBytes)
+            throw DatorkaError(
+                msg(kExportLineTooLong, { rows.at(line).Name.left(40), QString::number(kMaxImportLineBytes) }));
+        start = end + 2;
+    }
     return result;
 }
 

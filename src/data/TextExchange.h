@@ -34,6 +34,9 @@ QStringList SplitTextLines(const QString& text);
 // it, and a longer one is rejected without being held in memory.
 inline constexpr qsizetype kMaxImportLineBytes = 64 * 1024;
 inline constexpr const char16_t* kLineTooLong = u"Řádek %d je delší než %d bajtů.";
+// The export keeps the import's bound, so that what it writes reads back.
+inline constexpr const char16_t* kExportLineTooLong
+    = u"Záznam „%s…“ je pro textový soubor příliš dlouhý: řádek smí mít nejvýš %d bajtů. Soubor se nezapsal.";
 
 // An import file read line by line, so memory stays within one line however large the
 // file is: the lines and their text are those of SplitTextLines(DecodeTextFile(the whole

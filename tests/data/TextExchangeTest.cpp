@@ -280,6 +280,37 @@ TEST(TextExchange, ExportKeepsEveryNameReadable)
         "Počet záznamů, kterým tato verze nerozumí a které textový soubor nepojme: 1.");
 }
 
+// One bound on both sides: a line the import takes is exported, one it would refuse is
+// not written at all.
+TEST(TextExchange, WhatTheExportWritesTheImportReadsBack)
+{
+    const qsizetype overhead = QByteArray("narozeniny;;1.1.2000").size();
+    for (const qsizetype length : { kMaxImportLineBytes - overhead, kMaxImportLineBytes - overhead + 1 }) {
+        SCOPED_TRACE(length);
+        const QString name(length, u'a');
+        const QList<TEntryRow> rows { row("1.1.2000", "narozeniny", "Jan"),
+            row("1.1.2000", "narozeniny", name.toUtf8().constData()) };
+        if (length > kMaxImportLineBytes - overhead) {
+            EXPECT_THROW(ExportText(rows), DatorkaError);
+            continue;
+        }
+        Fixture f;
+        f.fs.files["/t/out.txt"] = ExportText(rows).bytes;
+        f.doc.LoadEntries("/t/out.txt", false, false);
+        ASSERT_EQ(f.doc.table().RecordCount(), 2);
+        EXPECT_EQ(f.doc.table().row(1).Name, name);
+    }
+    // In UTF-8 the byte-order mark counts with the first line.
+    const QString wide
+        = QStringLiteral("密") + QString(kMaxImportLineBytes - QByteArray("narozeniny;密;1.1.2000").size(), u'a');
+    Fixture f;
+    f.fs.files["/t/out.txt"]
+        = ExportText({ row("1.1.2000", "narozeniny", (wide.chopped(3)).toUtf8().constData()) }).bytes;
+    f.doc.LoadEntries("/t/out.txt", false, false);
+    EXPECT_EQ(f.doc.table().RecordCount(), 1);
+    EXPECT_THROW(ExportText({ row("1.1.2000", "narozeniny", wide.toUtf8().constData()) }), DatorkaError);
+}
+
 TEST(TextExchange, FormatDescriptionIsVerbatim)
 {
     const QString d = ImportFormatDescription();
