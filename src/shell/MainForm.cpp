@@ -314,6 +314,11 @@ TMainForm::TMainForm(Services services, QWidget* parent)
     HideBalloonHintTimer->setObjectName(QStringLiteral("HideBalloonHintTimer"));
     HideBalloonHintTimer->setInterval(10000);
     connect(HideBalloonHintTimer, &QTimer::timeout, this, &TMainForm::HideBalloonHintTimerTimer);
+    StorePlaceTimer = new QTimer(this);
+    StorePlaceTimer->setObjectName(QStringLiteral("StorePlaceTimer"));
+    StorePlaceTimer->setSingleShot(true);
+    StorePlaceTimer->setInterval(1000);
+    connect(StorePlaceTimer, &QTimer::timeout, this, &TMainForm::StoreWindowSettings);
     FTrayHost = FServices.trayHost ? FServices.trayHost : new SystemTrayHost(this);
     connect(FTrayHost, &TrayHost::availabilityChanged, this, &TMainForm::TrayAvailabilityChanged);
 
@@ -427,6 +432,7 @@ void TMainForm::RestorePosition()
     if (!onScreen && !QGuiApplication::screens().isEmpty())
         p = centred;
     move(p);
+    FStoredPlace = p;
     if (const std::optional<int> top = settings.readInteger(QStringLiteral("StayOnTop"))) {
         setWindowFlag(Qt::WindowStaysOnTopHint, *top != 0);
         // The mark shows the state from the start: Ctrl+T toggles from it.
@@ -644,6 +650,21 @@ void TMainForm::StayOnTopItemClick()
     ApplyShape();
     if (wasVisible)
         show();
+    // Kept at once, not only at exit: a session that ends without one would lose it.
+    StoreWindowSettings();
+}
+
+void TMainForm::StoreWindowSettings()
+{
+    FServices.settings.writeWindowSettings(x(), y(), stayOnTop());
+    FStoredPlace = pos();
+}
+
+void TMainForm::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (isVisible() && !FDestroyed && pos() != FStoredPlace)
+        StorePlaceTimer->start();
 }
 
 void TMainForm::AutoStartItemClick()
@@ -852,7 +873,8 @@ void TMainForm::FormDestroy()
     // A search still running ends with the program.
     FSearch.stopRequested = true;
     FSearch.programEnding = true;
-    FServices.settings.writeWindowSettings(x(), y(), stayOnTop());
+    StoreWindowSettings();
+    StorePlaceTimer->stop();
     Timer->stop();
     HideBalloonHintTimer->stop();
     if (FCoolTrayIcon) {

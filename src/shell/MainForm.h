@@ -98,6 +98,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override; // FormKeyDown
     void closeEvent(QCloseEvent* event) override;
@@ -189,6 +190,10 @@ private:
     TrayHost* FTrayHost = nullptr;
     QTimer* Timer = nullptr;
     QTimer* HideBalloonHintTimer = nullptr;
+    // Stores the window's place once a move has come to rest (a drag sends many).
+    QTimer* StorePlaceTimer = nullptr;
+    void StoreWindowSettings();
+    QPoint FStoredPlace;
     TFindDialog* FindDlg = nullptr;
 
     Services FServices;

@@ -598,6 +598,26 @@ TEST_F(MainFormTest, QuitStoresTheWindowSettings)
     EXPECT_FALSE(form->isVisible());
 }
 
+// The place and "Vždy na vrchu" are kept when they change, not only at "Konec": a
+// session that ends the program without it loses neither.
+TEST_F(MainFormTest, PlaceAndStayOnTopAreStoredWhenTheyChange)
+{
+    auto form = make();
+    form->show();
+    const std::optional<int> startX = stored.userInteger(QStringLiteral("XPos"));
+    form->move(77, 88);
+    auto* timer = form->findChild<QTimer*>(QStringLiteral("StorePlaceTimer"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(stored.userInteger(QStringLiteral("XPos")), startX) << "a drag is stored once, when it rests";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored.userInteger(QStringLiteral("XPos")) == 77; }, 5000));
+    EXPECT_EQ(stored.userInteger(QStringLiteral("YPos")), 88);
+    action(*form, "StayOnTopItem")->trigger();
+    EXPECT_EQ(stored.userInteger(QStringLiteral("StayOnTop")), 1);
+    action(*form, "StayOnTopItem")->trigger();
+    EXPECT_EQ(stored.userInteger(QStringLiteral("StayOnTop")), 0);
+}
+
 TEST_F(MainFormTest, SettingsThatCannotBeStoredAtQuitAreIgnored)
 {
     auto form = make();
