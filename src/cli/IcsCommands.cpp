@@ -39,6 +39,8 @@ int runExport(CliContext& ctx)
     const IcsExportInput in = ReadExportSources(LocalFileAccess::instance(), s.locations.publicDataFile,
         s.locations.privateDataFile, withPackages ? s.locations.packagesPath : QString(),
         [&](const QString& name) { return isPackageEnabled(s.registry->currentUser(), name); });
+    for (const QString& reason : std::as_const(in.skippedPackages))
+        printError(QStringLiteral("package skipped: %1").arg(reason));
     for (const auto& [file, count] : in.keptUnread)
         printError(QStringLiteral("%1: kept unread, not exported: %2 record(s)").arg(file).arg(count));
 

@@ -518,8 +518,13 @@ IcsExportInput ReadExportSources(FileAccess& files, const QString& publicFile, c
         const QStringList packages = PackageFiles(files, packagesPath);
         for (const QString& file : packages) {
             const QString name = file.chopped(kPackageSuffix.size());
-            if (!packageEnabled || packageEnabled(name))
-                add(QDir(packagesPath).filePath(file), IcsOrigin::Package, name);
+            if (!packageEnabled || packageEnabled(name)) {
+                try {
+                    add(QDir(packagesPath).filePath(file), IcsOrigin::Package, name);
+                } catch (const DatorkaError& e) {
+                    in.skippedPackages.append(e.message());
+                }
+            }
         }
     }
     return in;

@@ -52,12 +52,14 @@ IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions
 struct IcsExportInput {
     QList<IcsSource> sources;
     QList<QPair<QString, int>> keptUnread; // a file and its records this version cannot read
+    QStringList skippedPackages; // why a package was not read, each message naming its file
 };
 // The public and the private data file and, with a packages folder, its packages that
 // `packageEnabled` lets through, in the order of their names: the entries as the widget
 // shows them (a locked file is read without its password, as for the display). A missing
-// file, or none chosen, has none. A file that cannot be read raises a DatorkaError
-// whose message begins with the file.
+// file, or none chosen, has none. A data file that cannot be read raises a DatorkaError
+// whose message begins with the file; a package that cannot be read is skipped, as the
+// display skips it, and said in `skippedPackages`.
 IcsExportInput ReadExportSources(FileAccess& files, const QString& publicFile, const QString& privateFile,
     const QString& packagesPath = {}, const std::function<bool(const QString& packageName)>& packageEnabled = {});
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 TAnniversary entry(QDate date, TAnniversaryKind kind, const QString& name)
@@ -173,6 +174,22 @@ TEST_F(CliIcs, WatchedNameDaysAndPackagesWhenAskedFor)
     EXPECT_TRUE(ics.contains("CATEGORIES:Balíček rodina\r\n"));
     EXPECT_FALSE(ics.contains("Vypnutý"));
     EXPECT_EQ(ics.count("BEGIN:VEVENT"), 4 + 3 + 1);
+
+    // A package that cannot be read is skipped with its reason, as the display skips
+    // it; the rest is exported.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("balicky/roura.imp")).constData(), 0600), 0);
+    write("balicky/poskozeny.imp", "DTK?");
+    r = run({ "--calendar", "cz", "export-ics", "--public", path("verejne.dtx"), "--private", "", "--watched",
+        "--packages", path("balicky"), path("out3.ics") });
+    EXPECT_EQ(r.exitCode, 0) << err(r);
+    const QStringList said = r.err.trimmed().split(u'\n');
+    ASSERT_EQ(said.size(), 2) << err(r);
+    EXPECT_TRUE(said.at(0).startsWith(QStringLiteral("datorka-cli: package skipped: ") + path("balicky/poskozeny.imp")))
+        << err(r);
+    EXPECT_EQ(said.at(1),
+        QStringLiteral("datorka-cli: package skipped: Cannot open file \"%1\". It is a named pipe (FIFO), not a file.")
+            .arg(path("balicky/roura.imp")));
+    EXPECT_EQ(read("out3.ics").count("BEGIN:VEVENT"), 4 + 3 + 1);
 
     // Without --packages the packages folder of the settings is not exported.
     auto machine = RegistryRoot::fromFile(path("machine.json"));
