@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <algorithm>
+#include <QRegularExpression>
 #include <cstring>
 #include <limits>
 
@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -273,6 +274,10 @@ void ReplaceFileContents(FileAccess& fs, const QString& path, QByteArrayView byt
     }
     // One folder sync makes the renames durable.
     fs.syncFolder(target);
+    QStringList prefixes { names.temporaryPrefix };
+    if (!names.backup.isEmpty())
+        prefixes.append(names.backup);
+    fs.removeLeftovers(prefixes);
 }
 
 FileKind LocalFileAccess::kind(const QString& path) const
@@ -555,6 +560,30 @@ bool LocalFileAccess::rename(const QString& from, const QString& to, QString& er
 void LocalFileAccess::syncFolder(const QString& path)
 {
     syncFolderOf(path);
+}
+
+void LocalFileAccess::removeLeftovers(const QStringList& prefixes)
+{
+    if (prefixes.isEmpty())
+        return;
+    const QDir folder = QFileInfo(prefixes.first()).absoluteDir();
+    // randomSuffix(): a dot and six letters or digits.
+    QStringList alternatives { QStringLiteral(".+\\.\\$\\$\\$") };
+    for (const QString& prefix : prefixes)
+        alternatives.append(QRegularExpression::escape(QFileInfo(prefix).fileName()));
+    const QRegularExpression ours(QStringLiteral("^(?:%1)\\.[A-Za-z0-9]{6}$").arg(alternatives.join(u'|')),
+        QRegularExpression::DotMatchesEverythingOption);
+    const time_t dayAgo = ::time(nullptr) - 24 * 60 * 60;
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!ours.match(name).hasMatch())
+            continue;
+        const QByteArray path = native(folder.filePath(name));
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && st.st_mtime < dayAgo)
+            ::unlink(path.constData());
+    }
 }
 
 LocalFileAccess& LocalFileAccess::instance()

@@ -122,6 +122,11 @@ public:
     // Makes the renames in the folder of `path` durable; a folder that cannot be synced
     // is no failure of the caller.
     virtual void syncFolder(const QString& path) { (void)path; }
+    // Removes what saves that were killed left in the folder of the prefixes (all in one
+    // folder): files named as createUnique names them for one of `prefixes`, or for any
+    // "NAME.$$$", that are older than a day, regular files (never a link) and the user's
+    // own. What cannot be removed stays; no save fails for it.
+    virtual void removeLeftovers(const QStringList& prefixes) { (void)prefixes; }
 };
 
 // A replace that failed: which step, for which file, and why; message() is the
@@ -174,6 +179,7 @@ public:
     bool createNew(const QString& path, QByteArrayView bytes, QString& error) override;
     bool rename(const QString& from, const QString& to, QString& error) override;
     void syncFolder(const QString& path) override;
+    void removeLeftovers(const QStringList& prefixes) override;
 
     // The one instance the program needs.
     static LocalFileAccess& instance();

@@ -1,10 +1,12 @@
 #include "platform/FileAccess.h"
 #include "support/SecondUser.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -172,6 +174,61 @@ TEST(FileAccess, ReplaceKeepsModeGroupAndTheOldFileAsBackup)
     save(dir.filePath("fresh.dtx"), "x");
     ::umask(mask);
     EXPECT_EQ(statOf(dir.filePath("fresh.dtx")).st_mode & 07777, mode_t(0644));
+}
+
+// A save that was killed leaves its temporary file. The next save in the folder removes
+// such leftovers of the program's own names once they are a day old: regular files of the
+// user's own, never a link, never anything named otherwise.
+TEST(FileAccess, ASaveRemovesLeftoversOfKilledSavesOlderThanADay)
+{
+    QTemporaryDir dir;
+    const auto at = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    const auto age = [&](const char* name, int hours) {
+        const QDateTime when = QDateTime::currentDateTime().addSecs(-hours * 3600);
+        struct timespec times[2] = { { when.toSecsSinceEpoch(), 0 }, { when.toSecsSinceEpoch(), 0 } };
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(at(name)).constData(), times, AT_SYMLINK_NOFOLLOW), 0)
+            << name;
+    };
+    put(at("Datorka.dtx"), "old");
+    const struct {
+        const char* name;
+        int hours;
+        bool removed;
+    } cases[] = {
+        { "Datorka.dtx.$$$.Ab12Cd", 25, true },
+        { "Datorka.dtx.bak.Ab12Cd", 25, true }, // the second name of a backup not yet renamed
+        { "Rodina.imp.$$$.xYz789", 48, true }, // another file's, in the same folder
+        { "Datorka.dtx.$$$.Qw34Er", 23, false }, // a save that may still run
+        { "Datorka.dtx.$$$.Ab12Cde", 25, false },
+        { "Datorka.dtx.$$$.Ab-2Cd", 25, false },
+        { "notes.tmp.Ab12Cd", 25, false },
+        { "Datorka.dtx.$$$", 25, false },
+    };
+    for (const auto& c : cases) {
+        put(at(c.name), "partial");
+        age(c.name, c.hours);
+    }
+    // A link of the pattern, to a file elsewhere, and a folder of the pattern.
+    put(at("victim"), "keep");
+    ASSERT_TRUE(QFile::link(at("victim"), at("Link.dtx.$$$.Lk12Lk")));
+    age("Link.dtx.$$$.Lk12Lk", 25);
+    ASSERT_TRUE(QDir().mkdir(at("Folder.$$$.Fo12Fo")));
+    age("Folder.$$$.Fo12Fo", 25);
+    // Another user's leftover (only an administrator can make one here).
+    put(at("Theirs.dtx.$$$.Th12Th"), "partial");
+    const bool theirs
+        = ::chown(QFile::encodeName(at("Theirs.dtx.$$$.Th12Th")).constData(), ::geteuid() + 1000, gid_t(-1)) == 0;
+    age("Theirs.dtx.$$$.Th12Th", 25);
+
+    save(at("Datorka.dtx"), "new");
+    EXPECT_EQ(contents(at("Datorka.dtx")), QByteArray("new"));
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(at(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(at("Link.dtx.$$$.Lk12Lk")).isSymLink());
+    EXPECT_EQ(contents(at("victim")), QByteArray("keep"));
+    EXPECT_TRUE(QFileInfo(at("Folder.$$$.Fo12Fo")).isDir());
+    // Without an administrator the file is the user's own and goes as the others.
+    EXPECT_EQ(QFileInfo::exists(at("Theirs.dtx.$$$.Th12Th")), theirs);
 }
 
 TEST(FileAccess, ASaveThroughALinkWritesItsTarget)

@@ -56,6 +56,7 @@ public:
         return !fails(QStringLiteral("rename"), error) && disk().rename(from, to, error);
     }
     void syncFolder(const QString& path) override { disk().syncFolder(path); }
+    void removeLeftovers(const QStringList& prefixes) override { disk().removeLeftovers(prefixes); }
 
 private:
     static LocalFileAccess& disk() { return LocalFileAccess::instance(); }
