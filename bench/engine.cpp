@@ -1,7 +1,9 @@
 // The occurrence engine on 20,000 entries in a public and a private file and ten
 // enabled packages: the cost of selecting one day, ten-year walks forward and backward
 // (and backward with a reload at every day, as a walk that does not say its direction
-// makes), ten-year searches without a hit, and where a reload's time goes.
+// makes), ten-year searches without a hit, and where a reload's time goes. The engine
+// is watched through its seams: the files it reads come through TimedFiles, and each
+// reload refreshes the tray once.
 #include "EngineData.h"
 #include "SearchTimes.h"
 #include "calendar/NameDayCalendar.h"
@@ -19,16 +21,76 @@ constexpr int kWalkDays = 3653;
 using bench::data;
 using bench::kToday;
 
+using Clock = std::chrono::steady_clock;
+
+// The disk, with how many files were read whole and how long that took.
+class TimedFiles final : public FileAccess {
+public:
+    std::int64_t filesRead = 0;
+    Clock::duration reading {};
+
+    FileKind kind(const QString& path) const override { return disk().kind(path); }
+    bool readAll(const QString& path, QByteArray& out, QString& error, qint64 limit = kMaxDataFileSize) override
+    {
+        const auto t0 = Clock::now();
+        const bool ok = disk().readAll(path, out, error, limit);
+        reading += Clock::now() - t0;
+        ++filesRead;
+        return ok;
+    }
+    std::unique_ptr<ReadableFile> openForReading(const QString& path, QString& error) override
+    {
+        return disk().openForReading(path, error);
+    }
+    bool writeTarget(const QString& path, QString& target, QString& error) override
+    {
+        return disk().writeTarget(path, target, error);
+    }
+    QString replaceRefusal(const QString& path) const override { return disk().replaceRefusal(path); }
+    std::unique_ptr<WritableFile> createUnique(const QString& prefix, const QString& likeFile, QString& error) override
+    {
+        return disk().createUnique(prefix, likeFile, error);
+    }
+    std::optional<QString> duplicate(const QString& existing, const QString& prefix, QString& error) override
+    {
+        return disk().duplicate(existing, prefix, error);
+    }
+    bool replace(const QString& from, const QString& to, QString& error) override
+    {
+        return disk().replace(from, to, error);
+    }
+    bool remove(const QString& path, QString& error) override { return disk().remove(path, error); }
+    QStringList fileNames(const QString& folder, const QString& suffix) const override
+    {
+        return disk().fileNames(folder, suffix);
+    }
+    bool createNew(const QString& path, QByteArrayView bytes, QString& error) override
+    {
+        return disk().createNew(path, bytes, error);
+    }
+    bool rename(const QString& from, const QString& to, QString& error) override
+    {
+        return disk().rename(from, to, error);
+    }
+    void syncFolder(const QString& path) override { disk().syncFolder(path); }
+
+private:
+    static LocalFileAccess& disk() { return LocalFileAccess::instance(); }
+};
+
 struct Setup {
     FixedClock clock { kToday };
     RegistryRoot user; // no flags: every package enabled
-    OccurrenceEngine engine { clock, LocalFileAccess::instance(), &user };
+    TimedFiles files;
+    OccurrenceEngine engine { clock, files, &user };
+    std::int64_t reloads = 0;
 
     Setup()
     {
         engine.setDataFiles(data().publicFile, data().privateFile, data().packages);
         // What the tray refresh asks of the engine between the two passes.
         engine.setUpdateTrayIcon([this] {
+            ++reloads;
             benchmark::DoNotOptimize(engine.SelectDayEntries(clock.today()));
             benchmark::DoNotOptimize(engine.watchedNames());
         });
@@ -54,7 +116,7 @@ void BM_SelectDayEntries(benchmark::State& state)
             lines += s.engine.SelectDayEntries(d).size();
         }
         ++days;
-        if (s.engine.profile().reloads != 1)
+        if (s.reloads != 1)
             state.SkipWithError("the window was left");
     }
     state.counters["lines_per_day"] = benchmark::Counter(static_cast<double>(lines) / (2.0 * double(days)));
@@ -96,12 +158,12 @@ void BM_TenYearWalks(benchmark::State& state)
         = [](std::chrono::steady_clock::duration& time, std::int64_t& reloads, WalkDirection direction) {
               Setup s;
               s.engine.ReloadOccurrences(kToday.addDays(kWalkDays));
-              s.engine.resetProfile();
+              s.reloads = 0;
               const auto t0 = std::chrono::steady_clock::now();
               for (int i = kWalkDays - 1; i >= 0; --i)
                   benchmark::DoNotOptimize(s.engine.SelectDayEntries(kToday.addDays(i), direction));
               time += std::chrono::steady_clock::now() - t0;
-              reloads += s.engine.profile().reloads;
+              reloads += s.reloads;
           };
     for (auto _ : state) {
         {
@@ -143,7 +205,7 @@ void BM_TenYearSearches(benchmark::State& state)
             Setup s;
             // The widget's engine holds the displayed day's window when a search starts.
             s.engine.ReloadOccurrences(kToday);
-            s.engine.resetProfile();
+            s.reloads = 0;
             AnniversarySearch search(calendar,
                 [&s](QDate day, WalkDirection direction) -> const QStringList& {
                     return s.engine.SelectDayEntries(day, direction);
@@ -151,7 +213,7 @@ void BM_TenYearSearches(benchmark::State& state)
                 { QStringLiteral("Xaver Nikdo"), false, down, kToday });
             AnniversarySearch::Result result;
             times.time(down, [&] { result = search.Run(); });
-            reloads[down ? 0 : 1] += s.engine.profile().reloads;
+            reloads[down ? 0 : 1] += s.reloads;
             if (result.found || result.examined != AnniversarySearch::kTenYears)
                 state.SkipWithError("the search did not run ten years");
         }
@@ -163,37 +225,58 @@ void BM_TenYearSearches(benchmark::State& state)
 }
 BENCHMARK(BM_TenYearSearches)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A reload of unchanged files, and where its time goes.
+// A reload of unchanged files: the file cache answers, nothing is read.
 void BM_ReloadUnchanged(benchmark::State& state)
 {
     Setup s;
     s.engine.ReloadOccurrences(kToday); // fills the file cache
-    s.engine.resetProfile();
+    s.files.filesRead = 0;
     std::int64_t i = 0;
     for (auto _ : state)
         s.engine.ReloadOccurrences(kToday.addDays(-(++i % 3000)));
-    const auto& p = s.engine.profile();
-    const double n = static_cast<double>(p.reloads);
-    state.counters["check_us"] = static_cast<double>(p.checkNs) / 1000.0 / n;
-    state.counters["parse_us"] = static_cast<double>(p.parseNs) / 1000.0 / n;
-    state.counters["rebuild_us"] = static_cast<double>(p.reloadNs - p.checkNs - p.parseNs) / 1000.0 / n;
-    state.counters["files_parsed"] = static_cast<double>(p.filesParsed);
+    state.counters["files_read"] = static_cast<double>(s.files.filesRead);
 }
 BENCHMARK(BM_ReloadUnchanged)->Unit(benchmark::kMicrosecond);
 
-// The same reload when every file has to be read again.
+// The same reload when every file has to be read again, with the two parts of it that
+// grow with the files: reading them (through the engine's FileAccess) and parsing their
+// bytes (measured alone, on the same bytes).
 void BM_ReloadAllFilesChanged(benchmark::State& state)
 {
     Setup s;
+    std::int64_t reloads = 0;
+    Clock::duration reloading {};
     for (auto _ : state) {
         s.engine.clearFileCache();
+        const auto t0 = Clock::now();
         s.engine.ReloadOccurrences(kToday);
+        reloading += Clock::now() - t0;
+        ++reloads;
     }
-    const auto& p = s.engine.profile();
-    const double n = static_cast<double>(p.reloads);
-    state.counters["check_us"] = static_cast<double>(p.checkNs) / 1000.0 / n;
-    state.counters["parse_us"] = static_cast<double>(p.parseNs) / 1000.0 / n;
-    state.counters["rebuild_us"] = static_cast<double>(p.reloadNs - p.checkNs - p.parseNs) / 1000.0 / n;
+    // Parsing alone, of the bytes of the same files.
+    QList<QByteArray> contents;
+    QStringList paths { data().publicFile, data().privateFile };
+    for (const QString& name : LocalFileAccess::instance().fileNames(data().packages, QStringLiteral(".imp")))
+        paths.append(data().packages + name);
+    for (const QString& path : paths) {
+        QByteArray bytes;
+        QString error;
+        if (!LocalFileAccess::instance().readAll(path, bytes, error))
+            state.SkipWithError("a data file cannot be read");
+        contents.append(bytes);
+    }
+    const auto t0 = Clock::now();
+    for (std::int64_t i = 0; i < reloads; ++i)
+        for (const QByteArray& bytes : contents)
+            benchmark::DoNotOptimize(OccurrenceEngine::parseFile(bytes));
+    const auto parsing = (Clock::now() - t0) / reloads;
+
+    const auto us = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+    const double n = static_cast<double>(reloads);
+    state.counters["read_us"] = us(s.files.reading) / n;
+    state.counters["parse_us"] = us(parsing);
+    state.counters["reload_us"] = us(reloading) / n;
+    state.counters["files_read"] = static_cast<double>(s.files.filesRead) / n;
 }
 BENCHMARK(BM_ReloadAllFilesChanged)->Unit(benchmark::kMillisecond);
 } // namespace

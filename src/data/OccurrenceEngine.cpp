@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <algorithm>
-#include <chrono>
 #include <optional>
 
 namespace {
@@ -22,29 +21,6 @@ const QString kInvalidDataFileFormat = QStringLiteral("Neplatný formát datové
 
 // A tag no data file has before its entry list.
 struct UnknownHeaderTag { };
-
-std::int64_t nowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Adds the time from construction to the end of the scope to one counter.
-class Timer {
-public:
-    explicit Timer(std::int64_t& counter)
-        : FCounter(counter)
-        , FStart(nowNs())
-    {
-    }
-    ~Timer() { FCounter += nowNs() - FStart; }
-    Timer(const Timer&) = delete;
-    Timer& operator=(const Timer&) = delete;
-
-private:
-    std::int64_t& FCounter;
-    std::int64_t FStart;
-};
 
 // The year of the first day on or after `from` on which a yearly entry of the month
 // and day is shown.
@@ -178,17 +154,14 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(
     auto cached = FFileCache.find(path);
     if (cached != FFileCache.end() && cached->data->identity == id) {
         cached->generation = FGeneration;
-        ++FProfile.cacheHits;
         return cached->data;
     }
-    Timer timer(FProfile.parseNs);
     // Only a regular file within the size limit is read: a FIFO would block the widget and
     // a link to /dev/zero would fill the memory.
     QByteArray bytes;
     QString error;
     if (!FFiles.readAll(path, bytes, error))
         throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { QDir::toNativeSeparators(path), error }));
-    ++FProfile.filesParsed;
 
     auto data = std::const_pointer_cast<FileData>(parseFile(bytes));
     data->identity = id;
@@ -235,11 +208,7 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
 
 void OccurrenceEngine::AddFileOccurrences(const QString& path, QDate r, FileRole role)
 {
-    std::optional<FileSystem::FileIdentity> id;
-    {
-        Timer timer(FProfile.checkNs);
-        id = FileSystem::identify(path);
-    }
+    const std::optional<FileSystem::FileIdentity> id = FileSystem::identify(path);
     if (!id || id->isDirectory)
         return;
     std::shared_ptr<const FileData> data = fileData(path, *id);
@@ -270,10 +239,7 @@ void OccurrenceEngine::ReloadOccurrences(QDate x)
         const DataFilePaths paths = FLocations->currentPaths();
         setDataFiles(paths.publicDataFile, paths.privateDataFile, paths.packagesPath);
     }
-    ++FProfile.reloads;
     ++FGeneration;
-    const std::int64_t started = nowNs();
-    std::int64_t trayNs = 0;
     // The today-only pass: the tray shows the two data files' lines of today.
     const QDate today = FClock.today();
     FWindowStart = today;
@@ -284,10 +250,8 @@ void OccurrenceEngine::ReloadOccurrences(QDate x)
     AddFileOccurrences(FPublicDataFile, today);
     AddFileOccurrences(FPrivateDataFile, today);
     // The tray refresh calls SelectDayEntries(today) and reads the lists just built.
-    if (FUpdateTrayIcon) {
-        Timer timer(trayNs);
+    if (FUpdateTrayIcon)
         FUpdateTrayIcon();
-    }
 
     // The window pass.
     FWindowStart = x;
@@ -297,12 +261,9 @@ void OccurrenceEngine::ReloadOccurrences(QDate x)
     AddFileOccurrences(FPrivateDataFile, x);
     if (!FPackagesPath.isEmpty()) {
         QStringList packages;
-        {
-            Timer timer(FProfile.checkNs);
-            for (const QString& file : packageFiles(FPackagesPath))
-                if (!FCurrentUser || isPackageEnabled(*FCurrentUser, file.left(file.size() - 4)))
-                    packages.append(file);
-        }
+        for (const QString& file : packageFiles(FPackagesPath))
+            if (!FCurrentUser || isPackageEnabled(*FCurrentUser, file.left(file.size() - 4)))
+                packages.append(file);
         for (const QString& file : std::as_const(packages)) {
             try {
                 AddFileOccurrences(FPackagesPath + file, x, FileRole::Package);
@@ -317,7 +278,6 @@ void OccurrenceEngine::ReloadOccurrences(QDate x)
     // Files no longer read need not stay in memory.
     for (auto it = FFileCache.begin(); it != FFileCache.end();)
         it = it->generation == FGeneration ? std::next(it) : FFileCache.erase(it);
-    FProfile.reloadNs += nowNs() - started - trayNs;
 }
 
 void OccurrenceEngine::EnsureWindow(QDate d, WalkDirection direction)
@@ -381,7 +341,6 @@ const QStringList& OccurrenceEngine::SelectDayEntries(QDate date, WalkDirection 
     FDayEntries.clear();
     if (!date.isValid())
         return FDayEntries;
-    Timer timer(FProfile.selectNs);
     const auto slot = static_cast<size_t>(daySlot(date.month(), date.day()));
     // On 28 February of a common year the yearly entries of 29 February are shown too.
     const bool withLeapDay = date.month() == 2 && date.day() == 28 && !QDate::isLeapYear(date.year());

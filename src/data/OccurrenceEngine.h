@@ -83,18 +83,7 @@ public:
     QDate windowEnd() const { return FWindowEnd; }
     QDate dayEntriesDate() const { return FDayEntriesDate; }
 
-    // Where the time of the reloads went (for the benchmark), and the file cache.
-    struct Profile {
-        std::int64_t reloads = 0;
-        std::int64_t reloadNs = 0; // whole reloads, without the tray refresh they call
-        std::int64_t checkNs = 0; // of which: file identities, package listing, enabled flags
-        std::int64_t parseNs = 0; // of which: reading files that changed
-        std::int64_t selectNs = 0; // forming the texts of the selected days
-        std::int64_t filesParsed = 0;
-        std::int64_t cacheHits = 0;
-    };
-    const Profile& profile() const { return FProfile; }
-    void resetProfile() { FProfile = {}; }
+    // Forgets what the files gave, so that the next reload reads every file again.
     void clearFileCache();
 
     // The day of `year` on which a yearly entry (birthday, anniversary, event) of the
@@ -155,5 +144,4 @@ private:
         QStringList files;
     } FListing;
     std::uint64_t FGeneration = 0;
-    Profile FProfile;
 };

@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 #include "platform/ValueStream.h"
 #include "support/ErrorOf.h"
+#include "support/FailingFileAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,8 @@ protected:
     QTemporaryDir dir;
     FixedClock clock { QDate(2024, 8, 10) };
     RegistryRoot user;
-    OccurrenceEngine engine { clock, LocalFileAccess::instance(), &user };
+    FailingFileAccess files; // nothing fails: the disk, with what was read
+    OccurrenceEngine engine { clock, files, &user };
 };
 
 TEST_F(Engine, LinesOfEachKind)
@@ -451,7 +453,7 @@ TEST_F(Engine, SameDateTwiceIsFreeUntilTheNextReloadAndChangedFilesAreReadAgain)
     use(QStringLiteral("pub.dtx"), QString());
     engine.ReloadOccurrences(QDate(2024, 8, 10));
     EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 1)), QStringList { QStringLiteral("AAAA") });
-    EXPECT_EQ(engine.profile().filesParsed, 1);
+    EXPECT_EQ(files.read, QStringList { file }) << "read once for both passes";
 
     // Same size, replaced the way the program saves (a new file renamed over it).
     FileSystem::writeFileAtomically(file, fileBytes({ { QDate(2000, 9, 1), akEvent, QStringLiteral("BBBB") } }));
@@ -463,13 +465,13 @@ TEST_F(Engine, SameDateTwiceIsFreeUntilTheNextReloadAndChangedFilesAreReadAgain)
     writeFile(file, fileBytes({ { QDate(2000, 9, 1), akEvent, QStringLiteral("CCCC") } }));
     engine.ReloadOccurrences(QDate(2024, 8, 10));
     EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 9, 1)), QStringList { QStringLiteral("CCCC") });
-    const auto parsed = engine.profile().filesParsed;
+    EXPECT_EQ(files.read.size(), 3);
 
     // Unchanged: the cache answers.
     engine.ReloadOccurrences(QDate(2024, 8, 10));
     engine.ReloadOccurrences(QDate(2025, 1, 1));
-    EXPECT_EQ(engine.profile().filesParsed, parsed);
-    EXPECT_GE(engine.profile().cacheHits, 4);
+    EXPECT_EQ(files.read.size(), 3);
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2025, 9, 1)), QStringList { QStringLiteral("CCCC") });
 
     // A package added to the folder is found at the next reload.
     writeFile(
@@ -616,10 +618,13 @@ TEST_F(Engine, WalksGiveTheLinesOfADayByDayReload)
         { QDate(9999, 12, 31), 400, WalkDirection::Backward },
         { QDate(9999, 4, 1), 275, WalkDirection::Forward }, // to its last day
     };
+    // Every reload refreshes the tray once.
+    int reloads = 0;
+    engine.setUpdateTrayIcon([&] { ++reloads; });
     for (const Walk& walk : walks) {
         SCOPED_TRACE(walk.from.toString(Qt::ISODate).toStdString());
         engine.ReloadOccurrences(clock.today());
-        engine.resetProfile();
+        reloads = 0;
         const int step = walk.direction == WalkDirection::Forward ? 1 : -1;
         int lines = 0;
         for (int i = 0; i < walk.days; ++i) {
@@ -634,7 +639,7 @@ TEST_F(Engine, WalksGiveTheLinesOfADayByDayReload)
         }
         EXPECT_GT(lines, walk.days / 2);
         // One reload per window, whichever way the walk goes.
-        EXPECT_LE(engine.profile().reloads, walk.days / OccurrenceEngine::kWindowDays + 1);
+        EXPECT_LE(reloads, walk.days / OccurrenceEngine::kWindowDays + 1);
     }
 }
 } // namespace

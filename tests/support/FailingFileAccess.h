@@ -2,18 +2,22 @@
 #include "platform/FileAccess.h"
 
 #include <QSet>
+#include <QStringList>
 
 // The real disk, except that the operations named in `failing` ("createUnique",
 // "createNew", "rename", "replace", "remove", "duplicate") fail as on a full disk,
 // before they touch anything: the fault injection for commands that read and write
-// real files.
+// real files. Every file read whole is recorded in `read`, which tells a test whether a
+// file was read again.
 class FailingFileAccess final : public FileAccess {
 public:
     QSet<QString> failing;
+    QStringList read;
 
     FileKind kind(const QString& path) const override { return disk().kind(path); }
     bool readAll(const QString& path, QByteArray& out, QString& error, qint64 limit = kMaxDataFileSize) override
     {
+        read.append(path);
         return disk().readAll(path, out, error, limit);
     }
     std::unique_ptr<ReadableFile> openForReading(const QString& path, QString& error) override
