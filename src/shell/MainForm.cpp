@@ -359,7 +359,7 @@ void TMainForm::FormCreate()
         FTaskbarIconHandle = TrayArt::TaskbarIconSet();
         setWindowIcon(FTaskbarIconHandle);
         if (FServices.createTray) {
-            FCoolTrayIcon = new TrayIcon(this);
+            FCoolTrayIcon = FTrayHost->createIcon(this);
             FCoolTrayIcon->setIconList(TrayArt::Exploze());
             FCoolTrayIcon->setHint(windowTitle());
             FCoolTrayIcon->setIcon(FTaskbarIconHandle);

@@ -1,4 +1,5 @@
 #include "shell/TrayHost.h"
+#include "shell/TrayIcon.h"
 
 #include <QSystemTrayIcon>
 
@@ -9,6 +10,11 @@ SystemTrayHost::SystemTrayHost(QObject* parent)
     FPoll.setInterval(kPollInterval);
     connect(&FPoll, &QTimer::timeout, this, &SystemTrayHost::poll);
     FPoll.start();
+}
+
+TrayIcon* TrayHost::createIcon(QObject* parent)
+{
+    return new TrayIcon(parent);
 }
 
 bool SystemTrayHost::isAvailable() const

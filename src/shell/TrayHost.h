@@ -2,6 +2,8 @@
 #include <QObject>
 #include <QTimer>
 
+class TrayIcon;
+
 // Whether the desktop has a notification area for the tray icon now, and when that
 // changes: a tray may come up after the program at login, or go away with its panel.
 class TrayHost : public QObject {
@@ -9,6 +11,8 @@ class TrayHost : public QObject {
 public:
     using QObject::QObject;
     virtual bool isAvailable() const = 0;
+    // The icon that the widget shows in the area, made once when the widget starts.
+    virtual TrayIcon* createIcon(QObject* parent);
 
 Q_SIGNALS:
     void availabilityChanged(bool available);

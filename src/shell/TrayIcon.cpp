@@ -98,9 +98,6 @@ void TrayIcon::showBalloonHint(const QString& title, const QString& text, int ti
     const QString t = title.left(kMaxBalloonTitle);
     const QString m = text.left(kMaxBalloonText);
     FBalloonShowing = true;
-    ++FBalloonsShown;
-    FLastTitle = t;
-    FLastText = m;
     FBalloonTimeoutMs = timeoutSeconds * 1000;
     if (FNotifications->available())
         FNotifications->show(t, m, FIcon.pixmap(48).toImage(), FBalloonTimeoutMs);

@@ -25,7 +25,6 @@ public:
     ~TrayIcon() override;
 
     void setIconList(QList<QIcon> frames) { FFrames = std::move(frames); }
-    int frameCount() const { return static_cast<int>(FFrames.size()); }
     void setIcon(const QIcon& icon);
     void setPopupMenu(QMenu* menu);
 
@@ -37,7 +36,6 @@ public:
     // Switching cycling on starts again at the first frame.
     bool cycleIcons() const { return FCycleTimer.isActive(); }
     void setCycleIcons(bool on);
-    int iconIndex() const { return FIconIndex; }
 
     void setVisible(bool visible);
     bool isVisible() const { return FVisible; }
@@ -47,13 +45,7 @@ public:
     void showBalloonHint(const QString& title, const QString& text, int timeoutSeconds);
     void hideBalloonHint();
     bool balloonShowing() const { return FBalloonShowing; }
-    // What the user was shown: how many balloons, and the last one's title and text.
-    int balloonsShown() const { return FBalloonsShown; }
-    QString lastBalloonTitle() const { return FLastTitle; }
-    QString lastBalloonText() const { return FLastText; }
 
-    QSystemTrayIcon* native() const { return FNative; }
-    DesktopNotifications* notifications() const { return FNotifications; }
     // Takes another way to the notification service (tests: a private bus).
     void setNotifications(DesktopNotifications* notifications);
     static QString forDesktop(const QString& text); // "\r\n" -> "\n"
@@ -62,7 +54,7 @@ Q_SIGNALS:
     void clicked();
     void doubleClicked();
     void balloonClicked();
-    // For the record of what the user saw (tests, screenshots).
+    // The balloon as shown, cut to its limits: the record of what the user saw.
     void balloonShown(const QString& title, const QString& text);
 
 private:
@@ -78,8 +70,5 @@ private:
     int FIconIndex = 0;
     bool FVisible = false;
     bool FBalloonShowing = false;
-    int FBalloonsShown = 0;
     int FBalloonTimeoutMs = 10000;
-    QString FLastTitle;
-    QString FLastText;
 };

@@ -478,7 +478,7 @@ TEST_F(MainFormTest, WithoutATrayIconTheWidgetMinimisesInsteadOfHiding)
         auto form = make();
         // The icon is always handed to the desktop, so a tray that comes up later shows it.
         if (row.createTray) {
-            EXPECT_TRUE(tray(*form)->native()->isVisible());
+            EXPECT_TRUE(tray(*form)->findChild<QSystemTrayIcon*>()->isVisible());
         }
         form->ShowAtStart();
         EXPECT_EQ(form->isVisible(), !row.hides);

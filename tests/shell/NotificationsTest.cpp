@@ -137,6 +137,7 @@ TEST_F(NotificationsTest, TheDaysBalloonGoesToTheServiceAndReplacesThePreviousOn
     tray.setNotifications(notifications);
     ASSERT_TRUE(notifications->available());
     QSignalSpy answered(notifications, &DesktopNotifications::answered);
+    QSignalSpy shown(&tray, &TrayIcon::balloonShown);
 
     tray.showBalloonHint(QStringLiteral("Dnes je pátek 24. 12. 2027"),
         QStringLiteral("Svátek má Adam a Eva\r\nJan & <Eva> Nováková [50.]"), 10);
@@ -171,7 +172,7 @@ TEST_F(NotificationsTest, TheDaysBalloonGoesToTheServiceAndReplacesThePreviousOn
     ASSERT_TRUE(waitForCalls(2));
     EXPECT_EQ(fake.calls.at(1).replaces, notifications->lastId());
     EXPECT_EQ(fake.calls.at(1).replaces, 41u);
-    EXPECT_EQ(tray.balloonsShown(), 2);
+    EXPECT_EQ(shown.count(), 2);
 
     // Closed by the user: the next one is a new notification.
     emitSignal("NotificationClosed", { 41u, 2u });

@@ -122,7 +122,16 @@ private:
 class FakeTrayHost final : public TrayHost {
 public:
     bool available = true;
+    // Every balloon the icons made here showed, as "title|text".
+    QStringList balloons;
     bool isAvailable() const override { return available; }
+    TrayIcon* createIcon(QObject* parent) override
+    {
+        TrayIcon* icon = TrayHost::createIcon(parent);
+        connect(icon, &TrayIcon::balloonShown, this,
+            [this](const QString& title, const QString& text) { balloons.append(title + u'|' + text); });
+        return icon;
+    }
     void setAvailable(bool on)
     {
         available = on;

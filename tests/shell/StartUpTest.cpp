@@ -106,7 +106,7 @@ TEST_F(StartUpTest, FirstStartShowsTheWidgetAndTheInfoWindowBeforeTheQuestions)
     // Drawn before and after the locations.
     EXPECT_EQ(log, (QStringList { "render 2025-03-05", "render 2025-03-05" }));
     EXPECT_EQ(tray(*form)->hint(), QStringLiteral("Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír"));
-    EXPECT_EQ(tray(*form)->balloonsShown(), 1);
+    EXPECT_EQ(trayHost.balloons.size(), 1);
 }
 
 TEST_F(StartUpTest, LaterStartsAskNothing)
@@ -140,17 +140,18 @@ TEST_F(StartUpTest, AChangedPrivateFileShowsItsEntriesAtTheNextReload)
     const Regional regional(Regional::Czech);
     ComposedDayPanel composed(regional);
     auto form = make(&composed);
-    ASSERT_TRUE(tray(*form)->lastBalloonText().contains(QStringLiteral("Adam Starý [35.]")))
-        << tray(*form)->lastBalloonText().toStdString();
+    ASSERT_FALSE(trayHost.balloons.isEmpty());
+    ASSERT_TRUE(trayHost.balloons.last().contains(QStringLiteral("Adam Starý [35.]")))
+        << trayHost.balloons.last().toStdString();
     const QImage withAdam = shown(*form);
 
     settings.locations().setPrivateDataFile(after);
-    EXPECT_TRUE(tray(*form)->lastBalloonText().contains(QStringLiteral("Adam Starý"))) << "nothing is read yet";
+    EXPECT_TRUE(trayHost.balloons.last().contains(QStringLiteral("Adam Starý"))) << "nothing is read yet";
     form->ReloadOccurrences(form->DisplayedDate());
     form->RenderDayPanel(true);
-    EXPECT_TRUE(tray(*form)->lastBalloonText().contains(QStringLiteral("Jana Nová [40.]")))
-        << tray(*form)->lastBalloonText().toStdString();
-    EXPECT_FALSE(tray(*form)->lastBalloonText().contains(QStringLiteral("Adam Starý")));
+    EXPECT_TRUE(trayHost.balloons.last().contains(QStringLiteral("Jana Nová [40.]")))
+        << trayHost.balloons.last().toStdString();
+    EXPECT_FALSE(trayHost.balloons.last().contains(QStringLiteral("Adam Starý")));
     EXPECT_NE(shown(*form), withAdam) << "the widget shows the other birthday";
     // The overview saves the private entries to the new file without asking.
     EXPECT_EQ(settings.locations().GetPrivateDataFile(), after);

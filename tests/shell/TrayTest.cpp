@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QPainter>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -15,10 +16,16 @@ class TrayTest : public ::testing::Test, protected FormFakes {
 protected:
     bool slovak = false;
 
-    static int balloons(const TMainForm& form) { return tray(form)->balloonsShown(); }
-    static QString lastBalloon(const TMainForm& form)
+    qsizetype balloons() const { return trayHost.balloons.size(); }
+    QString lastBalloon() const { return trayHost.balloons.isEmpty() ? QString() : trayHost.balloons.last(); }
+    // The frame of the animation the tray shows now; -1 for a picture of none.
+    static int shownFrame(const TMainForm& form)
     {
-        return tray(form)->lastBalloonTitle() + u'|' + tray(form)->lastBalloonText();
+        const QImage shown = tray(form)->findChild<QSystemTrayIcon*>()->icon().pixmap(16).toImage();
+        for (int i = 0; i < TrayArt::kFrameCount; ++i)
+            if (shown == TrayArt::ExplozeFrame(i, 16))
+                return i;
+        return -1;
     }
 
     std::unique_ptr<TMainForm> make()
@@ -58,10 +65,11 @@ TEST_F(TrayTest, SummaryTexts)
         clock.setToday(c.today);
         slovak = c.slovak;
         occurrences.todayLines = c.lines;
+        trayHost.balloons.clear();
         auto form = make();
         EXPECT_EQ(tray(*form)->hint().toStdString(), c.hint);
-        ASSERT_EQ(balloons(*form), 1);
-        EXPECT_EQ(lastBalloon(*form).toStdString(), c.balloon);
+        ASSERT_EQ(balloons(), 1);
+        EXPECT_EQ(lastBalloon().toStdString(), c.balloon);
         EXPECT_EQ(tray(*form)->cycleIcons(), c.active);
         EXPECT_TRUE(tray(*form)->isVisible());
     }
@@ -72,23 +80,23 @@ TEST_F(TrayTest, AWatchedNameDayAnimatesWithoutALine)
     occurrences.watched = { QStringLiteral("Kazimír Novák") };
     auto form = make();
     EXPECT_TRUE(tray(*form)->cycleIcons());
-    EXPECT_EQ(lastBalloon(*form), QStringLiteral("Dnes je středa 5. 3. 2025|Svátek má Kazimír")) << "no line";
+    EXPECT_EQ(lastBalloon(), QStringLiteral("Dnes je středa 5. 3. 2025|Svátek má Kazimír")) << "no line";
 }
 
 TEST_F(TrayTest, OneBalloonUntilTheSummaryChanges)
 {
     auto form = make();
-    ASSERT_EQ(balloons(*form), 1) << "start-up reloads twice with the same data";
+    ASSERT_EQ(balloons(), 1) << "start-up reloads twice with the same data";
     QTimer* hide = child<QTimer>(*form, "HideBalloonHintTimer");
     EXPECT_TRUE(hide->isActive());
     EXPECT_EQ(hide->interval(), 10000);
     form->ReloadOccurrences(form->DisplayedDate());
-    EXPECT_EQ(balloons(*form), 1);
+    EXPECT_EQ(balloons(), 1);
 
     occurrences.todayLines = { QStringLiteral("Výročí svatby [10.]") };
     form->ReloadOccurrences(form->DisplayedDate());
-    ASSERT_EQ(balloons(*form), 2);
-    EXPECT_EQ(lastBalloon(*form), QStringLiteral("Dnes je středa 5. 3. 2025|Svátek má Kazimír\r\nVýročí svatby [10.]"));
+    ASSERT_EQ(balloons(), 2);
+    EXPECT_EQ(lastBalloon(), QStringLiteral("Dnes je středa 5. 3. 2025|Svátek má Kazimír\r\nVýročí svatby [10.]"));
     // The tooltip keeps the short text.
     EXPECT_EQ(tray(*form)->hint(), QStringLiteral("Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír"));
 
@@ -96,7 +104,7 @@ TEST_F(TrayTest, OneBalloonUntilTheSummaryChanges)
     occurrences.todayLines.clear();
     clock.setToday(QDate(2025, 3, 6));
     fire(*form, "Timer");
-    EXPECT_EQ(balloons(*form), 3);
+    EXPECT_EQ(balloons(), 3);
 
     fire(*form, "HideBalloonHintTimer");
     EXPECT_FALSE(hide->isActive());
@@ -109,18 +117,20 @@ TEST_F(TrayTest, AnimationCyclesFromTheFirstFrame)
     auto form = make();
     TrayIcon* icon = tray(*form);
     ASSERT_TRUE(icon->cycleIcons());
-    EXPECT_EQ(icon->frameCount(), 10);
-    EXPECT_EQ(icon->iconIndex(), 0);
-    QTest::qWait(180);
-    EXPECT_GT(icon->iconIndex(), 0);
-    // Off and on again: back to the first frame.
+    EXPECT_EQ(shownFrame(*form), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownFrame(*form) > 0; })) << "the frames go on";
+    // Off: the program's picture; on again: back to the first frame.
     occurrences.todayLines.clear();
     form->ReloadOccurrences(form->DisplayedDate());
     EXPECT_FALSE(icon->cycleIcons());
+    EXPECT_EQ(shownFrame(*form), -1);
+    EXPECT_EQ(tray(*form)->findChild<QSystemTrayIcon*>()->icon().pixmap(16).toImage(), TrayArt::TaskbarIcon(16));
+    QTest::qWait(3 * TrayIcon::kCycleInterval);
+    EXPECT_EQ(shownFrame(*form), -1) << "stopped";
     occurrences.todayLines = { QStringLiteral("Petr [30]") };
     form->ReloadOccurrences(form->DisplayedDate());
     EXPECT_TRUE(icon->cycleIcons());
-    EXPECT_EQ(icon->iconIndex(), 0);
+    EXPECT_EQ(shownFrame(*form), 0);
 }
 
 TEST(TrayIconLimits, TextsAreCutAsTheTrayKeepsThem)
