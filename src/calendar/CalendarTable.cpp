@@ -59,7 +59,8 @@ TSvatky parseTextRows(const QString& text)
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast(); // the break after the last line
     if (lines.size() != kCalendarRows)
-        throw DatorkaError(QStringLiteral("Tabulka svátků má %1 řádků místo %2").arg(lines.size()).arg(kCalendarRows));
+        throw DatorkaError(formatMessage(
+            CalendarTableTexts::kRowCount, { QString::number(lines.size()), QString::number(kCalendarRows) }));
     TSvatky table;
     for (int i = 0; i < kCalendarRows; ++i) {
         QString line = lines.at(i);
@@ -71,7 +72,7 @@ TSvatky parseTextRows(const QString& text)
         const int month = ok ? line.left(2).toInt() : 0;
         const int day = ok ? line.mid(2, 2).toInt() : 0;
         if (!ok || month < 1 || month > 12 || day < 1 || day > 31)
-            throw DatorkaError(QStringLiteral("Chybný řádek %1 tabulky svátků: %2").arg(i + 1).arg(line));
+            throw DatorkaError(formatMessage(CalendarTableTexts::kBadLine, { QString::number(i + 1), line }));
         TSvatek& row = table[static_cast<size_t>(i)];
         row.Datum = dateKey(month, day);
         row.Typ = line.at(4);
@@ -95,14 +96,15 @@ TSvatky parseTable(const QString& text)
         bool ok = fields.size() == 3 && fields.at(0).size() == 4 && fields.at(1).size() == 1;
         int mmdd = ok ? fields.at(0).toInt(&ok) : 0;
         if (!ok || count >= kCalendarRows)
-            throw DatorkaError(QStringLiteral("Chybný řádek %1 tabulky svátků: %2").arg(i + 1).arg(line));
+            throw DatorkaError(formatMessage(CalendarTableTexts::kBadLine, { QString::number(i + 1), line }));
         TSvatek& row = table[static_cast<size_t>(count++)];
         row.Datum = dateKey(mmdd / 100, mmdd % 100);
         row.Typ = fields.at(1).at(0);
         row.Jmeno = fields.at(2);
     }
     if (count != kCalendarRows)
-        throw DatorkaError(QStringLiteral("Tabulka svátků má %1 řádků místo %2").arg(count).arg(kCalendarRows));
+        throw DatorkaError(
+            formatMessage(CalendarTableTexts::kRowCount, { QString::number(count), QString::number(kCalendarRows) }));
     return table;
 }
 

@@ -5,6 +5,12 @@
 #include <array>
 #include <cstdint>
 
+// The messages of a table that is not sound.
+namespace CalendarTableTexts {
+inline const QString kRowCount = QStringLiteral("Tabulka svátků má %d řádků místo %d");
+inline const QString kBadLine = QStringLiteral("Chybný řádek %d tabulky svátků: %s");
+} // namespace CalendarTableTexts
+
 // One row of a name-day calendar.
 struct TSvatek {
     std::int32_t Datum = 0; // month * 256 + day

@@ -1,5 +1,6 @@
 #include "calendar/HolidayYears.h"
 
+#include "calendar/NameDayCalendar.h"
 #include "platform/Error.h"
 
 #include <QFile>
@@ -7,11 +8,9 @@
 #include <algorithm>
 
 namespace {
-[[noreturn]] void badLine(int line, const char16_t* column, const QString& text)
+[[noreturn]] void badLine(int line, const QString& column, const QString& text)
 {
-    throw DatorkaError(QStringLiteral("Chybný řádek %1 tabulky svátků podle let (%2): %3")
-                           .arg(line)
-                           .arg(QString::fromUtf16(column), text));
+    throw DatorkaError(formatMessage(HolidayYearsTexts::kBadLine, { QString::number(line), column, text }));
 }
 
 bool isDigits(QStringView s)
@@ -20,7 +19,7 @@ bool isDigits(QStringView s)
 }
 
 // "-" or a year 1..9999.
-int parseYear(const QString& field, int line, const char16_t* column, const QString& text)
+int parseYear(const QString& field, int line, const QString& column, const QString& text)
 {
     if (field == u'-')
         return HolidayYearRow::kNoBound;
@@ -65,7 +64,7 @@ HolidayYears HolidayYears::parse(const QString& text)
         const int number = i + 1;
         const QStringList f = line.split(u'\t');
         if (f.size() != 6)
-            badLine(number, u"počet sloupců", line);
+            badLine(number, HolidayYearsTexts::kColumnCount, line);
 
         HolidayYearRow row;
         const QString& rule = f.at(0);
@@ -73,35 +72,34 @@ HolidayYears HolidayYears::parse(const QString& text)
             row.month = rule.left(2).toInt();
             row.day = rule.mid(2).toInt();
             if (!QDate(2000, row.month, row.day).isValid()) // 2000: 29 February is a date
-                badLine(number, u"pravidlo", line);
+                badLine(number, HolidayYearsTexts::kRule, line);
         } else if (rule.size() == 3 && rule.at(0) == u'E' && (rule.at(1) == u'+' || rule.at(1) == u'-')
             && isDigits(QStringView(rule).mid(2))) {
             row.easter = true;
             row.easterOffset = rule.mid(1).toInt();
             // Good Friday, Easter Sunday and Easter Monday: the days that have an Easter text.
             if ((row.easterOffset != -2 && row.easterOffset != 0 && row.easterOffset != 1) || rule == u"E-0")
-                badLine(number, u"pravidlo", line);
+                badLine(number, HolidayYearsTexts::kRule, line);
         } else {
-            badLine(number, u"pravidlo", line);
+            badLine(number, HolidayYearsTexts::kRule, line);
         }
-        row.from = parseYear(f.at(1), number, u"od", line);
-        row.to = parseYear(f.at(2), number, u"do", line);
+        row.from = parseYear(f.at(1), number, HolidayYearsTexts::kFrom, line);
+        row.to = parseYear(f.at(2), number, HolidayYearsTexts::kTo, line);
         if (row.from != HolidayYearRow::kNoBound && row.to != HolidayYearRow::kNoBound && row.from > row.to)
-            badLine(number, u"od je po do", line);
+            badLine(number, HolidayYearsTexts::kFromAfterTo, line);
         if (f.at(3) == u"yes")
             row.dayOff = true;
         else if (f.at(3) != u"no")
-            badLine(number, u"volno", line);
+            badLine(number, HolidayYearsTexts::kDayOff, line);
         row.text = f.at(4);
         if (row.text.isEmpty() || row.text != row.text.trimmed())
-            badLine(number, u"text", line);
+            badLine(number, HolidayYearsTexts::kText, line);
         row.source = f.at(5);
 
         for (size_t k = 0; k < table.FRows.size(); ++k)
             if (sameRule(table.FRows[k], row) && overlap(table.FRows[k], row))
-                throw DatorkaError(QStringLiteral("Řádky %1 a %2 tabulky svátků podle let platí pro týž den a rok")
-                                       .arg(lineOf[k])
-                                       .arg(number));
+                throw DatorkaError(formatMessage(
+                    HolidayYearsTexts::kSameDayAndYear, { QString::number(lineOf[k]), QString::number(number) }));
         table.FRows.push_back(std::move(row));
         lineOf.push_back(number);
     }
@@ -131,7 +129,7 @@ HolidayYears loadResource(std::uint8_t calendar)
 {
     QFile res(HolidayYears::resourcePath(calendar));
     if (!res.open(QIODevice::ReadOnly))
-        throw DatorkaError(QStringLiteral("Resource %1 not found").arg(res.fileName()));
+        throw DatorkaError(formatMessage(NameDayCalendarTexts::kNoResource, { res.fileName() }));
     return HolidayYears::parse(QString::fromUtf8(res.readAll()));
 }
 } // namespace

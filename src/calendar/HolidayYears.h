@@ -5,6 +5,20 @@
 #include <cstdint>
 #include <vector>
 
+// The messages of a table that is not sound: the line, the column (or what is wrong), the
+// line's text.
+namespace HolidayYearsTexts {
+inline const QString kBadLine = QStringLiteral("Chybný řádek %d tabulky svátků podle let (%s): %s");
+inline const QString kSameDayAndYear = QStringLiteral("Řádky %d a %d tabulky svátků podle let platí pro týž den a rok");
+inline const QString kColumnCount = QStringLiteral("počet sloupců");
+inline const QString kRule = QStringLiteral("pravidlo");
+inline const QString kFrom = QStringLiteral("od");
+inline const QString kTo = QStringLiteral("do");
+inline const QString kFromAfterTo = QStringLiteral("od je po do");
+inline const QString kDayOff = QStringLiteral("volno");
+inline const QString kText = QStringLiteral("text");
+} // namespace HolidayYearsTexts
+
 // One row of a holiday table by year: a day whose text or day off depends on the law of
 // the year. Within its years the row's text stands in for the day's fixed text (the
 // letter's, or the built-in text of an Easter day) and its day off decides.

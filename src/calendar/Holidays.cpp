@@ -18,47 +18,6 @@ void appendLine(QString& text, const QString& line)
     text += line;
 }
 
-struct LetterText {
-    char16_t letter;
-    const char16_t* text;
-};
-
-// Fixed days by the row's letter. Spelling mended where the old tables were wrong.
-constexpr LetterText kCzechLetters[] = {
-    { u'N', u"Nový rok" },
-    { u'T', u"Tři králové" },
-    { u'P', u"Svátek práce" },
-    { u'V', u"významný den" },
-    { u'O', u"Den osvobození" },
-    { u'M', u"Mezinárodní den dětí" },
-    { u'S', u"státní svátek" },
-    { u'H', u"mistr Jan Hus\r\nstátní svátek" },
-    { u'C', u"Den české státnosti" },
-    { u'R', u"Vznik republiky" },
-    { u'D', u"Památka zesnulých" },
-    { u'B', u"Den boje za svobodu a demokracii" },
-    { u'Š', u"Štědrý den" },
-    { u'1', u"1. svátek vánoční" },
-    { u'2', u"2. svátek vánoční" },
-};
-
-constexpr LetterText kSlovakLetters[] = {
-    { u'N', u"Nový rok\r\nDeň vzniku SR" },
-    { u'T', u"Zjavenie Pána\r\nTraja králi" },
-    { u'P', u"Sviatok práce" },
-    { u'O', u"Deň víťazstva nad fašizmom" },
-    { u'M', u"Medzinárodný deň detí" },
-    { u'S', u"Štátny sviatok" },
-    { u'R', u"Výročie SNP" },
-    { u'U', u"Deň Ústavy SR" },
-    { u'B', u"Sedembolestná Panna Mária" },
-    { u'H', u"Sviatok všetkých svätých" },
-    { u'D', u"Pamiatka zosnulých" },
-    { u'Š', u"Štedrý deň" },
-    { u'1', u"1. sviatok vianočný" },
-    { u'2', u"2. sviatok vianočný" },
-};
-
 // The texts of one calendar, made once: a look-up then copies shared strings only.
 struct CalendarTexts {
     std::vector<std::pair<char16_t, QString>> letters;
@@ -78,31 +37,27 @@ struct CalendarTexts {
 };
 
 template <size_t N>
-CalendarTexts makeTexts(const LetterText (&table)[N], const char16_t* notWorking, const char16_t* mothersDay,
-    const char16_t* sunday, const char16_t* saturday, std::array<const char16_t*, 4> easter)
+CalendarTexts makeTexts(
+    const HolidaysTexts::LetterText (&table)[N], const char16_t* notWorking, const HolidaysTexts::DayTexts& days)
 {
     CalendarTexts t;
-    for (const LetterText& row : table)
-        t.letters.emplace_back(row.letter, QString::fromUtf16(row.text));
+    for (const HolidaysTexts::LetterText& row : table)
+        t.letters.emplace_back(row.letter, row.text);
     t.notWorkingLetters = QString::fromUtf16(notWorking);
-    t.mothersDay = QString::fromUtf16(mothersDay);
-    t.sundayLine = QString::fromUtf16(sunday);
-    t.saturdayLine = QString::fromUtf16(saturday);
-    for (size_t i = 0; i < easter.size(); ++i)
-        if (easter[i])
-            t.easterDays[i] = QString::fromUtf16(easter[i]);
+    t.mothersDay = days.mothersDay;
+    t.sundayLine = days.sunday;
+    t.saturdayLine = days.saturday;
+    t.easterDays = days.easter;
     return t;
 }
 
 const CalendarTexts& textsOf(bool slovak)
 {
     if (slovak) {
-        static const CalendarTexts sk = makeTexts(kSlovakLetters, u"DM", u"Deň matiek", u"deň pracovného pokoja",
-            u"deň pracovného voľna", { u"Veľký piatok", nullptr, u"Veľkonočná nedeľa", u"Veľkonočný pondelok" });
+        static const CalendarTexts sk = makeTexts(HolidaysTexts::kSlovakLetters, u"DM", HolidaysTexts::kSlovakDays);
         return sk;
     }
-    static const CalendarTexts cz = makeTexts(kCzechLetters, u"DMTV", u"Den matek", u"den pracovního klidu",
-        u"den pracovního volna", { nullptr, nullptr, u"Boží hod", u"Velikonoční pondělí" });
+    static const CalendarTexts cz = makeTexts(HolidaysTexts::kCzechLetters, u"DMTV", HolidaysTexts::kCzechDays);
     return cz;
 }
 
@@ -151,7 +106,7 @@ DayType GetDayType(const NameDayCalendar& calendar, QDate date, bool shortForm, 
 {
     const TSvatek* row = calendar.FindRow(date);
     if (!row)
-        throw DatorkaError(formatMessage(QStringLiteral("Nebyl nalezen typ dne %d.%d.%d"),
+        throw DatorkaError(formatMessage(HolidaysTexts::kNoRow,
             { QString::number(date.day()), QString::number(date.month()), QString::number(date.year()) }));
     const bool slovak = calendar.calendar() == NameDayCalendar::Slovak;
     const CalendarTexts& texts = textsOf(slovak);

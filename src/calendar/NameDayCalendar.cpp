@@ -62,7 +62,7 @@ void NameDayCalendar::LoadCalendar()
 {
     QFile res(QStringLiteral(":/namedays/") + resourceName(FCalendar));
     if (!res.open(QIODevice::ReadOnly))
-        throw DatorkaError(QStringLiteral("Resource %1 not found").arg(resourceName(FCalendar)));
+        throw DatorkaError(formatMessage(NameDayCalendarTexts::kNoResource, { resourceName(FCalendar) }));
     LoadCalendarFrom(res.readAll());
 }
 
@@ -116,7 +116,7 @@ NameDay NameDayCalendar::GetNameDay(QDate date, const QStringList& watchedNames)
 {
     const TSvatek* row = FindRow(date);
     if (!row)
-        throw DatorkaError(formatMessage(QStringLiteral("Nebyl nalezen svátek k datu %d.%d.%d"),
+        throw DatorkaError(formatMessage(NameDayCalendarTexts::kNoRow,
             { QString::number(date.day()), QString::number(date.month()), QString::number(date.year()) }));
     NameDay result { row->Jmeno, false };
     for (const QString& person : watchedNames) {
@@ -133,7 +133,7 @@ NameDay NameDayCalendar::GetNameDay(QDate date, const QStringList& watchedNames)
 
 QString NameDayCalendar::NameDayText(const QString& names) const
 {
-    return (FCalendar == Slovak ? QStringLiteral("Meniny má ") : QStringLiteral("Svátek má ")) + names;
+    return (FCalendar == Slovak ? NameDayCalendarTexts::kSlovakNameDay : NameDayCalendarTexts::kCzechNameDay) + names;
 }
 
 bool NameDayCalendar::ContainsWord(QStringView partIn, QStringView personIn)

@@ -11,6 +11,15 @@ struct NameDay {
     bool watched = false; // one of the names belongs to a watched person
 };
 
+namespace NameDayCalendarTexts {
+// The panel's line of a name day, before the names.
+inline const QString kCzechNameDay = QStringLiteral("Svátek má ");
+inline const QString kSlovakNameDay = QStringLiteral("Meniny má ");
+inline const QString kNoRow = QStringLiteral("Nebyl nalezen svátek k datu %d.%d.%d");
+// A calendar or table the build left out of the program.
+inline const QString kNoResource = QStringLiteral("Resource %s not found");
+} // namespace NameDayCalendarTexts
+
 // The active name-day calendar (Czech or Slovak), loaded from the program's resources.
 class NameDayCalendar {
 public:
