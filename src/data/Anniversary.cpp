@@ -4,6 +4,8 @@
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
 
+using namespace AnniversaryTexts;
+
 const QString& PrivateFlag()
 {
     static const QString s = QStringLiteral("PRIVATE");
@@ -38,7 +40,7 @@ std::int32_t TextToDate(const Regional& regional, const QString& text)
 {
     if (const auto day = TryTextToDate(regional, text))
         return *day;
-    throw DatorkaError(formatMessage(QString::fromUtf16(kInvalidDateMessage), { text }));
+    throw DatorkaError(formatMessage(kInvalidDateMessage, { text }));
 }
 
 void SetDateCell(TEntryRow& row, const Regional& regional, std::int32_t day)
@@ -62,7 +64,7 @@ QString CheckName(const NameDayCalendar& calendar, const QString& name)
 
 QString NameNotFoundMessage(const QString& name)
 {
-    return formatMessage(QStringLiteral("Jméno '%s' nebylo nalezeno v seznamu křestních jmen."), { name });
+    return formatMessage(kNameNotFound, { name });
 }
 
 RowCompleteness Completeness(const TEntryRow& row, bool isLastRow)

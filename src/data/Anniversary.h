@@ -48,8 +48,12 @@ struct TEntryRow {
 const QString& PrivateFlag(); // "PRIVATE"
 const QString& PublicFlag(); // "PUBLIC"
 
+namespace AnniversaryTexts {
 // Message of a date cell that is no date.
-inline constexpr const char16_t* kInvalidDateMessage = u"'%s' není platné datum";
+inline const QString kInvalidDateMessage = QStringLiteral("'%s' není platné datum");
+// Message of a name the calendar does not know.
+inline const QString kNameNotFound = QStringLiteral("Jméno '%s' nebylo nalezeno v seznamu křestních jmen.");
+} // namespace AnniversaryTexts
 
 // A stored day number in the locale's short date format; empty when it is no date
 // between 1 January 0001 and 31 December 9999.

@@ -17,12 +17,9 @@
 #include <limits>
 #include <optional>
 
-namespace {
-QString msg(const char16_t* pattern, std::initializer_list<QString> args)
-{
-    return formatMessage(QString::fromUtf16(pattern), args);
-}
+using namespace EntryDocumentTexts;
 
+namespace {
 QString normalPath(const QString& file)
 {
     return QDir::cleanPath(QFileInfo(file).absoluteFilePath());
@@ -78,8 +75,8 @@ QString EntryDocument::KeptUnreadText() const
         return {};
     QStringList parts;
     for (const QString& file : std::as_const(files))
-        parts.append(QStringLiteral("%1 (%2)").arg(QFileInfo(file).fileName()).arg(unreadCount(file)));
-    return msg(kKeptUnread, { parts.join(QStringLiteral(", ")) });
+        parts.append(formatMessage(kUnreadInFile, { QFileInfo(file).fileName(), QString::number(unreadCount(file)) }));
+    return formatMessage(kKeptUnread, { parts.join(QStringLiteral(", ")) });
 }
 
 void EntryDocument::markFailed(const QString& file)
@@ -212,7 +209,8 @@ void EntryDocument::loadTextFile(const QString& file, bool isPublic)
             throw;
         }
         if (line.tooLong) {
-            message = msg(kLineTooLong, { QString::number(number), QString::number(kMaxImportLineBytes) });
+            message = formatMessage(
+                TextExchangeTexts::kLineTooLong, { QString::number(number), QString::number(kMaxImportLineBytes) });
             line.text = line.text.left(200) + QStringLiteral("…");
         } else if (std::optional<TEntryRow> row = TryParseImportLine(line.text, number, FRegional, isPublic, message)) {
             rows.append(std::move(*row));
@@ -240,13 +238,13 @@ void EntryDocument::loadTextFile(const QString& file, bool isPublic)
 bool EntryDocument::unlock(const QString& record)
 {
     if (record.isEmpty())
-        throw DatorkaError(QString::fromUtf16(kPackageLockedForGood));
-    auto typed = FPrompter.password(QString::fromUtf16(kPasswordCaption), QString::fromUtf16(kPasswordPrompt));
+        throw DatorkaError(kPackageLockedForGood);
+    auto typed = FPrompter.password(kPasswordCaption, kPasswordPrompt);
     if (!typed)
         return false;
     *typed = typed->normalized(QString::NormalizationForm_C);
     if (!PasswordMatches(record, *typed))
-        throw DatorkaError(QString::fromUtf16(kWrongPassword));
+        throw DatorkaError(kWrongPassword);
     // The next save writes the digest form, so a legacy record is upgraded.
     FLocked = true;
     FPassword = *typed;
@@ -262,7 +260,7 @@ bool EntryDocument::flagChosen(const QString& flag, bool withPrivate, bool withP
 void EntryDocument::SaveEntries(const QString& file, bool withPrivate, bool withPublic)
 {
     if (loadFailed(file))
-        throw DatorkaError(msg(kNotAllRead, { file }));
+        throw DatorkaError(formatMessage(kNotAllRead, { file }));
     QByteArray bytes;
     bytes.reserve(64 + FTable.RecordCount() * 24);
     ValueWriter w(bytes);
@@ -293,14 +291,14 @@ bool EntryDocument::SaveChanges()
 {
     if (FPackageFile.isEmpty()) {
         if (!FLocations)
-            throw DatorkaError(QStringLiteral("Umístění datových souborů není známo."));
+            throw DatorkaError(kNoLocations);
         SaveEntries(FLocations->GetPublicDataFile(), false, true);
         SaveEntries(FLocations->GetPrivateDataFile(), true, false);
         return true;
     }
     if (FLocked && FPassword.isEmpty()) {
-        const Answer a = FPrompter.message(
-            QString(), QString::fromUtf16(kEmptyPasswordWarning), MessageKind::Warning, { Answer::Ok, Answer::Cancel });
+        const Answer a
+            = FPrompter.message(QString(), kEmptyPasswordWarning, MessageKind::Warning, { Answer::Ok, Answer::Cancel });
         if (a != Answer::Ok)
             return false;
     }

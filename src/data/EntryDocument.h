@@ -118,16 +118,21 @@ private:
     RejectedLineHandler FOnRejectedLine;
 };
 
+namespace EntryDocumentTexts {
 // Messages of the lock and of a refused save.
-inline constexpr const char16_t* kPackageLockedForGood = u"Tento balíček nelze upravovat";
-inline constexpr const char16_t* kWrongPassword = u"Zadané heslo nesouhlasí";
-inline constexpr const char16_t* kPasswordCaption = u"Ochrana balíčku";
-inline constexpr const char16_t* kPasswordPrompt = u"Vložte heslo opravňující vstup do balíčku:";
-inline constexpr const char16_t* kEmptyPasswordWarning
-    = u"Bylo zadáno nulové heslo. Pokud budete pokračovat, bude balíček uzamčen bez možnosti pozdější editace. "
-      u"Tento typ zámku je vhodný pouze pokud plánujete balíček šířit a přejete si zabránit jeho úpravám ze "
-      u"strany ostatních uživatelů. Přejete si pokračovat?";
-inline constexpr const char16_t* kKeptUnread = u"Záznamy, kterým tato verze nerozumí, zůstanou beze změny: %s";
-inline constexpr const char16_t* kNotAllRead
-    = u"Soubor \"%s\" se nepodařilo celý načíst. Uložením by se ztratily záznamy, které nebyly načteny, "
-      u"proto nebyl uložen.";
+inline const QString kPackageLockedForGood = QStringLiteral("Tento balíček nelze upravovat");
+inline const QString kWrongPassword = QStringLiteral("Zadané heslo nesouhlasí");
+inline const QString kPasswordCaption = QStringLiteral("Ochrana balíčku");
+inline const QString kPasswordPrompt = QStringLiteral("Vložte heslo opravňující vstup do balíčku:");
+inline const QString kEmptyPasswordWarning = QStringLiteral(
+    "Bylo zadáno nulové heslo. Pokud budete pokračovat, bude balíček uzamčen bez možnosti pozdější editace. "
+    "Tento typ zámku je vhodný pouze pokud plánujete balíček šířit a přejete si zabránit jeho úpravám ze "
+    "strany ostatních uživatelů. Přejete si pokračovat?");
+inline const QString kKeptUnread = QStringLiteral("Záznamy, kterým tato verze nerozumí, zůstanou beze změny: %s");
+inline const QString kNotAllRead
+    = QStringLiteral("Soubor \"%s\" se nepodařilo celý načíst. Uložením by se ztratily záznamy, které nebyly načteny, "
+                     "proto nebyl uložen.");
+// One file of kKeptUnread: its name and how many records of it.
+inline const QString kUnreadInFile = QStringLiteral("%s (%d)");
+inline const QString kNoLocations = QStringLiteral("Umístění datových souborů není známo.");
+} // namespace EntryDocumentTexts

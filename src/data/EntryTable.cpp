@@ -202,13 +202,13 @@ QVariant EntryTable::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     switch (section) {
     case ColDate:
-        return QStringLiteral("Datum");
+        return EntryTableTexts::kDate;
     case ColType:
-        return QStringLiteral("Typ");
+        return EntryTableTexts::kKind;
     case ColName:
-        return QStringLiteral("Jméno, výročí");
+        return EntryTableTexts::kName;
     case ColFlag:
-        return FPackageMode ? QVariant() : QVariant(QStringLiteral("Osobní"));
+        return FPackageMode ? QVariant() : QVariant(EntryTableTexts::kPrivate);
     default:
         return {};
     }

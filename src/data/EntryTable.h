@@ -4,6 +4,14 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+// The column headers of the list.
+namespace EntryTableTexts {
+inline const QString kDate = QStringLiteral("Datum");
+inline const QString kKind = QStringLiteral("Typ");
+inline const QString kName = QStringLiteral("Jméno, výročí");
+inline const QString kPrivate = QStringLiteral("Osobní");
+} // namespace EntryTableTexts
+
 // The rows of the overview's list: four text cells per row (date, kind name, name,
 // "PRIVATE"/"PUBLIC") and always one empty last row where a new entry is typed, which
 // is never stored or counted. The grid window is a view of this model.

@@ -21,11 +21,9 @@
 #include <memory>
 #include <optional>
 
+using namespace ICalendarTexts;
+
 namespace {
-QString msg(const char16_t* pattern, std::initializer_list<QString> args)
-{
-    return formatMessage(QString::fromUtf16(pattern), args);
-}
 
 // libical reports what it cannot read in its error number and in X-LIC-ERROR
 // properties; none of it may end the program.
@@ -120,11 +118,11 @@ QString originCategory(const IcsSource& source)
 {
     switch (source.origin) {
     case IcsOrigin::Public:
-        return QString::fromUtf16(kIcsPublicCategory);
+        return kIcsPublicCategory;
     case IcsOrigin::Private:
-        return QString::fromUtf16(kIcsPrivateCategory);
+        return kIcsPrivateCategory;
     case IcsOrigin::Package:
-        return msg(kIcsPackageCategory, { source.packageName });
+        return formatMessage(kIcsPackageCategory, { source.packageName });
     }
     return {};
 }
@@ -165,8 +163,7 @@ void appendWatchedDays(const NameDayCalendar& calendar, const QList<IcsSource>& 
         // The name day of 29 February is shown in leap years only.
         fields.byMonthDay = day.month() == 2 && day.day() == 29 ? 29 : 0;
         fields.summary = calendar.NameDayText(row->Jmeno);
-        fields.categories
-            = { KindName(akNameDay), QString::fromUtf16(publicWatched ? kIcsPublicCategory : kIcsPrivateCategory) };
+        fields.categories = { KindName(akNameDay), publicWatched ? kIcsPublicCategory : kIcsPrivateCategory };
         fields.isPrivate = !publicWatched;
         add(fields);
     }
@@ -258,19 +255,19 @@ QString frequencyText(icalrecurrencetype_frequency f)
 {
     switch (f) {
     case ICAL_SECONDLY_RECURRENCE:
-        return QStringLiteral("každou sekundu");
+        return kIcsEverySecond;
     case ICAL_MINUTELY_RECURRENCE:
-        return QStringLiteral("každou minutu");
+        return kIcsEveryMinute;
     case ICAL_HOURLY_RECURRENCE:
-        return QStringLiteral("každou hodinu");
+        return kIcsEveryHour;
     case ICAL_DAILY_RECURRENCE:
-        return QStringLiteral("denně");
+        return kIcsDaily;
     case ICAL_WEEKLY_RECURRENCE:
-        return QStringLiteral("týdně");
+        return kIcsWeekly;
     case ICAL_MONTHLY_RECURRENCE:
-        return QStringLiteral("měsíčně");
+        return kIcsMonthly;
     default:
-        return QStringLiteral("nepravidelně");
+        return kIcsIrregularly;
     }
 }
 
@@ -290,10 +287,10 @@ std::optional<short> onlyValue(const short* list)
 std::optional<QString> yearlyRuleProblem(const icalrecurrencetype& rule, QDate start)
 {
     if (rule.freq != ICAL_YEARLY_RECURRENCE)
-        return msg(kIcsSkipFrequency, { frequencyText(rule.freq) });
+        return formatMessage(kIcsSkipFrequency, { frequencyText(rule.freq) });
     if (rule.interval > 1)
-        return msg(kIcsSkipInterval, { QString::number(rule.interval) });
-    const auto moving = [] { return QString::fromUtf16(kIcsSkipMovingDay); };
+        return formatMessage(kIcsSkipInterval, { QString::number(rule.interval) });
+    const auto moving = [] { return kIcsSkipMovingDay; };
     if (rule.rscale && qstricmp(rule.rscale, "GREGORIAN") != 0)
         return moving();
     for (const short* list : { rule.by_second, rule.by_minute, rule.by_hour, rule.by_day, rule.by_year_day,
@@ -407,58 +404,59 @@ public:
             return;
         const QString summary = oneLine(decodeText(icalcomponent_get_summary(c)));
         if (kind != ICAL_VEVENT_COMPONENT)
-            return skip(summary, msg(kIcsSkipNotEvent, { QString::fromLatin1(icalcomponent_kind_to_string(kind)) }));
+            return skip(
+                summary, formatMessage(kIcsSkipNotEvent, { QString::fromLatin1(icalcomponent_kind_to_string(kind)) }));
         if (icalproperty* error = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY)) {
             // libical's own words, without the empty text it quotes after a colon.
             QString what = decodeText(icalproperty_get_xlicerror(error)).trimmed();
             while (what.endsWith(u':'))
                 what = what.chopped(1).trimmed();
-            return skip(summary, msg(kIcsSkipDamaged, { what }));
+            return skip(summary, formatMessage(kIcsSkipDamaged, { what }));
         }
         if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
-            return skip(summary, QString::fromUtf16(kIcsSkipOverride));
+            return skip(summary, kIcsSkipOverride);
         if (icalproperty* status = icalcomponent_get_first_property(c, ICAL_STATUS_PROPERTY);
             status && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED)
-            return skip(summary, QString::fromUtf16(kIcsSkipCancelled));
+            return skip(summary, kIcsSkipCancelled);
 
         // The value itself, so that no time zone is looked up for a timed start.
         icalproperty* startProperty = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
         icalvalue* startValue = startProperty ? icalproperty_get_value(startProperty) : nullptr;
         if (startValue && icalvalue_isa(startValue) == ICAL_DATETIME_VALUE)
-            return skip(summary, QString::fromUtf16(kIcsSkipTimed));
+            return skip(summary, kIcsSkipTimed);
         if (!startValue || icalvalue_isa(startValue) != ICAL_DATE_VALUE)
-            return skip(summary, QString::fromUtf16(kIcsSkipNoStart));
+            return skip(summary, kIcsSkipNoStart);
         const icaltimetype start = icalvalue_get_date(startValue);
         const QDate date(start.year, start.month, start.day);
         if (!DayNumber::inRange(date))
-            return skip(summary, QString::fromUtf16(kIcsSkipBadDate));
+            return skip(summary, kIcsSkipBadDate);
         if (summary.isEmpty())
-            return skip(summary, QString::fromUtf16(kIcsSkipNoName));
+            return skip(summary, kIcsSkipNoName);
         if (icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY))
-            return skip(summary, QString::fromUtf16(kIcsSkipListedDays));
+            return skip(summary, kIcsSkipListedDays);
 
         TAnniversaryKind entryKind = akReminder;
         if (const int rules = icalcomponent_count_properties(c, ICAL_RRULE_PROPERTY); rules > 1) {
-            return skip(summary, QString::fromUtf16(kIcsSkipRuleCount));
+            return skip(summary, kIcsSkipRuleCount);
         } else if (rules == 1) {
             const icalrecurrencetype rule
                 = icalproperty_get_rrule(icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY));
             if (const auto problem = yearlyRuleProblem(rule, date))
                 return skip(summary, *problem);
             if (hasEnded(rule, date, FToday))
-                return skip(summary, QString::fromUtf16(kIcsSkipEnded));
+                return skip(summary, kIcsSkipEnded);
             const auto yearly = yearlyKind(c, summary);
             if (!yearly)
-                return skip(summary, QString::fromUtf16(kIcsSkipNameDay));
+                return skip(summary, kIcsSkipNameDay);
             entryKind = *yearly;
         }
 
         const TAnniversary entry { static_cast<std::int32_t>(DayNumber::fromDate(date)), entryKind, summary, false };
         const QString uid = decodeText(icalcomponent_get_uid(c));
         if (!uid.isEmpty() && FUids.contains(uid))
-            return skip(summary, msg(kIcsSkipSameUid, { uid }));
+            return skip(summary, formatMessage(kIcsSkipSameUid, { uid }));
         if (FPresent.contains(entryKey(entry.Kind, entry.Date, entry.Name)))
-            return skip(summary, QString::fromUtf16(kIcsSkipPresent));
+            return skip(summary, kIcsSkipPresent);
         if (!uid.isEmpty())
             FUids.insert(uid);
         FResult.entries.append(entry);
@@ -469,7 +467,7 @@ public:
 private:
     void skip(const QString& summary, const QString& reason)
     {
-        FResult.skipped.append({ summary.isEmpty() ? QString::fromUtf16(kIcsNoSummary) : summary, reason });
+        FResult.skipped.append({ summary.isEmpty() ? kIcsNoSummary : summary, reason });
     }
 
     QDate FToday;
@@ -478,9 +476,9 @@ private:
     IcsImport FResult;
 };
 
-[[noreturn]] void refuse(const char16_t* message, std::initializer_list<QString> args = {})
+[[noreturn]] void refuse(const QString& message, std::initializer_list<QString> args = {})
 {
-    throw DatorkaError(msg(message, args));
+    throw DatorkaError(formatMessage(message, args));
 }
 [[noreturn]] void refuseLargeComponent()
 {

@@ -67,10 +67,50 @@ IcsExportInput ReadExportSources(FileAccess& files, const QString& publicFile, c
 // the second and later of identical entries count on from 2.
 QString EntryUid(const TAnniversary& entry, int occurrence = 1);
 
+namespace ICalendarTexts {
 // Categories of the exported events, besides the kind name.
-inline constexpr const char16_t* kIcsPublicCategory = u"Veřejné svátky a výročí";
-inline constexpr const char16_t* kIcsPrivateCategory = u"Osobní svátky a výročí";
-inline constexpr const char16_t* kIcsPackageCategory = u"Balíček %s";
+inline const QString kIcsPublicCategory = QStringLiteral("Veřejné svátky a výročí");
+inline const QString kIcsPrivateCategory = QStringLiteral("Osobní svátky a výročí");
+inline const QString kIcsPackageCategory = QStringLiteral("Balíček %s");
+// Messages of a file that is refused.
+inline const QString kIcsNotICalendar = QStringLiteral("Soubor není ve formátu iCalendar.");
+inline const QString kIcsTruncated
+    = QStringLiteral("Soubor ve formátu iCalendar je neúplný: končí uvnitř komponenty, chybí její END.");
+inline const QString kIcsLineTooLong
+    = QStringLiteral("Soubor ve formátu iCalendar má příliš dlouhý řádek (více než %d bajtů).");
+inline const QString kIcsTooManyComponents
+    = QStringLiteral("Soubor ve formátu iCalendar má příliš mnoho komponent (více než %d).");
+inline const QString kIcsComponentTooLarge
+    = QStringLiteral("Soubor ve formátu iCalendar má příliš velkou komponentu "
+                     "(více než %d řádků, %d bajtů nebo %d vnořených komponent).");
+// Reasons of a skipped component.
+inline const QString kIcsNoSummary = QStringLiteral("(bez názvu)");
+inline const QString kIcsSkipNotEvent = QStringLiteral("není událost (%s)");
+inline const QString kIcsSkipDamaged = QStringLiteral("poškozený záznam: %s");
+inline const QString kIcsSkipOverride = QStringLiteral("změna jednoho výskytu opakované události");
+inline const QString kIcsSkipCancelled = QStringLiteral("zrušená událost");
+inline const QString kIcsSkipNoStart = QStringLiteral("chybí datum začátku");
+inline const QString kIcsSkipTimed = QStringLiteral("událost s časem, ne celodenní");
+inline const QString kIcsSkipBadDate = QStringLiteral("datum mimo kalendář (roky 1 až 9999)");
+inline const QString kIcsSkipNoName = QStringLiteral("chybí název");
+inline const QString kIcsSkipFrequency = QStringLiteral("opakuje se %s, ne jednou ročně");
+// How often a skipped rule repeats, in kIcsSkipFrequency.
+inline const QString kIcsEverySecond = QStringLiteral("každou sekundu");
+inline const QString kIcsEveryMinute = QStringLiteral("každou minutu");
+inline const QString kIcsEveryHour = QStringLiteral("každou hodinu");
+inline const QString kIcsDaily = QStringLiteral("denně");
+inline const QString kIcsWeekly = QStringLiteral("týdně");
+inline const QString kIcsMonthly = QStringLiteral("měsíčně");
+inline const QString kIcsIrregularly = QStringLiteral("nepravidelně");
+inline const QString kIcsSkipInterval = QStringLiteral("opakuje se jen každý %d. rok");
+inline const QString kIcsSkipMovingDay = QStringLiteral("opakuje se ročně, ale ne ve stejný den");
+inline const QString kIcsSkipRuleCount = QStringLiteral("má více pravidel opakování");
+inline const QString kIcsSkipListedDays = QStringLiteral("opakuje se ve vyjmenovaných dnech");
+inline const QString kIcsSkipEnded = QStringLiteral("opakování skončilo");
+inline const QString kIcsSkipNameDay = QStringLiteral("svátek: Datorka jej ukazuje podle sledovaných jmen");
+inline const QString kIcsSkipSameUid = QStringLiteral("UID %s se opakuje, událost už je načtena");
+inline const QString kIcsSkipPresent = QStringLiteral("už je v seznamu");
+} // namespace ICalendarTexts
 
 // A component the import passed over, and why.
 struct IcsSkipped {
@@ -100,34 +140,3 @@ inline constexpr int kIcsMaxComponents = 10000; // calendars and their component
 inline constexpr qsizetype kIcsMaxComponentBytes = 4 * 1024 * 1024; // one component with what it holds
 inline constexpr int kIcsMaxComponentLines = 10000;
 inline constexpr int kIcsMaxNested = 100; // components inside one component (alarms, ...)
-
-// Messages of a file that is refused.
-inline constexpr const char16_t* kIcsNotICalendar = u"Soubor není ve formátu iCalendar.";
-inline constexpr const char16_t* kIcsTruncated
-    = u"Soubor ve formátu iCalendar je neúplný: končí uvnitř komponenty, chybí její END.";
-inline constexpr const char16_t* kIcsLineTooLong
-    = u"Soubor ve formátu iCalendar má příliš dlouhý řádek (více než %d bajtů).";
-inline constexpr const char16_t* kIcsTooManyComponents
-    = u"Soubor ve formátu iCalendar má příliš mnoho komponent (více než %d).";
-inline constexpr const char16_t* kIcsComponentTooLarge = u"Soubor ve formátu iCalendar má příliš velkou komponentu "
-                                                         u"(více než %d řádků, %d bajtů nebo %d vnořených komponent).";
-
-// Reasons of a skipped component.
-inline constexpr const char16_t* kIcsNoSummary = u"(bez názvu)";
-inline constexpr const char16_t* kIcsSkipNotEvent = u"není událost (%s)";
-inline constexpr const char16_t* kIcsSkipDamaged = u"poškozený záznam: %s";
-inline constexpr const char16_t* kIcsSkipOverride = u"změna jednoho výskytu opakované události";
-inline constexpr const char16_t* kIcsSkipCancelled = u"zrušená událost";
-inline constexpr const char16_t* kIcsSkipNoStart = u"chybí datum začátku";
-inline constexpr const char16_t* kIcsSkipTimed = u"událost s časem, ne celodenní";
-inline constexpr const char16_t* kIcsSkipBadDate = u"datum mimo kalendář (roky 1 až 9999)";
-inline constexpr const char16_t* kIcsSkipNoName = u"chybí název";
-inline constexpr const char16_t* kIcsSkipFrequency = u"opakuje se %s, ne jednou ročně";
-inline constexpr const char16_t* kIcsSkipInterval = u"opakuje se jen každý %d. rok";
-inline constexpr const char16_t* kIcsSkipMovingDay = u"opakuje se ročně, ale ne ve stejný den";
-inline constexpr const char16_t* kIcsSkipRuleCount = u"má více pravidel opakování";
-inline constexpr const char16_t* kIcsSkipListedDays = u"opakuje se ve vyjmenovaných dnech";
-inline constexpr const char16_t* kIcsSkipEnded = u"opakování skončilo";
-inline constexpr const char16_t* kIcsSkipNameDay = u"svátek: Datorka jej ukazuje podle sledovaných jmen";
-inline constexpr const char16_t* kIcsSkipSameUid = u"UID %s se opakuje, událost už je načtena";
-inline constexpr const char16_t* kIcsSkipPresent = u"už je v seznamu";

@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <optional>
 
+using namespace OccurrenceEngineTexts;
+
 namespace {
 constexpr int kSlots = 366;
-const QString kInvalidFormat = QStringLiteral("Neplatný formát balíčku");
-const QString kInvalidDataFileFormat = QStringLiteral("Neplatný formát datového souboru");
 
 // A tag no data file has before its entry list.
 struct UnknownHeaderTag { };
@@ -197,7 +197,7 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
         }
         reader.readListEnd();
     } catch (const UnknownHeaderTag&) {
-        data->error = kInvalidFormat;
+        data->error = kInvalidPackage;
         data->unknownHeaderTag = true;
     } catch (const DatorkaError& e) {
         data->error = e.message();
@@ -219,9 +219,9 @@ void OccurrenceEngine::AddFileOccurrences(const QString& path, QDate r, FileRole
     // The user must know which file to mend; the private file is no package.
     const QString where = QDir::toNativeSeparators(path);
     if (role == FileRole::Package)
-        throw DatorkaError(QStringLiteral("Nelze načíst balíček „%1“: %2").arg(where, *data->error));
-    throw DatorkaError(QStringLiteral("Nelze načíst datový soubor „%1“: %2")
-                           .arg(where, data->unknownHeaderTag ? kInvalidDataFileFormat : *data->error));
+        throw DatorkaError(formatMessage(kCannotLoadPackage, { where, *data->error }));
+    throw DatorkaError(
+        formatMessage(kCannotLoadDataFile, { where, data->unknownHeaderTag ? kInvalidDataFile : *data->error }));
 }
 
 const QStringList& OccurrenceEngine::packageFiles(const QString& folder)
@@ -317,9 +317,7 @@ QString OccurrenceEngine::lineText(const Source& source, int record, int occurre
             text.append(u".]");
             return text;
         }
-        return r.name
-            + (r.kind == akBirthday ? QStringLiteral(" [špatný rok narození]")
-                                    : QStringLiteral(" [špatný rok výročí]"));
+        return formatMessage(r.kind == akBirthday ? kWrongBirthYear : kWrongAnniversaryYear, { r.name });
     }
     case akEvent:
         return r.name;

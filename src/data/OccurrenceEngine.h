@@ -28,6 +28,16 @@ struct Occurrence {
     bool operator==(const Occurrence&) const = default;
 };
 
+// The lines' texts and the messages of a file that cannot be read.
+namespace OccurrenceEngineTexts {
+inline const QString kWrongBirthYear = QStringLiteral("%s [špatný rok narození]");
+inline const QString kWrongAnniversaryYear = QStringLiteral("%s [špatný rok výročí]");
+inline const QString kInvalidPackage = QStringLiteral("Neplatný formát balíčku");
+inline const QString kInvalidDataFile = QStringLiteral("Neplatný formát datového souboru");
+inline const QString kCannotLoadPackage = QStringLiteral("Nelze načíst balíček „%s“: %s");
+inline const QString kCannotLoadDataFile = QStringLiteral("Nelze načíst datový soubor „%s“: %s");
+} // namespace OccurrenceEngineTexts
+
 // Turns the stored anniversaries of the public and private data files and of every
 // enabled package into the lines of each day, for an occurrence window of 250 days
 // that starts at a reference date; the window decides which reminders are listed and

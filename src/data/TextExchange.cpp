@@ -4,25 +4,11 @@
 #include "platform/FileAccess.h"
 #include "platform/ValueStream.h"
 
-namespace {
-QString msg(const char16_t* pattern, std::initializer_list<QString> args)
-{
-    return formatMessage(QString::fromUtf16(pattern), args);
-}
-} // namespace
+using namespace TextExchangeTexts;
 
 QString ImportFormatDescription()
 {
-    // Built once: it goes into the box of every rejected line.
-    static const QString text = QStringLiteral(
-        "Formát textového souboru pro import:\r\n"
-        "Každý řádek obsahuje jeden záznam o třech položkách. Každá položka je oddělena středníkem (;). "
-        "Pokud položka obsahuje středník nebo uvozovky, musí být uzavřena do uvozovek (\"). "
-        "Uvozovky se vloží jako dvoje uvozovky za sebou (Např. Petr \"Makovec\" musí být uloženo jako "
-        "\"Petr \"\"Makovec\"\"\"). První pole obsahuje typ záznamu, druhé jméno a třetí datum. "
-        "Pokud není uvedeno datum, nesmí být pole vynecháno (v tom případě jméno následuje pouze středník). "
-        "Typ záznamu může být N (narozeniny), V (výročí), U (událost), P (připomenutí) nebo S (svátek).");
-    return text;
+    return TextExchangeTexts::kImportFormat;
 }
 
 QString DecodeTextFile(QByteArrayView bytes)
@@ -256,23 +242,23 @@ std::optional<TEntryRow> TryParseImportLine(
     const QString number = QString::number(lineNumber);
     const auto fields = SplitImportLine(line);
     if (!fields) {
-        message = msg(kLineBreaksFormat, { number });
+        message = formatMessage(kLineBreaksFormat, { number });
         return std::nullopt;
     }
     if (fields->size() != 3) {
-        message = msg(kLineFieldCount, { number });
+        message = formatMessage(kLineFieldCount, { number });
         return std::nullopt;
     }
     const auto kind = KindOfImportField(fields->at(0));
     if (!kind) {
-        message = msg(kLineKind, { number });
+        message = formatMessage(kLineKind, { number });
         return std::nullopt;
     }
     TEntryRow row;
     if (*kind != akNameDay) {
         const auto day = TryTextToDate(regional, fields->at(2));
         if (!day) {
-            message = msg(kLineDate, { number, msg(kNotAValidDate, { fields->at(2) }) });
+            message = formatMessage(kLineDate, { number, formatMessage(kNotAValidDate, { fields->at(2) }) });
             return std::nullopt;
         }
         SetDateCell(row, regional, *day);
@@ -338,8 +324,8 @@ TextExport ExportText(const QList<TEntryRow>& rows)
     for (int line = 0; line < rows.size(); ++line) {
         const qsizetype end = result.bytes.indexOf("\r\n", start);
         if (end - start > kMaxImportLineBytes)
-            throw DatorkaError(
-                msg(kExportLineTooLong, { rows.at(line).Name.left(40), QString::number(kMaxImportLineBytes) }));
+            throw DatorkaError(formatMessage(
+                kExportLineTooLong, { rows.at(line).Name.left(40), QString::number(kMaxImportLineBytes) }));
         start = end + 2;
     }
     return result;
@@ -362,10 +348,10 @@ QString TextExportNotice(const TextExport& result)
 {
     QStringList lines;
     if (result.utf8)
-        lines.append(QString::fromUtf16(kExportedAsUtf8));
+        lines.append(kExportedAsUtf8);
     if (result.changedNames > 0)
-        lines.append(msg(kExportLineBreaks, { QString::number(result.changedNames) }));
+        lines.append(formatMessage(kExportLineBreaks, { QString::number(result.changedNames) }));
     if (result.unreadLeftOut > 0)
-        lines.append(msg(kExportUnreadLeftOut, { QString::number(result.unreadLeftOut) }));
+        lines.append(formatMessage(kExportUnreadLeftOut, { QString::number(result.unreadLeftOut) }));
     return lines.join(QStringLiteral("\r\n"));
 }

@@ -15,13 +15,34 @@ class FileAccess;
 // The description of the format shown after every rejected line.
 QString ImportFormatDescription();
 
+namespace TextExchangeTexts {
+// The description of the format, shown after every rejected line.
+inline const QString kImportFormat = QStringLiteral(
+    "Formát textového souboru pro import:\r\n"
+    "Každý řádek obsahuje jeden záznam o třech položkách. Každá položka je oddělena středníkem (;). "
+    "Pokud položka obsahuje středník nebo uvozovky, musí být uzavřena do uvozovek (\"). "
+    "Uvozovky se vloží jako dvoje uvozovky za sebou (Např. Petr \"Makovec\" musí být uloženo jako "
+    "\"Petr \"\"Makovec\"\"\"). První pole obsahuje typ záznamu, druhé jméno a třetí datum. "
+    "Pokud není uvedeno datum, nesmí být pole vynecháno (v tom případě jméno následuje pouze středník). "
+    "Typ záznamu může být N (narozeniny), V (výročí), U (událost), P (připomenutí) nebo S (svátek).");
 // Messages of a rejected line (%d: the line number counted from 1).
-inline constexpr const char16_t* kLineBreaksFormat = u"Řádek %d neodpovídá pravidlům formátu pro import.";
-inline constexpr const char16_t* kLineFieldCount = u"Řádek %d obsahuje neplatný počet položek.";
-inline constexpr const char16_t* kLineKind = u"Neplatný typ záznamu na řádku %d.";
-inline constexpr const char16_t* kLineDate = u"Neplatný formát data na řádku %d. %s";
+inline const QString kLineBreaksFormat = QStringLiteral("Řádek %d neodpovídá pravidlům formátu pro import.");
+inline const QString kLineFieldCount = QStringLiteral("Řádek %d obsahuje neplatný počet položek.");
+inline const QString kLineKind = QStringLiteral("Neplatný typ záznamu na řádku %d.");
+inline const QString kLineDate = QStringLiteral("Neplatný formát data na řádku %d. %s");
 // The date reader's own message inside kLineDate.
-inline constexpr const char16_t* kNotAValidDate = u"'%s' is not a valid date";
+inline const QString kNotAValidDate = QStringLiteral("'%s' is not a valid date");
+inline const QString kLineTooLong = QStringLiteral("Řádek %d je delší než %d bajtů.");
+// The export keeps the import's bound, so that what it writes reads back.
+inline const QString kExportLineTooLong = QStringLiteral(
+    "Záznam „%s…“ je pro textový soubor příliš dlouhý: řádek smí mít nejvýš %d bajtů. Soubor se nezapsal.");
+inline const QString kExportedAsUtf8
+    = QStringLiteral("Soubor byl uložen v kódování UTF-8, protože některá jména by se v kódování Windows-1250 "
+                     "nenačetla zpět beze změny.");
+inline const QString kExportLineBreaks = QStringLiteral("Počet jmen, v nichž byl konec řádku zapsán jako mezera: %d.");
+inline const QString kExportUnreadLeftOut
+    = QStringLiteral("Počet záznamů, kterým tato verze nerozumí a které textový soubor nepojme: %d.");
+} // namespace TextExchangeTexts
 
 // The text of an imported file. A UTF-8 byte-order mark, or bytes that are valid UTF-8
 // and not plain ASCII, make it UTF-8 (as today's spreadsheets write it); anything else
@@ -33,10 +54,6 @@ QStringList SplitTextLines(const QString& text);
 // The longest line the import reads, in bytes: a line of three fields never comes near
 // it, and a longer one is rejected without being held in memory.
 inline constexpr qsizetype kMaxImportLineBytes = 64 * 1024;
-inline constexpr const char16_t* kLineTooLong = u"Řádek %d je delší než %d bajtů.";
-// The export keeps the import's bound, so that what it writes reads back.
-inline constexpr const char16_t* kExportLineTooLong
-    = u"Záznam „%s…“ je pro textový soubor příliš dlouhý: řádek smí mít nejvýš %d bajtů. Soubor se nezapsal.";
 
 // An import file read line by line, so memory stays within one line however large the
 // file is: the lines and their text are those of SplitTextLines(DecodeTextFile(the whole
@@ -106,10 +123,3 @@ TextExport ExportText(const QList<TEntryRow>& rows);
 QByteArray EncodeTextFile(const QString& text, bool* utf8 = nullptr);
 // What a window tells the user after an export (Czech); empty when there is nothing.
 QString TextExportNotice(const TextExport& result);
-
-inline constexpr const char16_t* kExportedAsUtf8
-    = u"Soubor byl uložen v kódování UTF-8, protože některá jména by se v kódování Windows-1250 "
-      u"nenačetla zpět beze změny.";
-inline constexpr const char16_t* kExportLineBreaks = u"Počet jmen, v nichž byl konec řádku zapsán jako mezera: %d.";
-inline constexpr const char16_t* kExportUnreadLeftOut
-    = u"Počet záznamů, kterým tato verze nerozumí a které textový soubor nepojme: %d.";

@@ -527,12 +527,12 @@ bool TEventForm::SaveChanges()
     QStringList refused;
     const QString publicFile = FServices.locations->GetPublicDataFile();
     if (FDocument.loadFailed(publicFile))
-        refused.append(Msg(QString::fromUtf16(kNotAllRead), { publicFile }));
+        refused.append(Msg(EntryDocumentTexts::kNotAllRead, { publicFile }));
     else
         FDocument.SaveEntries(publicFile, false, true);
     const QString privateFile = FServices.locations->GetPrivateDataFile();
     if (FDocument.loadFailed(privateFile))
-        refused.append(Msg(QString::fromUtf16(kNotAllRead), { privateFile }));
+        refused.append(Msg(EntryDocumentTexts::kNotAllRead, { privateFile }));
     else
         FDocument.SaveEntries(privateFile, true, false);
     if (!refused.isEmpty())
@@ -697,7 +697,7 @@ bool TEventForm::CheckDateCell(int row)
         return true;
     const auto day = TryTextToDate(FServices.regional, date);
     if (!day) {
-        ShowError(formatMessage(QString::fromUtf16(kInvalidDateMessage), { date }));
+        ShowError(formatMessage(AnniversaryTexts::kInvalidDateMessage, { date }));
         return false;
     }
     TEntryRow written = table.row(row);

@@ -26,7 +26,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("PasswordDlg"));
-    setWindowTitle(QString::fromUtf16(kPasswordCaption));
+    setWindowTitle(EntryDocumentTexts::kPasswordCaption);
 
     // Label2 lies under Label1, one pixel right and down, in the highlight colour of
     // buttons: the text looks engraved.
@@ -51,7 +51,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent)
     enableContextHelp(this);
 
     FormCreate();
-    setPrompt(QString::fromUtf16(kPasswordPrompt));
+    setPrompt(EntryDocumentTexts::kPasswordPrompt);
 }
 
 void TPasswordDlg::FormCreate()

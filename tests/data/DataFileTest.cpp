@@ -516,7 +516,7 @@ TEST(DataFile, Unlocking)
 
 TEST(DataFile, EmptyPasswordWarningAndLockForGood)
 {
-    const QString warning = QString::fromUtf16(kEmptyPasswordWarning);
+    const QString warning = EntryDocumentTexts::kEmptyPasswordWarning;
     Fixture f;
     f.doc.setPackageFile("/p/b.imp");
     f.doc.table().appendEntry(row("5.3.1950", "narozeniny", "Jan"));

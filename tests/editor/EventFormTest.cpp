@@ -663,7 +663,7 @@ TEST_F(PackageModeTest, AnOpenedPackageShowsItsNameItsLockAndThreeColumns)
 TEST_F(PackageModeTest, ALockWithAnEmptyPasswordIsWarnedAbout)
 {
     writeFile(packageFile(), QByteArray::fromHex("0100"));
-    const QString warning = QString::fromUtf16(kEmptyPasswordWarning);
+    const QString warning = EntryDocumentTexts::kEmptyPasswordWarning;
     for (const Answer answer : { Answer::Cancel, Answer::Ok }) {
         open(false);
         ASSERT_TRUE(form->OpenPackage(QStringLiteral("Rodina")));

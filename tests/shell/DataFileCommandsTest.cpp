@@ -377,7 +377,7 @@ TEST_F(DataFileCommandsTest, ExportOfAMissingFileIsEmptyAndTheUtf8ExportSaysSo)
     // A name code page 1250 cannot carry: UTF-8, and the user is told.
     usePrivate(dataFile("osobni.dtx", "Zoë Łukasz 王"));
     settings.locations().setPrivateDataFile(dir + "osobni.dtx");
-    prompter.expectFile(dir + "utf8.txt").expectMessage(QString::fromUtf16(kExportedAsUtf8));
+    prompter.expectFile(dir + "utf8.txt").expectMessage(TextExchangeTexts::kExportedAsUtf8);
     action(*form, "ExportPrivateDataFile")->trigger();
     EXPECT_TRUE(prompter.done());
     EXPECT_TRUE(bytesOf(dir + "utf8.txt").startsWith("\xEF\xBB\xBF"));
@@ -688,8 +688,8 @@ TEST_F(DataFileCommandsTest, ICalendarMergeJoinsTheChosenListAndNamesWhatItPasse
     const QString calendar = fileWith("telefon.ics", kPhoneCalendar);
     const QByteArray publicBefore = bytesOf(publicFile);
     const QByteArray privateBefore = bytesOf(privateFile);
-    const QString timed = QString::fromUtf16(kIcsSkipTimed);
-    const QString present = QString::fromUtf16(kIcsSkipPresent);
+    const QString timed = ICalendarTexts::kIcsSkipTimed;
+    const QString present = ICalendarTexts::kIcsSkipPresent;
     auto form = make();
     const struct {
         const char* item;
@@ -768,7 +768,7 @@ TEST_F(DataFileCommandsTest, ICalendarMergeOfAFileThatIsNoCalendarEndsBeforeTheO
         QString file;
         QString reason;
     } cases[] = {
-        { notCalendar, QString::fromUtf16(kIcsNotICalendar) },
+        { notCalendar, ICalendarTexts::kIcsNotICalendar },
         { dir + "neni-tu.ics", "neni-tu.ics" },
         { dir, "" },
     };
