@@ -1,5 +1,6 @@
 #include "help/HelpBook.h"
 #include "help/HelpContexts.h"
+#include "platform/Error.h"
 #include "platform/FileSystem.h"
 
 #include <QDir>
@@ -53,8 +54,7 @@ bool HelpBook::open()
         QStringList places;
         for (const QString& folder : FFolders)
             places << shownPath(folder);
-        FError = QStringLiteral("Soubor nápovědy „%1“ nebyl nalezen. Program ho hledal ve složkách:\n%2")
-                     .arg(QLatin1String(kCollectionName), places.join(u'\n'));
+        FError = formatMessage(HelpBookTexts::kNotFound, { QString::fromLatin1(kCollectionName), places.join(u'\n') });
         return false;
     }
     FCollectionFile = found;
@@ -62,19 +62,18 @@ bool HelpBook::open()
     auto engine = std::make_unique<QHelpEngine>(found);
     // An installed collection lies in a folder the user cannot write; nothing is stored.
     engine->setReadOnly(true);
-    const QString damaged = QStringLiteral("Soubor nápovědy „%1“ je poškozený nebo jej nelze číst.");
     if (!engine->setupData() || engine->registeredDocumentations().isEmpty()) {
-        FError = damaged.arg(shownPath(found));
+        FError = formatMessage(HelpBookTexts::kDamaged, { shownPath(found) });
         return false;
     }
     const QString book = engine->documentationFileName(engine->registeredDocumentations().constFirst());
     if (!QFileInfo(book).isFile()) {
-        FError = QStringLiteral("Kniha nápovědy „%1“ nebyla nalezena.").arg(shownPath(book));
+        FError = formatMessage(HelpBookTexts::kNoBook, { shownPath(book) });
         return false;
     }
     const QList<QHelpLink> start = engine->documentsForIdentifier(kContentsId);
     if (start.isEmpty() || engine->fileData(start.constFirst().url).isEmpty()) {
-        FError = damaged.arg(shownPath(book));
+        FError = formatMessage(HelpBookTexts::kDamaged, { shownPath(book) });
         return false;
     }
     FEngine = std::move(engine);

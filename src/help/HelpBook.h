@@ -8,6 +8,13 @@
 class QHelpEngine;
 class QHelpSearchEngine;
 
+namespace HelpBookTexts {
+inline const QString kNotFound
+    = QStringLiteral("Soubor nápovědy „%s“ nebyl nalezen. Program ho hledal ve složkách:\n%s");
+inline const QString kDamaged = QStringLiteral("Soubor nápovědy „%s“ je poškozený nebo jej nelze číst.");
+inline const QString kNoBook = QStringLiteral("Kniha nápovědy „%s“ nebyla nalezena.");
+} // namespace HelpBookTexts
+
 // The help book: the collection Kalendo.qhc (with the book Kalendo.qch it registers),
 // looked up in a list of folders and opened read-only, so an installed copy is never
 // written. Pages are found by the identifiers of the topic contexts.

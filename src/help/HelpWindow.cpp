@@ -1,5 +1,6 @@
 #include "help/HelpWindow.h"
 #include "help/HelpBook.h"
+#include "platform/Error.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,7 +45,7 @@ HelpWindow::HelpWindow(HelpBook& book, QWidget* parent)
     , FBook(book)
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("Nápověda – Datorka"));
+    setWindowTitle(HelpWindowTexts::kTitle);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     FBrowser = new HelpBrowser(book, this);
@@ -53,8 +54,8 @@ HelpWindow::HelpWindow(HelpBook& book, QWidget* parent)
     FContents->setHeaderHidden(true);
 
     FTabs = new QTabWidget(this);
-    FTabs->addTab(FContents, QStringLiteral("&Obsah"));
-    FTabs->addTab(createSearchTab(), QStringLiteral("&Hledat"));
+    FTabs->addTab(FContents, HelpWindowTexts::kContents);
+    FTabs->addTab(createSearchTab(), HelpWindowTexts::kSearch);
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(FTabs);
@@ -63,17 +64,17 @@ HelpWindow::HelpWindow(HelpBook& book, QWidget* parent)
     splitter->setSizes({ 270, 590 });
     setCentralWidget(splitter);
 
-    QToolBar* bar = addToolBar(QStringLiteral("Navigace"));
+    QToolBar* bar = addToolBar(HelpWindowTexts::kNavigation);
     bar->setObjectName(QStringLiteral("HelpToolBar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    FBack = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Zpět"));
+    FBack = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), HelpWindowTexts::kBack);
     FBack->setShortcut(QKeySequence::Back);
     FBack->setEnabled(false);
-    FForward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Vpřed"));
+    FForward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), HelpWindowTexts::kForward);
     FForward->setShortcut(QKeySequence::Forward);
     FForward->setEnabled(false);
-    FHome = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Úvod"));
+    FHome = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), HelpWindowTexts::kHome);
     FHome->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
     connect(FBack, &QAction::triggered, FBrowser, &QTextBrowser::backward);
     connect(FForward, &QAction::triggered, FBrowser, &QTextBrowser::forward);
@@ -102,9 +103,9 @@ QWidget* HelpWindow::createSearchTab()
     auto* layout = new QVBoxLayout(tab);
     FQuery = new QLineEdit(tab);
     FQuery->setObjectName(QStringLiteral("HelpQuery"));
-    FQuery->setPlaceholderText(QStringLiteral("Hledaná slova"));
+    FQuery->setPlaceholderText(HelpWindowTexts::kQueryHint);
     FQuery->setClearButtonEnabled(true);
-    auto* go = new QPushButton(QStringLiteral("Na&jít"), tab);
+    auto* go = new QPushButton(HelpWindowTexts::kFind, tab);
     FSearchState = new QLabel(tab);
     FSearchState->setWordWrap(true);
     FResults = new QListWidget(tab);
@@ -140,7 +141,7 @@ void HelpWindow::pageChanged(const QUrl& url)
     if (index.isValid())
         FContents->setCurrentIndex(index);
     const QString title = FBrowser->documentTitle();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Nápověda – Datorka") : title + QStringLiteral(" – Datorka"));
+    setWindowTitle(title.isEmpty() ? HelpWindowTexts::kTitle : formatMessage(HelpWindowTexts::kPageTitle, { title }));
 }
 
 void HelpWindow::search(const QString& text)
@@ -160,7 +161,7 @@ void HelpWindow::runSearch()
     }
     QHelpSearchEngine* engine = FBook.searchEngine();
     if (!engine) {
-        FSearchState->setText(QStringLiteral("Hledání není k dispozici: rejstřík nápovědy nelze vytvořit."));
+        FSearchState->setText(HelpWindowTexts::kNoSearch);
         return;
     }
     if (!FSearchReady) {
@@ -175,7 +176,7 @@ void HelpWindow::runSearch()
         connect(engine, &QHelpSearchEngine::searchingFinished, this, &HelpWindow::listResults);
         engine->reindexDocumentation();
     }
-    FSearchState->setText(QStringLiteral("Hledám…"));
+    FSearchState->setText(HelpWindowTexts::kSearching);
     if (FIndexing)
         FPendingQuery = query;
     else
@@ -196,6 +197,6 @@ void HelpWindow::listResults(int hits)
         }
     }
     FSearchState->setText(
-        hits == 0 ? QStringLiteral("Nic nebylo nalezeno.") : QStringLiteral("Nalezené stránky: %1").arg(hits));
+        hits == 0 ? HelpWindowTexts::kNothingFound : formatMessage(HelpWindowTexts::kFound, { QString::number(hits) }));
     Q_EMIT searchFinished(hits);
 }

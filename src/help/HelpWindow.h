@@ -12,6 +12,23 @@ class QListWidget;
 class QListWidgetItem;
 class QTabWidget;
 
+namespace HelpWindowTexts {
+inline const QString kTitle = QStringLiteral("Nápověda – Datorka");
+inline const QString kPageTitle = QStringLiteral("%s – Datorka");
+inline const QString kContents = QStringLiteral("&Obsah");
+inline const QString kSearch = QStringLiteral("&Hledat");
+inline const QString kNavigation = QStringLiteral("Navigace");
+inline const QString kBack = QStringLiteral("Zpět");
+inline const QString kForward = QStringLiteral("Vpřed");
+inline const QString kHome = QStringLiteral("Úvod");
+inline const QString kQueryHint = QStringLiteral("Hledaná slova");
+inline const QString kFind = QStringLiteral("Na&jít");
+inline const QString kNoSearch = QStringLiteral("Hledání není k dispozici: rejstřík nápovědy nelze vytvořit.");
+inline const QString kSearching = QStringLiteral("Hledám…");
+inline const QString kNothingFound = QStringLiteral("Nic nebylo nalezeno.");
+inline const QString kFound = QStringLiteral("Nalezené stránky: %d");
+} // namespace HelpWindowTexts
+
 // Shows the pages of the help book; links inside the book are loaded from it.
 class HelpBrowser final : public QTextBrowser {
     Q_OBJECT

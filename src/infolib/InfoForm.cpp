@@ -39,7 +39,7 @@ TInfoForm::TInfoForm(QWidget* owner)
             | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("TInfoForm"));
-    setWindowTitle(QString::fromUtf8("O aplikaci..."));
+    setWindowTitle(QString::fromUtf8(InfoFormTexts::kCaption));
     setModal(true);
     setFixedSize(612, 460);
     if (IsTahomaInstalled()) {
@@ -69,12 +69,12 @@ TInfoForm::TInfoForm(QWidget* owner)
     auto* pageLayout = new QVBoxLayout(TabSheet3);
     pageLayout->setContentsMargins(4, 4, 4, 4);
     pageLayout->addWidget(wwDBRichEdit1);
-    PageControl1->addTab(TabSheet3, QString::fromUtf8("Informace"));
+    PageControl1->addTab(TabSheet3, QString::fromUtf8(InfoFormTexts::kInformation));
 
     auto* Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(0, 432, 612, 28);
-    Button1 = new QPushButton(QStringLiteral("OK"), Panel2);
+    Button1 = new QPushButton(QString::fromUtf8(InfoFormTexts::kOk), Panel2);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(530, 2, 75, 25);
     Button1->setDefault(true);

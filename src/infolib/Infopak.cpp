@@ -22,12 +22,12 @@ extern "C" INFOPAK_EXPORT void ShowInfo(QWidget* owner)
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = QString::fromUtf8("Neznámá chyba.");
+        failure = QString::fromUtf8(InfoFormTexts::kUnknownError);
     }
     if (!failure.isEmpty()) {
         try {
-            QMessageBox::critical(owner, QString::fromUtf8("O aplikaci..."),
-                QString::fromUtf8("Okno „O aplikaci...“ nelze zobrazit.\n") + failure);
+            QMessageBox::critical(owner, QString::fromUtf8(InfoFormTexts::kCaption),
+                QString::fromUtf8(InfoFormTexts::kCannotShow) + failure);
         } catch (...) {
         }
     }

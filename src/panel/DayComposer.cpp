@@ -2,6 +2,7 @@
 
 #include "calendar/Holidays.h"
 #include "calendar/NameDayCalendar.h"
+#include "platform/Error.h"
 #include "platform/Regional.h"
 
 #include <algorithm>
@@ -10,25 +11,26 @@ QString HeadingPhrase(int tag, bool slovak)
 {
     // 64-bit: the offset's absolute value must not overflow for the most negative tag.
     const qint64 days = tag < 0 ? -qint64(tag) : qint64(tag);
+    const DayComposerTexts::Heading& h = slovak ? DayComposerTexts::kSlovak : DayComposerTexts::kCzech;
     if (tag <= -3)
-        return (slovak ? QStringLiteral("Pred %1 dňami bol") : QStringLiteral("Před %1 dny byl")).arg(days);
+        return formatMessage(h.daysAgo, { QString::number(days) });
     switch (tag) {
     case -2:
-        return slovak ? QStringLiteral("Predvčerom bol") : QStringLiteral("Předevčírem byl");
+        return h.dayBeforeYesterday;
     case -1:
-        return slovak ? QStringLiteral("Včera bol") : QStringLiteral("Včera byl");
+        return h.yesterday;
     case 0:
-        return QStringLiteral("Dnes je ");
+        return h.today;
     case 1:
-        return slovak ? QStringLiteral("Zajtra bude ") : QStringLiteral("Zítra bude ");
+        return h.tomorrow;
     case 2:
-        return slovak ? QStringLiteral("Pozajtra bude ") : QStringLiteral("Pozítří bude ");
+        return h.dayAfterTomorrow;
     case 3:
-        return slovak ? QStringLiteral("Za 3 dni bude ") : QStringLiteral("Za 3 dny bude ");
+        return h.inThreeDays;
     case 4:
-        return slovak ? QStringLiteral("Za 4 dni bude ") : QStringLiteral("Za 4 dny bude ");
+        return h.inFourDays;
     default:
-        return QStringLiteral("Za %1 dní bude ").arg(days);
+        return formatMessage(h.inDays, { QString::number(days) });
     }
 }
 

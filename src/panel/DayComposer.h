@@ -74,6 +74,21 @@ constexpr int TextRightEdge(int y)
     return y / 9 + 123 + 50;
 }
 
+// The heading's relative phrases of the two calendars; %d is the number of days.
+namespace DayComposerTexts {
+struct Heading {
+    QString daysAgo, dayBeforeYesterday, yesterday, today, tomorrow, dayAfterTomorrow, inThreeDays, inFourDays, inDays;
+};
+inline const Heading kCzech { QStringLiteral("Před %d dny byl"), QStringLiteral("Předevčírem byl"),
+    QStringLiteral("Včera byl"), QStringLiteral("Dnes je "), QStringLiteral("Zítra bude "),
+    QStringLiteral("Pozítří bude "), QStringLiteral("Za 3 dny bude "), QStringLiteral("Za 4 dny bude "),
+    QStringLiteral("Za %d dní bude ") };
+inline const Heading kSlovak { QStringLiteral("Pred %d dňami bol"), QStringLiteral("Predvčerom bol"),
+    QStringLiteral("Včera bol"), QStringLiteral("Dnes je "), QStringLiteral("Zajtra bude "),
+    QStringLiteral("Pozajtra bude "), QStringLiteral("Za 3 dni bude "), QStringLiteral("Za 4 dni bude "),
+    QStringLiteral("Za %d dní bude ") };
+} // namespace DayComposerTexts
+
 // The heading's relative phrase for the day offset (filled with the absolute offset
 // where it counts days) and, for past days, the ending that agrees with the weekday.
 QString HeadingPhrase(int tag, bool slovak);

@@ -8,7 +8,7 @@ QImage LoadSkin(int scale)
     QImage skin(scale == 2 ? QStringLiteral(":/skin/skin-2x.png") : QStringLiteral(":/skin/skin.png"));
     if (scale < 1 || scale > 2 || skin.isNull() || skin.width() != kSkinWidth * scale
         || skin.height() != kSkinHeight * scale)
-        throw DatorkaError(QStringLiteral("Obrázek vzhledu (skin) chybí nebo je poškozen."));
+        throw DatorkaError(SkinTexts::kMissing);
     skin.setDevicePixelRatio(scale);
     return skin;
 }

@@ -4,6 +4,10 @@
 #include <QImage>
 #include <QRegion>
 
+namespace SkinTexts {
+inline const QString kMissing = QStringLiteral("Obrázek vzhledu (skin) chybí nebo je poškozen.");
+} // namespace SkinTexts
+
 // The skin picture of the widget (246 x 276, 256 colours, magenta outside the clipboard),
 // drawn at build time and carried as a resource. Raises DatorkaError when missing.
 // At scale 2 the same clipboard at twice the pixels (device pixel ratio 2), for screens

@@ -17,7 +17,7 @@ void appendLine(QString& text, const QString& line)
 QString TrayHeader(const Regional& regional, QDate today)
 {
     const QString separator = QString(regional.dateSeparator()) + u' ';
-    return QStringLiteral("Dnes je ") + regional.longDayName(today.dayOfWeek()) + u' ' + QString::number(today.day())
+    return TraySummaryTexts::kToday + regional.longDayName(today.dayOfWeek()) + u' ' + QString::number(today.day())
         + separator + QString::number(today.month()) + separator
         + QString::number(today.year()).rightJustified(4, u'0');
 }

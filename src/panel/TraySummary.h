@@ -6,6 +6,10 @@
 class NameDayCalendar;
 class Regional;
 
+namespace TraySummaryTexts {
+inline const QString kToday = QStringLiteral("Dnes je ");
+} // namespace TraySummaryTexts
+
 // Today's summary for the tray: the tooltip carries the date, the name day and the
 // holidays; the balloon adds today's anniversary lines. Lines are separated by CR LF.
 struct TraySummary {
