@@ -21,7 +21,7 @@ TDateEnterForm::TDateEnterForm(const Regional& regional, QWidget* owner)
     , FRegional(regional)
 {
     setObjectName(QStringLiteral("DateEnterForm"));
-    setWindowTitle(QStringLiteral("Vyberte datum"));
+    setWindowTitle(DateEnterFormTexts::kCaption);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSize(8);
     setFont(f);
@@ -41,11 +41,11 @@ TDateEnterForm::TDateEnterForm(const Regional& regional, QWidget* owner)
     Calendar->setGridVisible(false);
     setHelpContext(Calendar, HelpContext::DateCalendar);
 
-    OkBtn = new QPushButton(QStringLiteral("OK"), this);
+    OkBtn = new QPushButton(DateEnterFormTexts::kOk, this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     OkBtn->setDefault(true);
     setHelpContext(OkBtn, HelpContext::DateOkBtn);
-    CancelBtn = new QPushButton(QStringLiteral("Storno"), this);
+    CancelBtn = new QPushButton(DateEnterFormTexts::kCancel, this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     setHelpContext(CancelBtn, HelpContext::DateCancelBtn);
     connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -93,9 +93,9 @@ void TDateEnterForm::CalendarDblClick()
 void TDateEnterForm::setDate(QDate date)
 {
     if (date < kMinDate)
-        throw DatorkaError(QStringLiteral("Date is less than minimum of %1").arg(FRegional.formatShortDate(kMinDate)));
+        throw DatorkaError(formatMessage(DateEnterFormTexts::kBeforeMinimum, { FRegional.formatShortDate(kMinDate) }));
     if (date > kMaxDate)
-        throw DatorkaError(QStringLiteral("Date exceeds maximum of %1").arg(FRegional.formatShortDate(kMaxDate)));
+        throw DatorkaError(formatMessage(DateEnterFormTexts::kAfterMaximum, { FRegional.formatShortDate(kMaxDate) }));
     Calendar->setSelectedDate(date);
     Calendar->setCurrentPage(date.year(), date.month());
 }

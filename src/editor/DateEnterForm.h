@@ -7,6 +7,15 @@
 class QCalendarWidget;
 class QPushButton;
 
+namespace DateEnterFormTexts {
+inline const QString kCaption = QStringLiteral("Vyberte datum");
+inline const QString kOk = QStringLiteral("OK");
+inline const QString kCancel = QStringLiteral("Storno");
+// A date the picker cannot show, with the limit as a short date.
+inline const QString kBeforeMinimum = QStringLiteral("Date is less than minimum of %s");
+inline const QString kAfterMaximum = QStringLiteral("Date exceeds maximum of %s");
+} // namespace DateEnterFormTexts
+
 // The date picker: a month calendar with week numbers between 1 January 1900 and
 // 31 December 2999, in Czech or Slovak after the regional settings; OK, Storno, and a
 // double click on a day for OK.

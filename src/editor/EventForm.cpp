@@ -117,11 +117,6 @@ public:
         return PasswordFitsCodePage(input) && PasswordCanBeTyped(input) ? Acceptable : Invalid;
     }
 };
-
-QString Msg(const QString& pattern, std::initializer_list<QString> args)
-{
-    return formatMessage(pattern, args);
-}
 } // namespace
 
 TEventForm::TEventForm(Services services, QWidget* parent)
@@ -151,7 +146,7 @@ TEventForm::TEventForm(Services services, QWidget* parent)
     PasswordPanel->setFixedHeight(kPasswordPanelHeight);
     auto* lock = new QHBoxLayout(PasswordPanel);
     lock->setContentsMargins(0, 0, 0, 4);
-    PasswordCheckBox = new QCheckBox(QStringLiteral("U&zamknout"), PasswordPanel);
+    PasswordCheckBox = new QCheckBox(kLock, PasswordPanel);
     PasswordCheckBox->setObjectName(QStringLiteral("PasswordCheckBox"));
     PasswordEdit = new QLineEdit(PasswordPanel);
     PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
@@ -238,7 +233,7 @@ TEventForm::TEventForm(Services services, QWidget* parent)
         Seznam->addAction(a);
         const auto click = item.click;
         connect(a, &QAction::triggered, this, [this, click] {
-            RunSlot(FServices.prompter, QStringLiteral("Datorka"), [this, click] { (this->*click)(); });
+            RunSlot(FServices.prompter, PrompterTexts::kCaption, [this, click] { (this->*click)(); });
         });
         PopupMenu->addAction(a);
     }
@@ -431,7 +426,7 @@ bool TEventForm::FormHelp(WindowHelpEvent& help)
 
 void TEventForm::ShowError(const QString& text)
 {
-    FServices.prompter.message(QStringLiteral("Datorka"), text, MessageKind::Error, { Answer::Ok });
+    FServices.prompter.message(PrompterTexts::kCaption, text, MessageKind::Error, { Answer::Ok });
 }
 
 // --- the list -------------------------------------------------------------------------
@@ -473,7 +468,7 @@ void TEventForm::LoadEntries(const QString& file, bool isPublic, bool takeHeader
         // Also after a failure the cursor goes to the new row: where it stood, rows of
         // the file have taken the place of the empty row.
         CursorToNewRow();
-        throw DatorkaError(e.message() + QStringLiteral("\r\n\r\n") + Msg(kLoadFailedFile, { file }));
+        throw DatorkaError(e.message() + QStringLiteral("\r\n\r\n") + formatMessage(kLoadFailedFile, { file }));
     }
     CursorToNewRow();
 }
@@ -527,12 +522,12 @@ bool TEventForm::SaveChanges()
     QStringList refused;
     const QString publicFile = FServices.locations->GetPublicDataFile();
     if (FDocument.loadFailed(publicFile))
-        refused.append(Msg(EntryDocumentTexts::kNotAllRead, { publicFile }));
+        refused.append(formatMessage(EntryDocumentTexts::kNotAllRead, { publicFile }));
     else
         FDocument.SaveEntries(publicFile, false, true);
     const QString privateFile = FServices.locations->GetPrivateDataFile();
     if (FDocument.loadFailed(privateFile))
-        refused.append(Msg(EntryDocumentTexts::kNotAllRead, { privateFile }));
+        refused.append(formatMessage(EntryDocumentTexts::kNotAllRead, { privateFile }));
     else
         FDocument.SaveEntries(privateFile, true, false);
     if (!refused.isEmpty())
@@ -542,14 +537,14 @@ bool TEventForm::SaveChanges()
 
 void TEventForm::UpdateRecordCount()
 {
-    QStringList parts { Msg(kRecordCount, { QString::number(FDocument.table().RecordCount()) }) };
+    QStringList parts { formatMessage(kRecordCount, { QString::number(FDocument.table().RecordCount()) }) };
     if (const QString kept = FDocument.KeptUnreadText(); !kept.isEmpty())
         parts.append(kept);
     if (!FDocument.failedLoads().isEmpty()) {
         QStringList names;
         for (const QString& file : FDocument.failedLoads())
             names.append(QFileInfo(file).fileName());
-        parts.append(Msg(kNotSavedStatus, { names.join(QStringLiteral(", ")) }));
+        parts.append(formatMessage(kNotSavedStatus, { names.join(QStringLiteral(", ")) }));
         StatusText->setToolTip(FDocument.failedLoads().join(u'\n'));
     } else {
         StatusText->setToolTip(QString());
@@ -574,11 +569,11 @@ bool TEventForm::OpenPackage(const QString& name)
     // of the folder is no package.
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(u'/')
         || name.contains(u'\\') || name.contains(QChar(0)))
-        throw DatorkaError(Msg(kBadPackageName, { name }));
+        throw DatorkaError(formatMessage(kBadPackageName, { name }));
     const QString folder = FServices.locations ? FServices.locations->currentPaths().packagesPath : QString();
     if (folder.isEmpty())
         throw DatorkaError(kNoPackagesFolder);
-    setWindowTitle(Msg(kPackageCaption, { name }));
+    setWindowTitle(formatMessage(kPackageCaption, { name }));
     const int rowsShown = (height() - FixedHeight()) / TEntryGrid::kRowPitch;
     PasswordPanel->show();
     const QString file = folder + name + QStringLiteral(".imp");
@@ -675,7 +670,7 @@ bool TEventForm::CheckNameCell(int row, const QString& text)
         table.setCell(row, EntryTable::ColName, checked);
         return true;
     }
-    return FServices.prompter.message(QStringLiteral("Datorka"), NameNotFoundMessage(text), MessageKind::Information,
+    return FServices.prompter.message(PrompterTexts::kCaption, NameNotFoundMessage(text), MessageKind::Information,
                { Answer::Ok, Answer::Cancel })
         == Answer::Ok;
 }
@@ -953,7 +948,7 @@ bool TEventForm::FormCloseQuery()
         canClose = LeaveChecks();
     if (!isModified())
         return canClose;
-    switch (FServices.prompter.message(QStringLiteral("Datorka"), kSaveQuestion, MessageKind::Confirmation,
+    switch (FServices.prompter.message(PrompterTexts::kCaption, kSaveQuestion, MessageKind::Confirmation,
         { Answer::Yes, Answer::No, Answer::Cancel })) {
     case Answer::Yes:
         // A row the checks refuse is put right first; nothing is saved meanwhile.

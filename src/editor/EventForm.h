@@ -199,4 +199,5 @@ inline const QString kLoadFailedFile
 inline const QString kNotSavedStatus = QStringLiteral("Nenačteno celé, neukládá se: %s");
 inline const QString kBadPackageName = QStringLiteral("'%s' není platný název balíčku.");
 inline const QString kNoPackagesFolder = QStringLiteral("Složka balíčků není určena.");
+inline const QString kLock = QStringLiteral("U&zamknout");
 } // namespace EventFormTexts

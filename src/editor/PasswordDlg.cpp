@@ -37,10 +37,10 @@ TPasswordDlg::TPasswordDlg(QWidget* parent)
     Password = new QLineEdit(this);
     Password->setObjectName(QStringLiteral("Password"));
     MakeMaskedEdit(Password, kMaxPasswordLength);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn = new QPushButton(PasswordDlgTexts::kOk, this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Storno"), this);
+    CancelBtn = new QPushButton(PasswordDlgTexts::kCancel, this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

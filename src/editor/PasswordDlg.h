@@ -1,9 +1,15 @@
 #pragma once
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace PasswordDlgTexts {
+inline const QString kOk = QStringLiteral("OK");
+inline const QString kCancel = QStringLiteral("Storno");
+} // namespace PasswordDlgTexts
 
 // The prompt for a locked package's password: "Ochrana balíčku", a label with an
 // engraved look, the masked edit, "OK" and "Storno". Fixed size, centred on the screen.

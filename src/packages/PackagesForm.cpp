@@ -39,11 +39,6 @@ QString flagsKey()
     return RegistryKeys::join(RegistryKeys::kVendor, RegistryKeys::kPackagesSection);
 }
 
-QString msg(const QString& pattern, const QString& name)
-{
-    return formatMessage(pattern, { name });
-}
-
 // An item of the list, ordered by its caption as the user's language orders words.
 class PackageItem final : public QTreeWidgetItem {
 public:
@@ -146,15 +141,15 @@ TPackagesForm::TPackagesForm(Services services, QWidget* parent)
     Seznam->installEventFilter(this);
     SeznamLabel->setBuddy(Seznam);
 
-    NewBtn = new QPushButton(QStringLiteral("&Nový"), this);
+    NewBtn = new QPushButton(kNew, this);
     NewBtn->setObjectName(QStringLiteral("NewBtn"));
-    EditBtn = new QPushButton(QStringLiteral("&Upravit"), this);
+    EditBtn = new QPushButton(kEdit, this);
     EditBtn->setObjectName(QStringLiteral("EditBtn"));
     EditBtn->setDefault(true);
     EditBtn->setEnabled(bool(FServices.editPackage));
-    DeleteBtn = new QPushButton(QStringLiteral("&Vymazat"), this);
+    DeleteBtn = new QPushButton(kDelete, this);
     DeleteBtn->setObjectName(QStringLiteral("DeleteBtn"));
-    CloseBtn = new QPushButton(QStringLiteral("&Zavřít"), this);
+    CloseBtn = new QPushButton(kClose, this);
     CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
 
     auto* buttons = new QVBoxLayout;
@@ -301,13 +296,13 @@ void TPackagesForm::DeleteBtnClick()
         return;
     const QString name = item->text(0);
     if (FServices.prompter.message(
-            QString(), msg(kDeleteQuestion, name), MessageKind::Warning, { Answer::Yes, Answer::No })
+            QString(), formatMessage(kDeleteQuestion, { name }), MessageKind::Warning, { Answer::Yes, Answer::No })
         != Answer::Yes)
         return;
     // Exactly the listed file: a link is removed, not what it points to.
     QString reason;
     if (!FServices.files.remove(FServices.packagesPath + fileOf(item), reason))
-        throw DatorkaError(msg(kCannotDelete, name));
+        throw DatorkaError(formatMessage(kCannotDelete, { name }));
     std::optional<QString> flagError;
     try {
         removeFlag(name);
@@ -405,9 +400,9 @@ std::optional<QString> TPackagesForm::NameRefusal(const QString& name)
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
     for (QChar c : name)
         if (forbidden.contains(c))
-            return msg(kForbidden, name);
+            return formatMessage(kForbidden, { name });
     if (name == u'.' || name == QStringLiteral("..") || name.endsWith(u'.') || name.endsWith(u' '))
-        return msg(kNotAFileName, name);
+        return formatMessage(kNotAFileName, { name });
     return std::nullopt;
 }
 
@@ -436,15 +431,15 @@ void TPackagesForm::SeznamEdited(QTreeWidgetItem* item, const QString& typed)
         const QString file = name + kPackageSuffix;
         const QFileInfo target(folder + file);
         if (target.exists() || target.isSymLink())
-            throw DatorkaError(msg(kExists, name));
+            throw DatorkaError(formatMessage(kExists, { name }));
         // Neither step replaces anything that took the name meanwhile, nor writes
         // through a link.
         QString reason;
         if (isNew) {
             if (folder.isEmpty() || !FServices.files.createNew(folder + file, kEmptyPackage, reason))
-                throw DatorkaError(msg(kCannotCreate, name));
+                throw DatorkaError(formatMessage(kCannotCreate, { name }));
         } else if (folder.isEmpty() || !FServices.files.rename(folder + oldFile, folder + file, reason)) {
-            throw DatorkaError(msg(kCannotRename, name));
+            throw DatorkaError(formatMessage(kCannotRename, { name }));
         }
         // The file has its new name: the item follows it, and the flag with it (the old
         // flag goes first: settings names ignore letter case, "Auto" is "auto").

@@ -94,6 +94,10 @@ namespace PackagesTexts {
 inline const QString kCaption = QStringLiteral("Balíčky svátků a výročí");
 inline const QString kLabel = QStringLiteral("Označte balíčky svátků a výročí, které smí program používat:");
 inline const QString kColumn = QStringLiteral("Název balíčku");
+inline const QString kNew = QStringLiteral("&Nový");
+inline const QString kEdit = QStringLiteral("&Upravit");
+inline const QString kDelete = QStringLiteral("&Vymazat");
+inline const QString kClose = QStringLiteral("&Zavřít");
 inline const QString kTooLong = QStringLiteral("Nové jméno balíčku je příliš dlouhé (max. 64 znaků)");
 inline const QString kEmpty = QStringLiteral("Musíte zadat jméno balíčku");
 inline const QString kForbidden
