@@ -20,7 +20,7 @@ TEventForm::Services CommandContext::editorServices() const
 
 void CommandContext::showError(const QString& text) const
 {
-    prompter.message(QStringLiteral("Datorka"), text, MessageKind::Error, { Answer::Ok });
+    prompter.message(PrompterTexts::kCaption, text, MessageKind::Error, { Answer::Ok });
 }
 
 FileDialogRequest OpenFileRequest(

@@ -2,6 +2,27 @@
 #include <QString>
 #include <QStringList>
 
+// %s: the name the program was started by.
+namespace CommandLineTexts {
+inline const QString kHelp
+    = QStringLiteral("Použití: %s [--help | --version]\n"
+                     "\n"
+                     "Datorka je kalendář na plochu: na listu papíru ukazuje, kdo má dnes svátek, státní\n"
+                     "svátky, významné dny a výročí z vašich souborů, v oznamovací oblasti dnešní přehled.\n"
+                     "Bez přepínačů se program spustí; běží-li už, vyvolá běžící kopii do popředí a skončí.\n"
+                     "\n"
+                     "  -h, --help     vypíše tuto nápovědu a skončí\n"
+                     "      --version  vypíše verzi programu a skončí\n"
+                     "\n"
+                     "Platí také přepínače knihovny Qt, například -platform xcb nebo -display :1.\n"
+                     "\n"
+                     "Návratové kódy:\n"
+                     "  0  program skončil (příkazem Konec, odhlášením, nebo vyvolal již běžící kopii)\n"
+                     "  1  knihovna Infopak vedle programu chybí nebo nepatří k této verzi\n"
+                     "  2  chybný příkazový řádek\n");
+inline const QString kUnknownArgument = QStringLiteral("%s: neznámý přepínač nebo argument „%s“ (viz %s --help)\n");
+} // namespace CommandLineTexts
+
 // What Kalendo does with its command line. It is read twice: before the application
 // exists, so that --help and --version work without a display, and again once Qt has
 // taken its own options (-platform, -display, ...), so that anything left is refused.

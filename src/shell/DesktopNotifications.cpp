@@ -132,8 +132,8 @@ void DesktopNotifications::send()
     if (!r.icon.isNull())
         hints.insert(QStringLiteral("image-data"), QVariant::fromValue(NotificationImage { r.icon }));
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, kInterface, QStringLiteral("Notify"));
-    call << QStringLiteral("Datorka") << FId << QString() << r.title << bodyFor(r.text, *FMarkup)
-         << QStringList { QStringLiteral("default"), QStringLiteral("Obnovit") } << hints << r.timeoutMs;
+    call << DesktopNotificationsTexts::kAppName << FId << QString() << r.title << bodyFor(r.text, *FMarkup)
+         << QStringList { QStringLiteral("default"), DesktopNotificationsTexts::kRestore } << hints << r.timeoutMs;
     auto* watcher = new QDBusPendingCallWatcher(b.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
         [this, r](QDBusPendingCallWatcher* done) { notified(done, r); });

@@ -7,6 +7,12 @@
 
 class QDBusPendingCallWatcher;
 
+namespace DesktopNotificationsTexts {
+inline const QString kAppName = QStringLiteral("Datorka");
+// The notification's action that brings the widget.
+inline const QString kRestore = QStringLiteral("Obnovit");
+} // namespace DesktopNotificationsTexts
+
 // The desktop's notification service (org.freedesktop.Notifications on the session
 // bus): its notifications are kept in the desktop's history, follow do-not-disturb, and
 // appear also where the tray draws no balloons or there is no tray. Each notification

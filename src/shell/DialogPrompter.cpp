@@ -9,7 +9,7 @@ Answer DialogPrompter::message(
     const QString& caption, const QString& text, MessageKind kind, const QList<Answer>& buttons)
 {
     QMessageBox box;
-    box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Datorka") : caption);
+    box.setWindowTitle(caption.isEmpty() ? PrompterTexts::kCaption : caption);
     box.setText(text);
     switch (kind) {
     case MessageKind::Error:
@@ -28,18 +28,19 @@ Answer DialogPrompter::message(
     struct Map {
         Answer answer;
         QMessageBox::StandardButton button;
-        const char16_t* text; // the Czech label: Qt's own are English without its translations
+        const QString& text;
     };
-    const Map map[] = { { Answer::Ok, QMessageBox::Ok, u"OK" }, { Answer::Cancel, QMessageBox::Cancel, u"Storno" },
-        { Answer::Abort, QMessageBox::Abort, u"Přerušit" }, { Answer::Retry, QMessageBox::Retry, u"Opakovat" },
-        { Answer::Ignore, QMessageBox::Ignore, u"Přeskočit" }, { Answer::Yes, QMessageBox::Yes, u"&Ano" },
-        { Answer::No, QMessageBox::No, u"&Ne" } };
+    using namespace DialogPrompterTexts;
+    const Map map[] = { { Answer::Ok, QMessageBox::Ok, kOk }, { Answer::Cancel, QMessageBox::Cancel, kCancel },
+        { Answer::Abort, QMessageBox::Abort, kAbort }, { Answer::Retry, QMessageBox::Retry, kRetry },
+        { Answer::Ignore, QMessageBox::Ignore, kIgnore }, { Answer::Yes, QMessageBox::Yes, kYes },
+        { Answer::No, QMessageBox::No, kNo } };
     bool first = true;
     for (Answer a : buttons)
         for (const Map& m : map)
             if (m.answer == a) {
                 QPushButton* b = box.addButton(m.button);
-                b->setText(QString::fromUtf16(m.text));
+                b->setText(m.text);
                 if (first)
                     box.setDefaultButton(b);
                 first = false;

@@ -17,34 +17,34 @@ TFindDialog::TFindDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FindDlg"));
-    setWindowTitle(QStringLiteral("Najít"));
+    setWindowTitle(FindDialogTexts::kCaption);
     setModal(false);
     setHelpContext(this, HelpContext::GoToMenu);
 
-    auto* label = new QLabel(QStringLiteral("&Najít:"), this);
+    auto* label = new QLabel(FindDialogTexts::kText, this);
     FindEdit = new QLineEdit(this);
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
     FindEdit->setMinimumWidth(200);
     label->setBuddy(FindEdit);
 
-    WholeWordCheck = new QCheckBox(QStringLiteral("Pouze &celá slova"), this);
+    WholeWordCheck = new QCheckBox(FindDialogTexts::kWholeWord, this);
     WholeWordCheck->setObjectName(QStringLiteral("WholeWordCheck"));
 
-    auto* direction = new QGroupBox(QStringLiteral("Směr"), this);
+    auto* direction = new QGroupBox(FindDialogTexts::kDirection, this);
     direction->setObjectName(QStringLiteral("DirectionGroup"));
-    UpRadio = new QRadioButton(QStringLiteral("Na&horu"), direction);
+    UpRadio = new QRadioButton(FindDialogTexts::kUp, direction);
     UpRadio->setObjectName(QStringLiteral("UpRadio"));
-    DownRadio = new QRadioButton(QStringLiteral("&Dolů"), direction);
+    DownRadio = new QRadioButton(FindDialogTexts::kDown, direction);
     DownRadio->setObjectName(QStringLiteral("DownRadio"));
     DownRadio->setChecked(true); // forward in time at first
     auto* directionLayout = new QHBoxLayout(direction);
     directionLayout->addWidget(UpRadio);
     directionLayout->addWidget(DownRadio);
 
-    FindNextBtn = new QPushButton(QStringLiteral("Na&jít další"), this);
+    FindNextBtn = new QPushButton(FindDialogTexts::kFindNext, this);
     FindNextBtn->setObjectName(QStringLiteral("FindNextBtn"));
     FindNextBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Storno"), this);
+    CancelBtn = new QPushButton(FindDialogTexts::kCancel, this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
 
     auto* grid = new QGridLayout(this);

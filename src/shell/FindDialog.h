@@ -1,10 +1,22 @@
 #pragma once
 #include <QDialog>
+#include <QString>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace FindDialogTexts {
+inline const QString kCaption = QStringLiteral("Najít");
+inline const QString kText = QStringLiteral("&Najít:");
+inline const QString kWholeWord = QStringLiteral("Pouze &celá slova");
+inline const QString kDirection = QStringLiteral("Směr");
+inline const QString kUp = QStringLiteral("Na&horu");
+inline const QString kDown = QStringLiteral("&Dolů");
+inline const QString kFindNext = QStringLiteral("Na&jít další");
+inline const QString kCancel = QStringLiteral("Storno");
+} // namespace FindDialogTexts
 
 // The Find dialog of the widget: the text, "whole words only" and the direction, with
 // find-next and cancel. It is modeless and lives as long as the window that owns it, so

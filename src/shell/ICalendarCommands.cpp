@@ -19,7 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-using namespace ICalendarTexts;
+using namespace ICalendarCommandTexts;
 
 namespace ICalendarCommands {
 
@@ -50,11 +50,12 @@ void Export(const CommandContext& c)
     if (!in.keptUnread.isEmpty()) {
         QStringList files;
         for (const auto& [path, count] : in.keptUnread)
-            files.append(QStringLiteral("%1 (%2)").arg(QFileInfo(path).fileName()).arg(count));
+            files.append(formatMessage(kExportUnreadInFile, { QFileInfo(path).fileName(), QString::number(count) }));
         leftOut.append(kExportLeftOutUnread + files.join(QStringLiteral(", ")));
     }
     if (out.afterLastYear > 0)
-        leftOut.append(kExportLeftOutLate.arg(kIcsLastYear).arg(out.afterLastYear));
+        leftOut.append(
+            formatMessage(kExportLeftOutLate, { QString::number(kIcsLastYear), QString::number(out.afterLastYear) }));
     if (!leftOut.isEmpty())
         c.prompter.information(kExportLeftOut + leftOut.join(QStringLiteral(",\r\n")) + u'.');
 }
@@ -96,7 +97,7 @@ void Merge(const CommandContext& c, bool isPublic)
         try {
             calendar = ReadICalendar(bytes, c.clock.today(), existing);
         } catch (const DatorkaError& e) {
-            throw DatorkaError(QDir::toNativeSeparators(*chosen) + QStringLiteral(":\r\n") + e.message());
+            throw DatorkaError(formatMessage(kCalendarInFile, { QDir::toNativeSeparators(*chosen), e.message() }));
         }
         bytes = QByteArray();
 

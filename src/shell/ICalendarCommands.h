@@ -4,7 +4,7 @@
 struct CommandContext;
 
 // The texts and dialog settings of the iCalendar commands of "&Datové soubory".
-namespace ICalendarTexts {
+namespace ICalendarCommandTexts {
 inline const QString kICalendarFilter = QStringLiteral("Kalendář iCalendar (*.ics);;Všechny soubory (*.*)");
 inline const QString kICalendarSuffix = QStringLiteral("ics");
 inline const QString kMergeICalendarPrivateTitle
@@ -17,14 +17,18 @@ inline const QString kICalendarMerged = QStringLiteral("Z kalendáře \"%s\" byl
 inline const QString kICalendarSkipped = QStringLiteral("Vynechané komponenty (%s):");
 inline const QString kICalendarSkippedLine = QStringLiteral("\"%s\": %s");
 inline const QString kICalendarSkippedMore = QStringLiteral("… a dalších %s.");
+// A calendar that cannot be read: the file, then why.
+inline const QString kCalendarInFile = QStringLiteral("%s:\r\n%s");
 // How many passed-over components the message names; the rest are counted.
 inline constexpr int kICalendarSkippedShown = 15;
 inline const QString kExportTitle = QStringLiteral("Export do kalendáře (iCalendar)");
 inline const QString kExportFileName = QStringLiteral("Svátky a výročí.ics");
 inline const QString kExportLeftOut = QStringLiteral("Kalendář je uložen, nejsou v něm však\r\n");
 inline const QString kExportLeftOutUnread = QStringLiteral("záznamy, kterým tato verze nerozumí: ");
-inline const QString kExportLeftOutLate = QStringLiteral("záznamy s datem po roce %1: %2");
-} // namespace ICalendarTexts
+inline const QString kExportLeftOutLate = QStringLiteral("záznamy s datem po roce %d: %d");
+// One file of kExportLeftOutUnread: its name and how many records of it.
+inline const QString kExportUnreadInFile = QStringLiteral("%s (%d)");
+} // namespace ICalendarCommandTexts
 
 // Calendars of other programs: the data files written as an iCalendar file, and an
 // iCalendar file merged into the private or the public list.

@@ -14,19 +14,14 @@ QString open(SharedLibrary& library, const QString& folder, const QByteArray& ex
 {
     const QString path = QDir::toNativeSeparators(InfoLibrary::pathIn(folder));
     if (!QFileInfo::exists(InfoLibrary::pathIn(folder)))
-        return what
-            + formatMessage(QString::fromUtf8("chybí knihovna „%s“.\nNainstalujte prosím program znovu."), { path });
+        return what + formatMessage(InfoLibraryTexts::kMissing, { path });
     if (!library.load(InfoLibrary::pathIn(folder)))
-        return what
-            + formatMessage(QString::fromUtf8("knihovnu „%s“ nelze načíst.\n%s"), { path, library.errorString() });
+        return what + formatMessage(InfoLibraryTexts::kCannotLoad, { path, library.errorString() });
     const auto buildId = reinterpret_cast<InfopakBuildIdProc>(library.resolve(INFOPAK_BUILDID_NAME));
     if (buildId == nullptr || library.resolve(INFOPAK_SHOWINFO_NAME) == nullptr
         || QByteArray(buildId()) != expectedBuildId) {
         library.unload();
-        return what
-            + formatMessage(QString::fromUtf8("knihovna „%s“ nepatří k této verzi programu.\n"
-                                              "Nainstalujte prosím program znovu."),
-                { path });
+        return what + formatMessage(InfoLibraryTexts::kOtherVersion, { path });
     }
     return QString();
 }
@@ -48,14 +43,13 @@ QString pathIn(const QString& folder)
 QString Check(const QString& folder, const QByteArray& expectedBuildId)
 {
     SharedLibrary library;
-    return open(library, folder, expectedBuildId, QString::fromUtf8("Program Datorka nelze spustit: "));
+    return open(library, folder, expectedBuildId, InfoLibraryTexts::kCannotStart);
 }
 
 void Show(const QString& folder, const QByteArray& expectedBuildId, QWidget* owner)
 {
     SharedLibrary library;
-    if (const QString problem
-        = open(library, folder, expectedBuildId, QString::fromUtf8("Informace o programu nelze zobrazit: "));
+    if (const QString problem = open(library, folder, expectedBuildId, InfoLibraryTexts::kCannotShow);
         !problem.isEmpty())
         throw DatorkaError(problem);
     reinterpret_cast<ShowInfoProc>(library.resolve(INFOPAK_SHOWINFO_NAME))(owner);

@@ -4,6 +4,16 @@
 
 class QWidget;
 
+// What cannot be done (kCannotStart, kCannotShow), then why (%s: the library's path).
+namespace InfoLibraryTexts {
+inline const QString kCannotStart = QStringLiteral("Program Datorka nelze spustit: ");
+inline const QString kCannotShow = QStringLiteral("Informace o programu nelze zobrazit: ");
+inline const QString kMissing = QStringLiteral("chybí knihovna „%s“.\nNainstalujte prosím program znovu.");
+inline const QString kCannotLoad = QStringLiteral("knihovnu „%s“ nelze načíst.\n%s");
+inline const QString kOtherVersion
+    = QStringLiteral("knihovna „%s“ nepatří k této verzi programu.\nNainstalujte prosím program znovu.");
+} // namespace InfoLibraryTexts
+
 // The program's side of the info library: it lives next to the executable and is loaded
 // by its full path only (never through a search path), for each use anew, after the
 // file was found whole.

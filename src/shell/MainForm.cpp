@@ -295,7 +295,7 @@ TMainForm::TMainForm(Services services, QWidget* parent)
     , FRegional(FServices.regional ? *FServices.regional : Regional::fromSystem())
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Datorka"));
+    setWindowTitle(PrompterTexts::kCaption);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     move(kDesignedPos);
@@ -675,9 +675,7 @@ void TMainForm::AutoStartItemClick()
     } catch (const DatorkaError& e) {
         // The mark shows only what was stored.
         AutoStartItem->setChecked(!on);
-        showError((on ? QString::fromUtf8("Spouštění při startu systému nelze zapnout.\n")
-                      : QString::fromUtf8("Spouštění při startu systému nelze vypnout.\n"))
-            + e.message());
+        showError((on ? MainFormTexts::kAutoStartNotOn : MainFormTexts::kAutoStartNotOff) + e.message());
     }
 }
 
@@ -688,7 +686,7 @@ void TMainForm::StartMinimizedItemClick()
         FServices.settings.writeStartMinimized(on);
     } catch (const DatorkaError& e) {
         StartMinimizedItem->setChecked(!on);
-        showError(QString::fromUtf8("Nastavení „Spouštět minimalizovaně“ nelze uložit.\n") + e.message());
+        showError(MainFormTexts::kStartMinimizedNotStored + e.message());
     }
 }
 
@@ -893,7 +891,7 @@ void TMainForm::Command(const std::function<void()>& body)
 
 void TMainForm::showError(const QString& text)
 {
-    FServices.prompter.message(QStringLiteral("Datorka"), text, MessageKind::Error, { Answer::Ok });
+    FServices.prompter.message(PrompterTexts::kCaption, text, MessageKind::Error, { Answer::Ok });
 }
 
 void TMainForm::paintEvent(QPaintEvent*)

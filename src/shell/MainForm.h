@@ -27,6 +27,13 @@ class TFindDialog;
 class TrayIcon;
 struct CommandContext;
 
+// The window's texts besides its menus, whose captions are in the rows of MenuCommands().
+namespace MainFormTexts {
+inline const QString kAutoStartNotOn = QStringLiteral("Spouštění při startu systému nelze zapnout.\n");
+inline const QString kAutoStartNotOff = QStringLiteral("Spouštění při startu systému nelze vypnout.\n");
+inline const QString kStartMinimizedNotStored = QStringLiteral("Nastavení „Spouštět minimalizovaně“ nelze uložit.\n");
+} // namespace MainFormTexts
+
 // The widget: a frameless window shaped like its skin, the hub that owns the calendar,
 // the displayed day, the tray icon and the menus from creation to destruction.
 //

@@ -39,7 +39,8 @@ void ImportTables(FileAccess& files, const QString& folder)
         } catch (const DatorkaError& e) {
             if (e.message().contains(source))
                 throw;
-            throw DatorkaError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), e.message()));
+            throw DatorkaError(
+                formatMessage(NameDayTablesTexts::kInFile, { QDir::toNativeSeparators(source), e.message() }));
         }
     }
     for (size_t i = 0; i < pairs.size(); ++i)
@@ -57,7 +58,8 @@ void ExportTable(FileAccess& files, const QString& folder)
     } catch (const DatorkaError& e) {
         if (e.message().contains(source))
             throw;
-        throw DatorkaError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), e.message()));
+        throw DatorkaError(
+            formatMessage(NameDayTablesTexts::kInFile, { QDir::toNativeSeparators(source), e.message() }));
     }
     QString text;
     for (int i = 0; i < rows && i < kCalendarRows; ++i)

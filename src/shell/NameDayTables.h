@@ -3,6 +3,11 @@
 
 class FileAccess;
 
+namespace NameDayTablesTexts {
+// A table's message that does not name its file: the file, then the message.
+inline const QString kInFile = QStringLiteral("%s: %s");
+} // namespace NameDayTablesTexts
+
 // Maintenance of the name-day tables (hidden menu items), on fixed file names in one
 // folder: the commands pass the current working folder.
 namespace NameDayTables {

@@ -4,6 +4,7 @@
 #include "editor/DateEnterForm.h"
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
+#include "platform/Error.h"
 #include "platform/Prompter.h"
 #include "platform/Regional.h"
 #include "shell/CommandContext.h"
@@ -86,10 +87,9 @@ void FindNext(const CommandContext& c, TFindDialog& dialog, SearchControl& contr
     search.stopRequested = [&control] { return control.stopRequested; };
     search.continueAfterTenYears = [&] {
         progress->hide();
-        const Answer answer = c.prompter.message(QStringLiteral("Text nebyl nalezen"),
-            QStringLiteral("Bylo prohledáno nejbližších deset let a nebyl nalezen žádný výskyt řetězce '") + typed
-                + QStringLiteral("'.\r\n\r\nPřejete si pokračovat ve vyhledávání?"),
-            MessageKind::Warning, { Answer::Ok, Answer::Cancel });
+        const Answer answer = c.prompter.message(NavigationTexts::kNotFoundCaption,
+            formatMessage(NavigationTexts::kGoOnQuestion, { typed }), MessageKind::Warning,
+            { Answer::Ok, Answer::Cancel });
         if (answer != Answer::Ok) {
             control.stopRequested = true;
             return false;
@@ -103,8 +103,8 @@ void FindNext(const CommandContext& c, TFindDialog& dialog, SearchControl& contr
         form.setTag(static_cast<int>(c.clock.today().daysTo(*result.found)));
         form.RenderDayPanel(false);
     } else if (!control.programEnding) {
-        c.prompter.message(QStringLiteral("Datorka"), QStringLiteral("Hledaný text nebyl nalezen"),
-            MessageKind::Information, { Answer::Ok });
+        c.prompter.message(
+            PrompterTexts::kCaption, NavigationTexts::kNotFound, MessageKind::Information, { Answer::Ok });
     }
 }
 

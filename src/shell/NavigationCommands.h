@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 struct CommandContext;
 class TFindDialog;
@@ -9,6 +10,15 @@ struct SearchControl {
     bool stopRequested = false;
     bool programEnding = false;
 };
+
+// What a search that finds nothing says.
+namespace NavigationTexts {
+inline const QString kNotFoundCaption = QStringLiteral("Text nebyl nalezen");
+inline const QString kGoOnQuestion = QStringLiteral(
+    "Bylo prohledáno nejbližších deset let a nebyl nalezen žádný výskyt řetězce '%s'.\r\n\r\nPřejete si pokračovat "
+    "ve vyhledávání?");
+inline const QString kNotFound = QStringLiteral("Hledaný text nebyl nalezen");
+} // namespace NavigationTexts
 
 // "&Změnit datum": the day steps, a date picked, an anniversary searched for. Each moves
 // the displayed day and redraws the panel when the day changed.

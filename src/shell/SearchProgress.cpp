@@ -103,7 +103,7 @@ TSearchProgressForm::TSearchProgressForm(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("SearchProgress"));
-    setWindowTitle(QStringLiteral("Hledám výročí"));
+    setWindowTitle(SearchProgressTexts::kCaption);
     setModal(false);
     setHelpContext(this, HelpContext::GoToMenu);
     QFont f(QStringLiteral("MS Sans Serif"));
@@ -117,7 +117,7 @@ TSearchProgressForm::TSearchProgressForm(QWidget* owner)
     Label->setObjectName(QStringLiteral("Label"));
     Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label->setGeometry(kLabel);
-    StornoBtn = new QPushButton(QStringLiteral("Storno"), this);
+    StornoBtn = new QPushButton(SearchProgressTexts::kCancel, this);
     StornoBtn->setObjectName(QStringLiteral("StornoBtn"));
     StornoBtn->setGeometry(kStorno);
     StornoBtn->setAutoDefault(false);

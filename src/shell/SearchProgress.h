@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QString>
 #include <QWidget>
 
 class QLabel;
@@ -29,6 +30,11 @@ private:
     QTimer* FTimer = nullptr;
     int FFrame = 0;
 };
+
+namespace SearchProgressTexts {
+inline const QString kCaption = QStringLiteral("Hledám výročí");
+inline const QString kCancel = QStringLiteral("Storno");
+} // namespace SearchProgressTexts
 
 // The small window that shows the month being searched while a search runs, with
 // "Storno" to stop it. Esc and the title bar's close button stop it too.

@@ -76,9 +76,7 @@ SingleInstance::Role SingleInstance::start()
 
     if (const QString reason = PreparePrivateFolder(FFolder); !reason.isEmpty()) {
         FRole = Failed;
-        FProblem = formatMessage(QString::fromUtf8("Program Datorka nelze spustit: složka „%s“, kde si běžící "
-                                                   "program značí, že už běží, není jen vaše.\n%s"),
-            { QDir::toNativeSeparators(FFolder), reason });
+        FProblem = formatMessage(SingleInstanceTexts::kFolderNotPrivate, { QDir::toNativeSeparators(FFolder), reason });
         return FRole;
     }
     FLock = std::make_unique<InstanceLock>(lockPath());
@@ -102,9 +100,7 @@ SingleInstance::Role SingleInstance::start()
         FRole = Secondary;
         if (!sendActivation()) {
             FRole = Failed;
-            FProblem = QString::fromUtf8("Program Datorka už běží, ale neodpověděl na žádost o zobrazení okna.\n"
-                                         "Pokud jeho okno ani ikona nejsou vidět, ukončete běžící program "
-                                         "a spusťte jej znovu.");
+            FProblem = SingleInstanceTexts::kNoAnswer;
         }
         return FRole;
     case InstanceLock::Failed:
@@ -112,8 +108,7 @@ SingleInstance::Role SingleInstance::start()
     }
     FRole = Failed;
     FProblem = formatMessage(
-        QString::fromUtf8("Program Datorka nelze spustit: nelze vytvořit značku „%s“, že program už běží.\n%s"),
-        { QDir::toNativeSeparators(lockPath()), FLock->errorString() });
+        SingleInstanceTexts::kCannotLock, { QDir::toNativeSeparators(lockPath()), FLock->errorString() });
     FLock.reset();
     return FRole;
 }

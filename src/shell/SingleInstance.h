@@ -8,6 +8,18 @@ class QLocalServer;
 class QLocalSocket;
 class QTimer;
 
+namespace SingleInstanceTexts {
+// %s: the folder, then why it is not the user's own.
+inline const QString kFolderNotPrivate = QStringLiteral(
+    "Program Datorka nelze spustit: složka „%s“, kde si běžící program značí, že už běží, není jen vaše.\n%s");
+inline const QString kNoAnswer = QStringLiteral(
+    "Program Datorka už běží, ale neodpověděl na žádost o zobrazení okna.\nPokud jeho okno ani ikona nejsou vidět, "
+    "ukončete běžící program a spusťte jej znovu.");
+// %s: the lock file, then the reason.
+inline const QString kCannotLock
+    = QStringLiteral("Program Datorka nelze spustit: nelze vytvořit značku „%s“, že program už běží.\n%s");
+} // namespace SingleInstanceTexts
+
 // One running copy per user desktop. The marker is a lock file next to a local socket,
 // both named after "Datorka, verze 2.0" and the user, in a folder only the user may
 // change. The first copy holds the lock and listens; a later copy sends the one

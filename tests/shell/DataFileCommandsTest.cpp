@@ -723,8 +723,8 @@ TEST_F(DataFileCommandsTest, ICalendarMergeJoinsTheChosenListAndNamesWhatItPasse
         EXPECT_EQ(bytesOf(privateFile), privateBefore);
     }
     const FileDialogRequest& dialog = prompter.shown().at(0).request;
-    EXPECT_EQ(dialog.caption, ICalendarTexts::kMergeICalendarPrivateTitle);
-    EXPECT_EQ(dialog.filter, ICalendarTexts::kICalendarFilter);
+    EXPECT_EQ(dialog.caption, ICalendarCommandTexts::kMergeICalendarPrivateTitle);
+    EXPECT_EQ(dialog.filter, ICalendarCommandTexts::kICalendarFilter);
     EXPECT_EQ(dialog.mode, FileDialogRequest::Open);
 }
 
