@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+using namespace CliTexts;
+
 namespace {
 // A year of the calendar, 1..9999, as digits only.
 int parseYear(const QString& text)
@@ -10,7 +12,7 @@ int parseYear(const QString& text)
     bool ok = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     const int year = ok ? text.toInt(&ok) : 0;
     if (!ok || year < 1 || year > 9999)
-        throw UsageError { QStringLiteral("'%1' is not a year between 1 and 9999").arg(text) };
+        throw UsageError { formatMessage(kBadYear, { text }) };
     return year;
 }
 } // namespace
@@ -20,7 +22,7 @@ void addCalendarCommands(QList<CliCommand>& commands)
     commands.append({ "calendar", "calendar                         366 řádků kalendáře (MMDD, písmeno, jména)",
         [](CliContext& ctx) {
             if (!ctx.args.isEmpty())
-                throw UsageError { QStringLiteral("usage: datorka-cli calendar") };
+                throw UsageError { formatMessage(kUsage, { QStringLiteral("calendar") }) };
             for (const TSvatek& row : ctx.calendar.rows())
                 ctx.out(CalendarTable::rowToText(row));
             return 0;

@@ -5,12 +5,57 @@
 
 #include "data/Anniversary.h"
 #include "data/DataFileLocations.h"
+#include "platform/Error.h"
 #include "platform/Registry.h"
 
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+
+// The command line's messages: %s a text, %d a number, in order (formatMessage).
+namespace CliTexts {
+inline const QString kUsage = QStringLiteral("usage: datorka-cli %s");
+inline const QString kUnknownOptionUsage = QStringLiteral("unknown option %s\nusage: datorka-cli %s");
+inline const QString kUnknownOption = QStringLiteral("unknown option %s (see --help)");
+inline const QString kUnknownCommand = QStringLiteral("unknown command '%s' (see --help)");
+inline const QString kNeedsValue = QStringLiteral("%s needs a value");
+inline const QString kBadCalendar = QStringLiteral("--calendar takes cz or sk, not '%s'");
+inline const QString kBadDate = QStringLiteral("'%s' is not a date YYYY-MM-DD between 0001-01-01 and 9999-12-31");
+inline const QString kBadYear = QStringLiteral("'%s' is not a year between 1 and 9999");
+inline const QString kTooFar = QStringLiteral("'%s' is too far from today");
+inline const QString kBadScale = QStringLiteral("--scale is 1 or 2\nusage: datorka-cli %s");
+inline const QString kCannotWrite = QStringLiteral("Cannot write %s: %s");
+inline const QString kNotFound = QStringLiteral("Hledaný text nebyl nalezen");
+inline const QString kEmptySearch = QStringLiteral("the text to search for is empty");
+inline const QString kNoPasswordInput = QStringLiteral("cannot read the password from standard input");
+inline const QString kEmptyPassword = QStringLiteral(
+    "--password-stdin: the password is empty (--lock without --password-stdin locks the file for good)");
+inline const QString kPasswordNotTypable = QStringLiteral(
+    "--password-stdin: the password holds control characters (tab, escape, ...) that the password prompt cannot type");
+inline const QString kPasswordNotCp1250
+    = QStringLiteral("--password-stdin: the password holds characters a data file cannot store (code page 1250 only)");
+inline const QString kPasswordTooLong = QStringLiteral("--password-stdin: the password is longer than %d characters");
+inline const QString kPasswordWithoutLock = QStringLiteral("--password-stdin goes with --lock");
+inline const QString kLockNeedsDataFile = QStringLiteral("--lock needs a data file (.dtx, .dat, .imp) as OUT");
+inline const QString kKeptUnread = QStringLiteral("%s: kept unread: %d record(s)");
+inline const QString kTextLosesLock
+    = QStringLiteral("%s: a text file cannot hold the password lock of %s; written without it");
+inline const QString kWrittenAsUtf8 = QStringLiteral(
+    "%s: written as UTF-8 with a byte-order mark: in code page 1250 a name would not read back unchanged");
+inline const QString kLineBreaks = QStringLiteral("%s: %d name(s) with a line break: written with a space instead");
+inline const QString kTextLosesUnread
+    = QStringLiteral("%s: a text file cannot hold the %d record(s) kept unread; they were not written");
+inline const QString kUnreadNotExported = QStringLiteral("%s: kept unread, not exported: %d record(s)");
+inline const QString kAfterLastYear
+    = QStringLiteral("%d entry(ies) dated after the year %d not exported: iCalendar files are written up to that year");
+inline const QString kNameDaysNotExported
+    = QStringLiteral("%d name-day entry(ies) not exported: --watched exports the name days they highlight");
+inline const QString kSkipped = QStringLiteral("%s: skipped \"%s\": %s");
+inline const QString kImported = QStringLiteral("%s: %d entry(ies) imported, %d component(s) skipped");
+inline const QString kMergedInto = QStringLiteral("%s: merged into %s: %d entry(ies) added, %d already there");
+inline const QString kInFile = QStringLiteral("%s: %s");
+} // namespace CliTexts
 
 // Thrown for wrong usage or a bad argument: printed to stderr, exit code 2.
 struct UsageError {

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace CliTexts;
+
 namespace {
 const char* const kEntriesUsage = "entries [--header] FILE";
 const char* const kConvertUsage = "convert [--lock [--password-stdin]] [--skip-bad-lines] IN OUT";
@@ -33,7 +35,7 @@ Input readInput(CliContext& ctx, const QString& file, bool skipBadLines)
             throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { file, error }));
         DataFileContents c = ReadDataFile(bytes);
         if (!c.unreadRecords.isEmpty())
-            printError(QStringLiteral("%1: kept unread: %2 record(s)").arg(file).arg(c.unreadRecords.size()));
+            printError(formatMessage(kKeptUnread, { file, QString::number(c.unreadRecords.size()) }));
         in.entries = std::move(c.entries);
         in.passwordRecord = std::move(c.passwordRecord);
         in.passwordRecordValue = std::move(c.passwordRecordValue);
@@ -93,9 +95,7 @@ void noUnknownOptions(const CliContext& ctx, const char* usage)
 {
     for (const QString& a : ctx.args)
         if (a.startsWith(QStringLiteral("--")))
-            throw UsageError {
-                QStringLiteral("unknown option %1\nusage: datorka-cli %2").arg(a, QString::fromUtf8(usage))
-            };
+            throw UsageError { formatMessage(kUnknownOptionUsage, { a, QString::fromUtf8(usage) }) };
 }
 
 // The first line of standard input, without its line break. Read from stdin only, so
@@ -108,7 +108,7 @@ QString readPasswordLine()
 {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
-        throw DatorkaError(QStringLiteral("cannot read the password from standard input"));
+        throw DatorkaError(kNoPasswordInput);
     // A line this long holds far more than 32 characters in any encoding; nothing is
     // cut silently.
     constexpr qint64 kLimit = 4096;
@@ -127,19 +127,14 @@ QString readPasswordLine()
     if (line.endsWith('\r'))
         line.chop(1);
     if (line.isEmpty())
-        throw UsageError { QStringLiteral(
-            "--password-stdin: the password is empty (--lock without --password-stdin locks the file for good)") };
+        throw UsageError { kEmptyPassword };
     const QString password = QString::fromUtf8(line).normalized(QString::NormalizationForm_C);
     if (!line.isValidUtf8() || !PasswordFitsCodePage(password))
-        throw UsageError { QStringLiteral(
-            "--password-stdin: the password holds characters a data file cannot store (code page 1250 only)") };
+        throw UsageError { kPasswordNotCp1250 };
     if (!PasswordCanBeTyped(password))
-        throw UsageError { QStringLiteral("--password-stdin: the password holds control characters (tab, escape, "
-                                          "...) that the password prompt cannot type") };
+        throw UsageError { kPasswordNotTypable };
     if (!whole || password.size() > kPasswordMaxLength)
-        throw UsageError {
-            QStringLiteral("--password-stdin: the password is longer than %1 characters").arg(kPasswordMaxLength)
-        };
+        throw UsageError { formatMessage(kPasswordTooLong, { QString::number(kPasswordMaxLength) }) };
     return password;
 }
 
@@ -166,14 +161,14 @@ int runConvert(CliContext& ctx)
     const bool skipBadLines = ctx.takeFlag(QStringLiteral("--skip-bad-lines"));
     noUnknownOptions(ctx, kConvertUsage);
     if (ctx.args.size() != 2)
-        throw UsageError { QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(kConvertUsage)) };
+        throw UsageError { formatMessage(kUsage, { QString::fromUtf8(kConvertUsage) }) };
     if (passwordStdin && !lock)
-        throw UsageError { QStringLiteral("--password-stdin goes with --lock") };
+        throw UsageError { kPasswordWithoutLock };
     const QString inFile = ctx.args.at(0);
     const QString outFile = ctx.args.at(1);
     const bool dataOut = isDataFileName(outFile);
     if (lock && !dataOut)
-        throw UsageError { QStringLiteral("--lock needs a data file (.dtx, .dat, .imp) as OUT") };
+        throw UsageError { kLockNeedsDataFile };
     std::optional<QString> record;
     if (lock)
         record = passwordStdin ? PasswordDigest(readPasswordLine()) : QStringLiteral("");
@@ -223,20 +218,13 @@ void writeEntriesFile(
     const TextExport text = ExportText(rows);
     WriteFileReplacing(files, outFile, text.bytes);
     if (!extras.lockedSource.isEmpty())
-        printError(QStringLiteral("%1: a text file cannot hold the password lock of %2; written without it")
-                       .arg(outFile, extras.lockedSource));
+        printError(formatMessage(kTextLosesLock, { outFile, extras.lockedSource }));
     if (text.utf8)
-        printError(QStringLiteral("%1: written as UTF-8 with a byte-order mark: in code page 1250 a name would not "
-                                  "read back unchanged")
-                       .arg(outFile));
+        printError(formatMessage(kWrittenAsUtf8, { outFile }));
     if (text.changedNames > 0)
-        printError(QStringLiteral("%1: %2 name(s) with a line break: written with a space instead")
-                       .arg(outFile)
-                       .arg(text.changedNames));
+        printError(formatMessage(kLineBreaks, { outFile, QString::number(text.changedNames) }));
     if (!extras.unreadRecords.isEmpty())
-        printError(QStringLiteral("%1: a text file cannot hold the %2 record(s) kept unread; they were not written")
-                       .arg(outFile)
-                       .arg(extras.unreadRecords.size()));
+        printError(formatMessage(kTextLosesUnread, { outFile, QString::number(extras.unreadRecords.size()) }));
 }
 
 void addDataCommands(QList<CliCommand>& commands)

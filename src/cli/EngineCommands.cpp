@@ -11,11 +11,13 @@
 #include <QDir>
 #include <cstdio>
 
+using namespace CliTexts;
+
 namespace {
 void noExtraArguments(const CliContext& ctx, const char* usage)
 {
     if (!ctx.args.isEmpty())
-        throw UsageError { QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(usage)) };
+        throw UsageError { formatMessage(kUsage, { QString::fromUtf8(usage) }) };
 }
 
 const char* const kDayUsage = "day [--public FILE] [--private FILE] [--packages DIR] DATE";
@@ -87,7 +89,7 @@ void addEngineCommands(QList<CliCommand>& commands)
             const QStringList from = ctx.takeOption(QStringLiteral("--from"));
             const QString text = ctx.single(kSearchUsage);
             if (text.trimmed().isEmpty())
-                throw UsageError { QStringLiteral("the text to search for is empty") };
+                throw UsageError { kEmptySearch };
             const QDate start = from.isEmpty() ? ctx.clock.today() : CliContext::parseIsoDate(from.last());
             OccurrenceEngine engine(ctx.clock, LocalFileAccess::instance(), &s.registry->currentUser());
             engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
@@ -100,7 +102,7 @@ void addEngineCommands(QList<CliCommand>& commands)
                 { text, wholeWord, !up, start });
             const AnniversarySearch::Result result = search.Run();
             if (!result.found) {
-                std::fputs("Hledaný text nebyl nalezen\n", stderr);
+                std::fputs((kNotFound + u'\n').toUtf8().constData(), stderr);
                 return 1;
             }
             ctx.out(isoDate(*result.found));

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QDir>
 
+using namespace CliTexts;
+
 namespace {
 const char* const kExportUsage = "export-ics [--public FILE] [--private FILE] [--packages DIR] [--watched] OUT.ics";
 const char* const kImportUsage = "import-ics [--replace] IN.ics OUT";
@@ -14,7 +16,7 @@ const char* const kImportUsage = "import-ics [--replace] IN.ics OUT";
 // A failure that concerns one file names it.
 [[noreturn]] void failFor(const QString& file, const DatorkaError& e)
 {
-    throw DatorkaError(QDir::toNativeSeparators(file) + QStringLiteral(": ") + e.message());
+    throw DatorkaError(formatMessage(kInFile, { QDir::toNativeSeparators(file), e.message() }));
 }
 
 QByteArray readFile(const QString& file)
@@ -42,7 +44,7 @@ int runExport(CliContext& ctx)
     for (const QString& reason : std::as_const(in.skippedPackages))
         printError(QStringLiteral("package skipped: %1").arg(reason));
     for (const auto& [file, count] : in.keptUnread)
-        printError(QStringLiteral("%1: kept unread, not exported: %2 record(s)").arg(file).arg(count));
+        printError(formatMessage(kUnreadNotExported, { file, QString::number(count) }));
 
     IcsExportOptions options;
     options.stamp = QDateTime::currentDateTimeUtc();
@@ -51,13 +53,10 @@ int runExport(CliContext& ctx)
     const IcsExport result = WriteICalendar(in.sources, options);
     WriteFileReplacing(LocalFileAccess::instance(), outFile, result.bytes);
     if (result.afterLastYear > 0)
-        printError(QStringLiteral("%1 entry(ies) dated after the year %2 not exported: iCalendar files are written "
-                                  "up to that year")
-                       .arg(result.afterLastYear)
-                       .arg(kIcsLastYear));
+        printError(
+            formatMessage(kAfterLastYear, { QString::number(result.afterLastYear), QString::number(kIcsLastYear) }));
     if (!watched && result.nameDayEntries > 0)
-        printError(QStringLiteral("%1 name-day entry(ies) not exported: --watched exports the name days they highlight")
-                       .arg(result.nameDayEntries));
+        printError(formatMessage(kNameDaysNotExported, { QString::number(result.nameDayEntries) }));
     return 0;
 }
 
@@ -66,11 +65,9 @@ int runImport(CliContext& ctx)
     const bool replace = ctx.takeFlag(QStringLiteral("--replace"));
     for (const QString& a : std::as_const(ctx.args))
         if (a.startsWith(QStringLiteral("--")))
-            throw UsageError {
-                QStringLiteral("unknown option %1\nusage: datorka-cli %2").arg(a, QString::fromUtf8(kImportUsage))
-            };
+            throw UsageError { formatMessage(kUnknownOptionUsage, { a, QString::fromUtf8(kImportUsage) }) };
     if (ctx.args.size() != 2)
-        throw UsageError { QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(kImportUsage)) };
+        throw UsageError { formatMessage(kUsage, { QString::fromUtf8(kImportUsage) }) };
     const QString inFile = ctx.args.at(0);
     const QString outFile = ctx.args.at(1);
     const QString shown = QDir::toNativeSeparators(inFile);
@@ -83,7 +80,7 @@ int runImport(CliContext& ctx)
         failFor(inFile, e);
     }
     for (const IcsSkipped& skipped : std::as_const(result.skipped))
-        printError(QStringLiteral("%1: skipped \"%2\": %3").arg(shown, skipped.summary, skipped.reason));
+        printError(formatMessage(kSkipped, { shown, skipped.summary, skipped.reason }));
     // A file that is there is merged into, keeping its entries, its lock and the records
     // kept unread, as every save does; --replace starts it anew (with its backup).
     if (replace || !LocalFileAccess::instance().exists(outFile)) {
@@ -104,15 +101,12 @@ int runImport(CliContext& ctx)
         extras.headerDate = existing.headerDate;
         extras.unreadRecords = existing.unreadRecords;
         writeEntriesFile(ctx, outFile, existing.entries, extras);
-        printError(QStringLiteral("%1: merged into %2: %3 entry(ies) added, %4 already there")
-                       .arg(shown, QDir::toNativeSeparators(outFile))
-                       .arg(added)
-                       .arg(result.entries.size() - added));
+        printError(formatMessage(kMergedInto,
+            { shown, QDir::toNativeSeparators(outFile), QString::number(added),
+                QString::number(result.entries.size() - added) }));
     }
-    printError(QStringLiteral("%1: %2 entry(ies) imported, %3 component(s) skipped")
-                   .arg(shown)
-                   .arg(result.entries.size())
-                   .arg(result.skipped.size()));
+    printError(formatMessage(
+        kImported, { shown, QString::number(result.entries.size()), QString::number(result.skipped.size()) }));
     return 0;
 }
 } // namespace

@@ -13,6 +13,8 @@
 #include <QImageWriter>
 #include <cstdio>
 
+using namespace CliTexts;
+
 namespace {
 const char* const kPanelUsage = "panel [--public FILE] [--private FILE] [--packages DIR] DATE";
 const char* const kRenderUsage = "render [--public FILE] [--private FILE] [--packages DIR] [--scale 1|2] DATE OUT.png";
@@ -21,9 +23,7 @@ void noOptionsLeft(const CliContext& ctx, const char* usage)
 {
     for (const QString& a : ctx.args)
         if (a.startsWith(QStringLiteral("--")))
-            throw UsageError {
-                QStringLiteral("unknown option %1\nusage: datorka-cli %2").arg(a, QString::fromUtf8(usage))
-            };
+            throw UsageError { formatMessage(kUnknownOptionUsage, { a, QString::fromUtf8(usage) }) };
 }
 
 QFont windowFont()
@@ -46,7 +46,7 @@ Rendered renderDay(CliContext& ctx, CliLocations& s, QDate date, bool finish, in
     EngineDaySource source(engine);
     const qint64 tag = ctx.clock.today().daysTo(date);
     if (tag < std::numeric_limits<int>::min() || tag > std::numeric_limits<int>::max())
-        throw UsageError { QStringLiteral("'%1' is too far from today").arg(date.toString(Qt::ISODate)) };
+        throw UsageError { formatMessage(kTooFar, { date.toString(Qt::ISODate) }) };
     DayPanel panel(ctx.regional);
     panel.setFont(windowFont());
     if (finish)
@@ -89,19 +89,17 @@ void addPanelCommands(QList<CliCommand>& commands)
             int scale = 1;
             if (!scales.isEmpty()) {
                 if (scales.size() > 1 || (scales.first() != u'1' && scales.first() != u'2'))
-                    throw UsageError {
-                        QStringLiteral("--scale is 1 or 2\nusage: datorka-cli %1").arg(QString::fromUtf8(kRenderUsage))
-                    };
+                    throw UsageError { formatMessage(kBadScale, { QString::fromUtf8(kRenderUsage) }) };
                 scale = scales.first().toInt();
             }
             if (ctx.args.size() != 2)
-                throw UsageError { QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(kRenderUsage)) };
+                throw UsageError { formatMessage(kUsage, { QString::fromUtf8(kRenderUsage) }) };
             const QDate date = CliContext::parseIsoDate(ctx.args.at(0));
             const QString path = ctx.args.at(1);
             const Rendered r = renderDay(ctx, s, date, true, scale);
             QImageWriter writer(path, "png");
             if (!writer.write(r.picture))
-                throw DatorkaError(QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString()));
+                throw DatorkaError(formatMessage(kCannotWrite, { path, writer.errorString() }));
             return 0;
         },
         true });

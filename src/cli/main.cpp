@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace CliTexts;
+
 void CliContext::out(const QString& line) const
 {
     const QByteArray bytes = line.toUtf8();
@@ -23,9 +25,7 @@ QDate CliContext::parseIsoDate(const QString& text)
     if (m.hasMatch())
         d = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     if (!d.isValid() || d.year() < 1)
-        throw UsageError {
-            QStringLiteral("'%1' is not a date YYYY-MM-DD between 0001-01-01 and 9999-12-31").arg(text)
-        };
+        throw UsageError { formatMessage(kBadDate, { text }) };
     return d;
 }
 
@@ -35,7 +35,7 @@ QStringList CliContext::takeOption(const QString& name)
     for (qsizetype i = 0; i < args.size();) {
         if (args.at(i) == name) {
             if (i + 1 >= args.size())
-                throw UsageError { QStringLiteral("%1 needs a value").arg(name) };
+                throw UsageError { formatMessage(kNeedsValue, { name }) };
             values.append(args.at(i + 1));
             args.remove(i, 2);
         } else if (args.at(i).startsWith(name + u'=')) {
@@ -57,11 +57,9 @@ QString CliContext::single(const char* usage)
 {
     for (const QString& a : std::as_const(args))
         if (a.startsWith(QStringLiteral("--")))
-            throw UsageError {
-                QStringLiteral("unknown option %1\nusage: datorka-cli %2").arg(a, QString::fromUtf8(usage))
-            };
+            throw UsageError { formatMessage(kUnknownOptionUsage, { a, QString::fromUtf8(usage) }) };
     if (args.size() != 1)
-        throw UsageError { QStringLiteral("usage: datorka-cli %1").arg(QString::fromUtf8(usage)) };
+        throw UsageError { formatMessage(kUsage, { QString::fromUtf8(usage) }) };
     return args.first();
 }
 
@@ -150,7 +148,7 @@ int main(int argc, char** argv)
                 return 0;
             }
             if (args.isEmpty())
-                throw UsageError { QStringLiteral("%1 needs a value").arg(opt) };
+                throw UsageError { formatMessage(kNeedsValue, { opt }) };
             const QString value = args.takeFirst();
             if (opt == QStringLiteral("--calendar")) {
                 if (value == QStringLiteral("cz"))
@@ -158,11 +156,11 @@ int main(int argc, char** argv)
                 else if (value == QStringLiteral("sk"))
                     ctx.calendar.setCalendar(NameDayCalendar::Slovak);
                 else
-                    throw UsageError { QStringLiteral("--calendar takes cz or sk, not '%1'").arg(value) };
+                    throw UsageError { formatMessage(kBadCalendar, { value }) };
             } else if (opt == QStringLiteral("--today")) {
                 ctx.clock.setToday(CliContext::parseIsoDate(value));
             } else {
-                throw UsageError { QStringLiteral("unknown option %1 (see --help)").arg(opt) };
+                throw UsageError { formatMessage(kUnknownOption, { opt }) };
             }
         }
         if (args.isEmpty()) {
@@ -181,7 +179,7 @@ int main(int argc, char** argv)
                 return c.run(ctx);
             }
         }
-        throw UsageError { QStringLiteral("unknown command '%1' (see --help)").arg(name) };
+        throw UsageError { formatMessage(kUnknownCommand, { name }) };
     } catch (const UsageError& e) {
         printError(e.message);
         return 2;
