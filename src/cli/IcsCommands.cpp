@@ -42,7 +42,7 @@ int runExport(CliContext& ctx)
         s.locations.privateDataFile, withPackages ? s.locations.packagesPath : QString(),
         [&](const QString& name) { return isPackageEnabled(s.registry->currentUser(), name); });
     for (const QString& reason : std::as_const(in.skippedPackages))
-        printError(QStringLiteral("package skipped: %1").arg(reason));
+        printError(formatMessage(kPackageSkipped, { reason }));
     for (const auto& [file, count] : in.keptUnread)
         printError(formatMessage(kUnreadNotExported, { file, QString::number(count) }));
 

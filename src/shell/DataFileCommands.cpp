@@ -203,7 +203,7 @@ void Import(const CommandContext& c, ImportKind kind)
             }
         }
         if (repeats > 0)
-            c.prompter.message(QStringLiteral("Datorka"),
+            c.prompter.message(PrompterTexts::kCaption,
                 formatMessage(kMergeSkippedRepeats, { QDir::toNativeSeparators(*chosen), QString::number(repeats) }),
                 MessageKind::Information, { Answer::Ok });
         // Closing asks whether to store the combined list.

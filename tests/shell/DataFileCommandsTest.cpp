@@ -508,7 +508,7 @@ TEST_F(DataFileCommandsTest, AMissingOrLockedChosenFileEndsImportAndMergeWithout
         prompter.expectFile(locked).expectPassword(QStringLiteral("spatne")).expectMessage(QString());
         action(*form, item)->trigger();
         EXPECT_TRUE(prompter.done());
-        EXPECT_TRUE(prompter.messages().constLast().startsWith(QString::fromUtf16(kWrongPassword)))
+        EXPECT_TRUE(prompter.messages().constLast().startsWith(EntryDocumentTexts::kWrongPassword))
             << prompter.messages().constLast().toStdString();
         EXPECT_FALSE(opened);
         EXPECT_EQ(bytesOf(publicFile), publicBefore);
