@@ -4,6 +4,7 @@
 #include "help/HelpSystem.h"
 #include "panel/IsTahomaInstalled.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 #include "platform/FileAccess.h"
 #include "platform/SystemPaths.h"
 #include "platform/TerminationSignal.h"
@@ -25,6 +26,15 @@
 #include <cstdio>
 
 namespace {
+
+// The texts name files, which are shown as they are, never read as markup.
+void plainMessage(QMessageBox::Icon icon, const QString& text)
+{
+    QMessageBox box(icon, QStringLiteral("Datorka"), text);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 // Prints what the command line asks for; true when the program is to end with it.
 bool Answered(const KalendoCommandLine& line)
 {
@@ -73,7 +83,7 @@ int main(int argc, char** argv)
     case SingleInstance::Secondary:
         return 0;
     case SingleInstance::Failed:
-        QMessageBox::warning(nullptr, QStringLiteral("Datorka"), guard.problem());
+        plainMessage(QMessageBox::Warning, guard.problem());
         return 1;
     }
 
@@ -82,10 +92,10 @@ int main(int argc, char** argv)
     if (!problem.isEmpty()) {
         // Also for a start from a terminal and the session's log; the box only where
         // someone can see it (offscreen it would wait for ever).
-        std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
+        std::fprintf(stderr, "%s\n", TerminalText(problem).toUtf8().constData());
         const QString platform = QGuiApplication::platformName();
         if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-            QMessageBox::critical(nullptr, QStringLiteral("Datorka"), problem);
+            plainMessage(QMessageBox::Critical, problem);
         return kExitInfoLibrary;
     }
 

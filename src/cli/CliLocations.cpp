@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "platform/Error.h"
 #include "platform/SystemPaths.h"
 
 #include <cstdio>
@@ -9,7 +10,7 @@ CliLocations setUpLocations(CliContext& ctx)
     CliLocations s;
     s.registry = Registry::fromEnvironment();
     for (const QString& damage : s.registry->damageMessages())
-        std::fprintf(stderr, "datorka-cli: %s\n", damage.toUtf8().constData());
+        std::fprintf(stderr, "datorka-cli: %s\n", TerminalText(damage).toUtf8().constData());
     s.locations = DataFileSettings::readStored(*s.registry, SystemPaths::fromSystem());
     const auto last = [&](const char* option) {
         const QStringList values = ctx.takeOption(QString::fromUtf8(option));

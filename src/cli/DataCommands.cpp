@@ -192,7 +192,7 @@ int runConvert(CliContext& ctx)
 
 void printError(const QString& text)
 {
-    std::fprintf(stderr, "datorka-cli: %s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "datorka-cli: %s\n", TerminalText(text).toUtf8().constData());
 }
 
 bool isDataFileName(const QString& file)

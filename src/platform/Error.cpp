@@ -41,3 +41,19 @@ QString ExceptionText(const std::exception& e)
         return ErrorTexts::kOutOfMemory;
     return QString::fromUtf8(e.what());
 }
+
+QString TerminalText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\t' || (u >= 0x20 && u < 0x7f) || u > 0x9f)
+            out += c;
+        else if (u < 0x80)
+            out += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, u'0');
+        else
+            out += QStringLiteral("\\u") + QString::number(u, 16).toUpper().rightJustified(4, u'0');
+    }
+    return out;
+}

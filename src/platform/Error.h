@@ -27,3 +27,9 @@ inline const QString kOutOfMemory = QStringLiteral("Pro tuto operaci není dost 
 // What the user is told of an exception that reached the boundary of a command: the
 // program's own message, a plain one when memory ran out, else the library's text.
 QString ExceptionText(const std::exception& e);
+
+// Text for a terminal: control characters (escape sequences, carriage returns, the C1
+// controls), which a file name or a file's contents can carry, shown as \xHH (\uHHHH
+// for C1) so that they cannot move the cursor, recolour or retitle the terminal. Line
+// breaks and tabs stay.
+QString TerminalText(const QString& text);

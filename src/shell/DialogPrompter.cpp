@@ -10,6 +10,8 @@ Answer DialogPrompter::message(
 {
     QMessageBox box;
     box.setWindowTitle(caption.isEmpty() ? PrompterTexts::kCaption : caption);
+    // File names and what files hold are shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (kind) {
     case MessageKind::Error:

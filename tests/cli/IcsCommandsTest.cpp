@@ -200,6 +200,21 @@ TEST_F(CliIcs, WatchedNameDaysAndPackagesWhenAskedFor)
     EXPECT_EQ(read("out2.ics").count("BEGIN:VEVENT"), 4);
 }
 
+// Escape sequences in a file (here in a UID, which the skip message quotes) reach the
+// terminal escaped, never raw.
+TEST_F(CliIcs, ControlCharactersFromTheFileAreShownEscaped)
+{
+    const QByteArray event = "BEGIN:VEVENT\r\nUID:\x1B]0;owned\x07\x1B[2J\r\nDTSTAMP:20250101T000000Z\r\n"
+                             "DTSTART;VALUE=DATE:20250305\r\nSUMMARY:X\r\nEND:VEVENT\r\n";
+    write("escape.ics",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Test//EN\r\n" + event + event + "END:VCALENDAR\r\n");
+    const CliRun r = run({ "import-ics", path("escape.ics"), path("out.txt") });
+    EXPECT_EQ(r.exitCode, 0) << err(r);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("UID \\x1B]0;owned\\x07\\x1B[2J se opakuje"))) << err(r);
+    for (const QChar c : r.err)
+        EXPECT_TRUE(c == u'\n' || c.unicode() >= 0x20) << "raw control character " << int(c.unicode());
+}
+
 TEST_F(CliIcs, SkippedComponentsAreNamedAndCounted)
 {
     const QString file = QStringLiteral(DATORKA_SOURCE_DIR "/tests/data/fixtures/ics/web-calendar.ics");

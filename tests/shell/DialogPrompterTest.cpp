@@ -53,6 +53,25 @@ TEST(DialogPrompter, CzechButtonsAndTheAnswerClicked)
     }
 }
 
+// A file named "<h1>x.ics" is shown by its name: the box reads no markup from it.
+TEST(DialogPrompter, FileNamesAreShownAsTheyAreNotAsMarkup)
+{
+    DialogPrompter prompter;
+    const QString text = QStringLiteral("Soubor <h1>x.ics</h1> <a href=\"file:///etc\">odkaz</a> nelze číst.");
+    Qt::TextFormat format = Qt::RichText;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        format = box->textFormat();
+        shown = box->text();
+        box->buttons().first()->click();
+    });
+    prompter.message(QString(), text, MessageKind::Error, { Answer::Ok });
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, text);
+}
+
 // The password question is the editor's dialog.
 // Runs `user` as soon as the dialog is up (the prompt is modal), then returns what the
 // prompter gave back.
