@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/DayNumber.h"
 #include "platform/ValueStream.h"
+#include "support/Files.h"
 
 #include <QDate>
 #include <QFile>
@@ -64,7 +65,5 @@ inline void writeDataFile(const QString& path, const QList<CliEntry>& entries)
         w.writeString(e.name);
     }
     w.writeListEnd();
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(out);
+    writeFile(path, out);
 }

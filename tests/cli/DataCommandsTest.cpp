@@ -1,28 +1,14 @@
 #include "CliSupport.h"
 #include "data/DataFile.h"
 #include "data/PasswordLock.h"
+#include "support/Files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-class CliData : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
-    void write(const char* name, const QByteArray& bytes) const
-    {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray read(const char* name) const
-    {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-};
+class CliData : public ::testing::Test, protected TestFolder { };
 
 // The example public data file: header date 1 January 2005, one birthday.
 const QByteArray kExample = QByteArray::fromHex("05000000000000d1950e40"

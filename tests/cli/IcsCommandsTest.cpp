@@ -2,6 +2,7 @@
 #include "data/DataFile.h"
 #include "platform/DayNumber.h"
 #include "platform/Registry.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,22 +16,8 @@ TAnniversary entry(QDate date, TAnniversaryKind kind, const QString& name)
     return { kind == akNameDay ? 0 : static_cast<std::int32_t>(DayNumber::fromDate(date)), kind, name, false };
 }
 
-class CliIcs : public ::testing::Test {
+class CliIcs : public ::testing::Test, protected TestFolder {
 protected:
-    QTemporaryDir dir;
-    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
-    void write(const char* name, const QByteArray& bytes) const
-    {
-        QDir().mkpath(QFileInfo(path(name)).path());
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray read(const char* name) const
-    {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     // Settings of their own, so that the user's never count.
     CliRun run(const QStringList& args) const
     {

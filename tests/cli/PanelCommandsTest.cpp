@@ -2,6 +2,7 @@
 #include "data/AnniversaryKind.h"
 #include "platform/DayNumber.h"
 #include "platform/ValueStream.h"
+#include "support/Files.h"
 
 #include <QFile>
 #include <QImage>
@@ -27,9 +28,7 @@ protected:
             w.writeString(QString::fromUtf8(e.name));
         }
         w.writeListEnd();
-        QFile f(priv());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        writeFile(priv(), bytes);
     }
     QString priv() const { return dir.filePath(QStringLiteral("osobni.dtx")); }
     CliRun run(const QStringList& args) const

@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
 #include "platform/Registry.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,13 +25,6 @@
 // given to the engine and to the overview's load: nothing waits, nothing fills the
 // memory, and every refusal says what the path is.
 namespace {
-
-void put(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
 
 QByteArray oneBirthday(const QString& name)
 {
@@ -64,7 +58,7 @@ TEST_F(HostileFiles, PackagesThatAreNoFilesAreSkippedAndTheOthersRead)
     ASSERT_TRUE(QFile::link("/dev/zero", packages + "b-zero.imp"));
     ASSERT_TRUE(QFile::link(dir.filePath("sparse"), packages + "c-sparse.imp"));
     ASSERT_TRUE(QDir().mkdir(packages + "d-folder.imp"));
-    put(packages + "e-good.imp", oneBirthday(QStringLiteral("Jan")));
+    writeFile(packages + "e-good.imp", oneBirthday(QStringLiteral("Jan")));
     engine.setDataFiles(QString(), QString(), packages);
 
     QElapsedTimer timer;
@@ -155,7 +149,7 @@ TEST(StreamedImport, LinesAreThoseOfTheWholeFile)
     QTemporaryDir dir;
     for (const QByteArray& bytes : inputs) {
         const QString path = dir.filePath("in.txt");
-        put(path, bytes);
+        writeFile(path, bytes);
         ImportLineReader reader(LocalFileAccess::instance(), path);
         QStringList lines;
         ImportLineReader::Line line;

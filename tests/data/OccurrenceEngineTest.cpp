@@ -10,6 +10,7 @@
 #include "platform/ValueStream.h"
 #include "support/ErrorOf.h"
 #include "support/FailingFileAccess.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,13 +39,6 @@ QByteArray fileBytes(const QList<Entry>& entries, const QByteArray& header = {})
     }
     w.writeListEnd();
     return out;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 QStringList keysOf(const QList<Occurrence>& lines, std::int32_t key)

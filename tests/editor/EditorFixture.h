@@ -9,6 +9,7 @@
 #include "platform/FileAccess.h"
 #include "platform/Regional.h"
 #include "platform/Registry.h"
+#include "support/Files.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TypeText.h"
 
@@ -52,17 +53,6 @@ protected:
         locations.paths.packagesPath = dir.path() + u'/';
     }
 
-    static void writeFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray readFile(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     void writePublic(const QList<TAnniversary>& entries)
     {
         writeFile(locations.paths.publicDataFile, WriteDataFile(std::nullopt, 38353.0, entries));

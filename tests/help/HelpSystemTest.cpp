@@ -3,6 +3,7 @@
 #include "help/HelpContexts.h"
 #include "help/HelpPopup.h"
 #include "help/HelpWindow.h"
+#include "support/ModalWindow.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -21,7 +22,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 #include <gtest/gtest.h>
@@ -367,26 +367,26 @@ TEST_F(HelpSystemTest, AModalDialogDoesNotBlockTheHelpItOpens)
     Dialog dialog(true);
     setHelpContext(dialog.Cancel, HelpContext::DateCalendar);
     bool backWorked = false;
-    QTimer::singleShot(0, &dialog, [&] {
-        dialog.Cancel->setFocus();
-        QTest::keyClick(dialog.Cancel, Qt::Key_F1);
-        HelpWindow* window = help.window();
-        if (window && QTest::qWaitForWindowExposed(window)) {
-            window->showPage(help.book().startPage());
-            // A click on the tool bar's Zpět, delivered to the window as the windowing
-            // system delivers it, so that the blocking rules of modal windows apply.
-            for (QObject* object : window->backAction()->associatedObjects()) {
-                auto* button = qobject_cast<QWidget*>(object);
-                if (button && button != window && button->isVisible()) {
-                    QTest::mouseClick(
-                        window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window, button->rect().center()));
+    EXPECT_TRUE(UseModal<QDialog>([&] { dialog.exec(); },
+        [&](QDialog&) {
+            dialog.Cancel->setFocus();
+            QTest::keyClick(dialog.Cancel, Qt::Key_F1);
+            HelpWindow* window = help.window();
+            if (window && QTest::qWaitForWindowExposed(window)) {
+                window->showPage(help.book().startPage());
+                // A click on the tool bar's Zpět, delivered to the window as the windowing
+                // system delivers it, so that the blocking rules of modal windows apply.
+                for (QObject* object : window->backAction()->associatedObjects()) {
+                    auto* button = qobject_cast<QWidget*>(object);
+                    if (button && button != window && button->isVisible()) {
+                        QTest::mouseClick(
+                            window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window, button->rect().center()));
+                    }
                 }
+                backWorked = QFileInfo(window->currentPage().path()).fileName() == QStringLiteral("vyber-data.html");
             }
-            backWorked = QFileInfo(window->currentPage().path()).fileName() == QStringLiteral("vyber-data.html");
-        }
-        dialog.reject();
-    });
-    dialog.exec();
+            dialog.reject();
+        }));
     EXPECT_TRUE(backWorked);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "infolib/Infopak.h"
 #include "InfopakBuildId.h"
+#include "support/ModalWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -10,7 +11,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -42,18 +42,7 @@ protected:
     // the call came back.
     bool withWindow(QWidget* owner, const std::function<void(QDialog*)>& inspect)
     {
-        bool inspected = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog && !inspected) {
-                inspected = true;
-                inspect(dialog);
-            }
-        });
-        poll.start(10);
-        showInfo(owner);
-        return inspected;
+        return UseModal<QDialog>([&] { showInfo(owner); }, [&](QDialog& dialog) { inspect(&dialog); });
     }
 };
 

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "support/FailingFileAccess.h"
+#include "support/Files.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -51,9 +52,7 @@ protected:
     }
     void package(const QString& name, const QByteArray& bytes = QByteArrayLiteral("\x01\x00"))
     {
-        QFile f(folder + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        writeFile(folder + name, bytes);
     }
     static QTreeWidget* list(const TPackagesForm& form) { return form.findChild<QTreeWidget*>("Seznam"); }
     static QPushButton* button(const TPackagesForm& form, const char* name)
@@ -99,11 +98,6 @@ protected:
         const auto found = list(form)->findItems(caption, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << caption.toStdString();
         list(form)->setCurrentItem(found.first());
-    }
-    static QByteArray bytesOf(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
     }
 };
 
@@ -170,7 +164,7 @@ TEST_F(PackagesFormTest, ANewPackageIsTickedTwoBytesLongAndItsFlagWritten)
     QTest::mouseClick(button(*form, "NewBtn"), Qt::LeftButton);
     type(*form, "Rodina (Novákovi) ěščřžýáíé");
     EXPECT_EQ(shown(*form), QStringList({ "Auto", "Rodina (Novákovi) ěščřžýáíé" }));
-    EXPECT_EQ(bytesOf(folder + "Rodina (Novákovi) ěščřžýáíé.imp"), QByteArray("\x01\x00", 2));
+    EXPECT_EQ(readFile(folder + "Rodina (Novákovi) ěščřžýáíé.imp"), QByteArray("\x01\x00", 2));
     EXPECT_EQ(flag("Rodina (Novákovi) ěščřžýáíé"), "1");
     EXPECT_EQ(list(*form)->currentItem()->text(0), "Rodina (Novákovi) ěščřžýáíé");
     EXPECT_TRUE(prompter.shown().isEmpty());
@@ -221,7 +215,7 @@ TEST_F(PackagesFormTest, RefusedNamesSayWhyAndLeaveNothingBehind)
         type(*form, c.name);
         EXPECT_TRUE(prompter.done());
         EXPECT_EQ(shown(*form), QStringList({ "Auto [off]", "Chata" }));
-        EXPECT_EQ(bytesOf(folder + "Auto.imp"), "AUTO");
+        EXPECT_EQ(readFile(folder + "Auto.imp"), "AUTO");
         EXPECT_EQ(flag("Auto"), "0");
         EXPECT_EQ(user.valueNames(kFlags), QStringList { "Auto" });
     }
@@ -273,7 +267,7 @@ TEST_F(PackagesFormTest, RenameMovesTheFileAndTheFlagWithTheCheckState)
     QTest::keyClick(list(*form), Qt::Key_F2);
     type(*form, "Zahrada");
     EXPECT_EQ(filesThere(), QStringList({ "Chata.imp", "Zahrada.imp" }));
-    EXPECT_EQ(bytesOf(folder + "Zahrada.imp"), "AUTO");
+    EXPECT_EQ(readFile(folder + "Zahrada.imp"), "AUTO");
     EXPECT_EQ(flag("Auto"), "-");
     EXPECT_EQ(flag("Zahrada"), "0");
     EXPECT_EQ(shown(*form), QStringList({ "Chata", "Zahrada [off]" })) << "sorted again";
@@ -350,7 +344,7 @@ TEST_F(PackagesFormTest, ALinkedPackageIsDeletedAsTheLinkNotWhatItNamed)
     prompter.expectMessage("Opravdu chcete balíček Odkaz odstranit?", Answer::Yes);
     QTest::keyClick(list(*form), Qt::Key_Delete);
     EXPECT_TRUE(filesThere().isEmpty());
-    EXPECT_EQ(bytesOf(target.fileName()), "precious");
+    EXPECT_EQ(readFile(target.fileName()), "precious");
 }
 
 // What the file system refuses: the message, and list, files and flags as they were.
@@ -409,7 +403,7 @@ TEST_F(PackagesFormTest, ARenameOrCreateTheDiskRefusesChangesNothing)
     type(*form, "Vůz");
     EXPECT_TRUE(prompter.done());
     EXPECT_EQ(filesThere(), QStringList({ "Auto.imp" }));
-    EXPECT_EQ(bytesOf(folder + "Auto.imp"), "AUTO");
+    EXPECT_EQ(readFile(folder + "Auto.imp"), "AUTO");
     EXPECT_EQ(flag("Auto"), "0");
     EXPECT_EQ(flag("Vůz"), "-");
     EXPECT_EQ(shown(*form), QStringList({ "Auto [off]" }));

@@ -1,4 +1,5 @@
 #include "platform/FileAccess.h"
+#include "support/Files.h"
 #include "support/SecondUser.h"
 
 #include <QDateTime>
@@ -17,19 +18,6 @@
 // Reading and replacing files on the real disk: the kinds of things a path can name,
 // sizes no list reaches, links, permissions, and what another user can plant.
 namespace {
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(data);
-}
 
 struct stat statOf(const QString& path)
 {
@@ -90,7 +78,7 @@ TEST(FileAccess, OnlyRegularFilesAreReadAndTheReasonSaysWhatThePathIs)
     const QString folder = dir.filePath("folder.dtx");
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString plain = dir.filePath("plain.dtx");
-    put(plain, "\x01\x00");
+    writeFile(plain, "\x01\x00");
 
     struct Case {
         QString path;
@@ -117,7 +105,7 @@ TEST(FileAccess, ALimitIsKeptBeforeAnythingIsRead)
 {
     QTemporaryDir dir;
     const QString ten = dir.filePath("ten.dtx");
-    put(ten, QByteArray(10, 'x'));
+    writeFile(ten, QByteArray(10, 'x'));
     EXPECT_EQ(readWithin(ten, 10), std::make_pair(true, QString()));
     EXPECT_EQ(readWithin(ten, 9), std::make_pair(false, TooLargeReason(9)));
     EXPECT_EQ(TooLargeReason(kMaxDataFileSize),
@@ -153,7 +141,7 @@ TEST(FileAccess, ReplaceKeepsModeGroupAndTheOldFileAsBackup)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("Datorka.dtx");
-    put(file, "old");
+    writeFile(file, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
     // Another group where the user may set one (the administrator may set any).
     const gid_t group = ::geteuid() == 0 ? gid_t(100) : ::getegid();
@@ -161,11 +149,11 @@ TEST(FileAccess, ReplaceKeepsModeGroupAndTheOldFileAsBackup)
     const ino_t oldInode = statOf(file).st_ino;
 
     save(file, "new");
-    EXPECT_EQ(contents(file), QByteArray("new"));
+    EXPECT_EQ(readFile(file), QByteArray("new"));
     EXPECT_EQ(statOf(file).st_mode & 07777, mode_t(0640));
     EXPECT_EQ(statOf(file).st_gid, group);
     // The backup is the old file itself: it never left its name before the new one came.
-    EXPECT_EQ(contents(dir.filePath("Datorka.dtx.bak")), QByteArray("old"));
+    EXPECT_EQ(readFile(dir.filePath("Datorka.dtx.bak")), QByteArray("old"));
     EXPECT_EQ(statOf(dir.filePath("Datorka.dtx.bak")).st_ino, oldInode);
     EXPECT_EQ(filesIn(dir.path()), QStringList({ "Datorka.dtx", "Datorka.dtx.bak" }));
 
@@ -236,14 +224,14 @@ TEST(FileAccess, ASaveThroughALinkWritesItsTarget)
     QTemporaryDir dir;
     ASSERT_TRUE(QDir().mkdir(dir.filePath("synced")));
     const QString target = dir.filePath("synced/calendar.dtx");
-    put(target, "old");
+    writeFile(target, "old");
     const QString link = dir.filePath("Datorka.dtx");
     ASSERT_TRUE(QFile::link("synced/calendar.dtx", link)); // relative, as users make them
 
     save(link, "new");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(contents(target), QByteArray("new"));
-    EXPECT_EQ(contents(dir.filePath("synced/calendar.dtx.bak")), QByteArray("old"));
+    EXPECT_EQ(readFile(target), QByteArray("new"));
+    EXPECT_EQ(readFile(dir.filePath("synced/calendar.dtx.bak")), QByteArray("old"));
     EXPECT_EQ(filesIn(dir.path()), QStringList({ "Datorka.dtx", "synced" }));
     EXPECT_EQ(filesIn(dir.filePath("synced")), QStringList({ "calendar.dtx", "calendar.dtx.bak" }));
 
@@ -252,14 +240,14 @@ TEST(FileAccess, ASaveThroughALinkWritesItsTarget)
     ASSERT_TRUE(QFile::link("synced/later.dtx", dangling));
     save(dangling, "first");
     EXPECT_TRUE(QFileInfo(dangling).isSymLink());
-    EXPECT_EQ(contents(dir.filePath("synced/later.dtx")), QByteArray("first"));
+    EXPECT_EQ(readFile(dir.filePath("synced/later.dtx")), QByteArray("first"));
 }
 
 TEST(FileAccess, WhatMayNotBeReplacedIsRefusedAndLeftAlone)
 {
     QTemporaryDir dir;
     const QString readOnly = dir.filePath("ro.dtx");
-    put(readOnly, "keep");
+    writeFile(readOnly, "keep");
     ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
     const QString folder = dir.filePath("folder.dtx");
     ASSERT_TRUE(QDir().mkdir(folder));
@@ -268,7 +256,7 @@ TEST(FileAccess, WhatMayNotBeReplacedIsRefusedAndLeftAlone)
 
     EXPECT_EQ(saveError(readOnly, "new"),
         "Cannot write file \"" + readOnly + "\". The file is read-only: you may not change it.");
-    EXPECT_EQ(contents(readOnly), QByteArray("keep"));
+    EXPECT_EQ(readFile(readOnly), QByteArray("keep"));
     EXPECT_EQ(saveError(folder, "new"), "Cannot write file \"" + folder + "\". It is a folder, not a file.");
     EXPECT_EQ(saveError(fifo, "new"), "Cannot write file \"" + fifo + "\". It is a named pipe (FIFO), not a file.");
     EXPECT_TRUE(QFileInfo(folder).isDir());
@@ -276,14 +264,14 @@ TEST(FileAccess, WhatMayNotBeReplacedIsRefusedAndLeftAlone)
 
     // A link that belongs to another user is not followed.
     const QString victim = dir.filePath("victim.txt");
-    put(victim, "precious");
+    writeFile(victim, "precious");
     const QString planted = dir.filePath("planted.dtx");
     ASSERT_TRUE(QFile::link(victim, planted));
     if (::geteuid() == 0) {
         ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
         EXPECT_EQ(saveError(planted, "evil"),
             "Cannot write file \"" + planted + "\". It is a symbolic link that belongs to another user.");
-        EXPECT_EQ(contents(victim), QByteArray("precious"));
+        EXPECT_EQ(readFile(victim), QByteArray("precious"));
     }
 }
 
@@ -303,10 +291,10 @@ TEST(FileAccess, AnotherUsersLinksNeverLeadTheSaveToTheVictimsFiles)
         SCOPED_TRACE(folderMode);
         ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), folderMode), 0);
         const QString victim = home.filePath("important.txt");
-        put(victim, "precious");
+        writeFile(victim, "precious");
         const QString pub = shared.filePath("pub.dtx");
         QFile::remove(pub);
-        put(pub, "old list");
+        writeFile(pub, "old list");
         ASSERT_EQ(::chmod(QFile::encodeName(pub).constData(), 0644), 0);
 
         for (const char* name : { "pub.dtx.$$$", "pub.dtx.bak", "pub.$$$" }) {
@@ -315,11 +303,11 @@ TEST(FileAccess, AnotherUsersLinksNeverLeadTheSaveToTheVictimsFiles)
                 << errors.toStdString();
         }
         EXPECT_EQ(saveError(pub, "new list"), QString());
-        EXPECT_EQ(contents(victim), QByteArray("precious"));
+        EXPECT_EQ(readFile(victim), QByteArray("precious"));
         EXPECT_FALSE(QFileInfo(pub).isSymLink());
-        EXPECT_EQ(contents(pub), QByteArray("new list"));
+        EXPECT_EQ(readFile(pub), QByteArray("new list"));
         EXPECT_FALSE(QFileInfo(shared.filePath("pub.dtx.bak")).isSymLink());
-        EXPECT_EQ(contents(shared.filePath("pub.dtx.bak")), QByteArray("old list"));
+        EXPECT_EQ(readFile(shared.filePath("pub.dtx.bak")), QByteArray("old list"));
 
         // Without the sticky bit the other user can put a link in place of the file itself.
         if (folderMode == 0777) {
@@ -328,7 +316,7 @@ TEST(FileAccess, AnotherUsersLinksNeverLeadTheSaveToTheVictimsFiles)
             ASSERT_TRUE(QFileInfo(pub).isSymLink());
             EXPECT_EQ(saveError(pub, "evil"),
                 "Cannot write file \"" + pub + "\". It is a symbolic link that belongs to another user.");
-            EXPECT_EQ(contents(victim), QByteArray("precious"));
+            EXPECT_EQ(readFile(victim), QByteArray("precious"));
         }
         for (const QString& f : filesIn(shared.path()))
             QFile::remove(shared.filePath(f));

@@ -2,6 +2,7 @@
 #include "platform/Error.h"
 #include "platform/SystemPaths.h"
 #include "support/ErrorOf.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,19 +15,6 @@
 
 namespace {
 using namespace RegistryKeys;
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 TEST(Registry, KeysAreBackslashPathsIgnoringCaseAndTheLeadingBackslash)
 {
@@ -132,16 +120,16 @@ TEST(RegistryFile, DamagedFileGivesDefaultsAndStaysUntilASettingChanges)
     for (const QByteArray& bytes : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("settings.json"));
-        writeAll(path, bytes);
+        writeFile(path, bytes);
         auto root = RegistryRoot::fromFile(path);
         EXPECT_TRUE(root->isDamaged()) << bytes.toStdString();
         EXPECT_TRUE(root->damageMessage().contains(path)) << root->damageMessage().toStdString();
         EXPECT_EQ(root->readInteger(kProgram, QStringLiteral("XPos")), std::nullopt);
-        EXPECT_EQ(readAll(path), bytes);
+        EXPECT_EQ(readFile(path), bytes);
 
         root->writeString(kProgram, QStringLiteral("StartMinimized"), QStringLiteral("1"));
         EXPECT_FALSE(root->isDamaged());
-        EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), bytes);
+        EXPECT_EQ(readFile(path + QStringLiteral(".damaged")), bytes);
         auto again = RegistryRoot::fromFile(path);
         EXPECT_FALSE(again->isDamaged());
         EXPECT_EQ(again->readString(kProgram, QStringLiteral("StartMinimized")), QStringLiteral("1"));
@@ -152,7 +140,7 @@ TEST(RegistryFile, FailedWriteNamesTheFileAndChangesNothing)
 {
     QTemporaryDir dir;
     // A regular file where the folder should be: no user can create the folder.
-    writeAll(dir.filePath(QStringLiteral("blocker")), "x");
+    writeFile(dir.filePath(QStringLiteral("blocker")), "x");
     const QString path = dir.filePath(QStringLiteral("blocker/settings.json"));
     auto root = RegistryRoot::fromFile(path);
     const QString message = errorOf(
@@ -205,8 +193,8 @@ TEST(Autostart, EntryExistenceIsTheSettingAndHoldsTheProgramPath)
     autostart.enable(program);
     EXPECT_TRUE(autostart.isEnabled());
     EXPECT_EQ(autostart.programPath(), program);
-    EXPECT_TRUE(readAll(autostart.entryPath()).contains("[Desktop Entry]"));
-    EXPECT_TRUE(readAll(autostart.entryPath()).contains("\nIcon=" DATORKA_APP_ID "\n"));
+    EXPECT_TRUE(readFile(autostart.entryPath()).contains("[Desktop Entry]"));
+    EXPECT_TRUE(readFile(autostart.entryPath()).contains("\nIcon=" DATORKA_APP_ID "\n"));
     autostart.disable();
     EXPECT_FALSE(autostart.isEnabled());
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("autostart"))).exists()); // the folder stays
@@ -318,9 +306,9 @@ TEST(RegistryFile, AWriteChangesOnlyItsOwnValuesOfTheFileAsItIsNow)
     EXPECT_EQ(disk->readInteger(kProgram, QStringLiteral("YPos")), 7);
     EXPECT_EQ(disk->readString(kProgram, QStringLiteral("StartMinimized")), QStringLiteral("1"));
     // Damaged by hand meanwhile: kept aside, the write starts from what this root holds.
-    writeAll(path, "{ by hand");
+    writeFile(path, "{ by hand");
     first->writeInteger(kProgram, QStringLiteral("StayOnTop"), 1);
-    EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), QByteArray("{ by hand"));
+    EXPECT_EQ(readFile(path + QStringLiteral(".damaged")), QByteArray("{ by hand"));
     disk = RegistryRoot::fromFile(path);
     EXPECT_EQ(disk->readInteger(kProgram, QStringLiteral("StayOnTop")), 1);
     EXPECT_EQ(disk->readInteger(kProgram, QStringLiteral("XPos")), 10);

@@ -1,5 +1,6 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,19 +14,6 @@
 namespace {
 using namespace RegistryKeys;
 
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
-
 // A path that is no file — say the variable pointed at ~/.config by mistake — is never
 // read, moved or written over: defaults for this run, a message that says what it is,
 // and every change refused with the same reason.
@@ -34,7 +22,7 @@ TEST(SettingsFile, APathThatIsNoFileGivesDefaultsAndIsLeftAlone)
     QTemporaryDir dir;
     const QString folder = dir.filePath("config");
     ASSERT_TRUE(QDir().mkdir(folder));
-    put(folder + "/other-program.conf", "theirs");
+    writeFile(folder + "/other-program.conf", "theirs");
     const QString fifo = dir.filePath("settings.fifo");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
@@ -66,7 +54,7 @@ TEST(SettingsFile, APathThatIsNoFileGivesDefaultsAndIsLeftAlone)
         EXPECT_EQ(root->readString(kProgram, QStringLiteral("StartMinimized")), std::nullopt);
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({ "other-program.conf" }));
-    EXPECT_EQ(contents(folder + "/other-program.conf"), QByteArray("theirs"));
+    EXPECT_EQ(readFile(folder + "/other-program.conf"), QByteArray("theirs"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
         QStringList({ "config", "settings.fifo" }));
 }
@@ -80,18 +68,18 @@ TEST(SettingsFile, EveryDamagedVersionIsKeptNumbered)
     const QByteArray damage[] = { "{ first", "{ second", "{ third" };
     const QString copies[] = { path + ".damaged", path + ".damaged.2", path + ".damaged.3" };
     for (int i = 0; i < 3; ++i) {
-        put(path, damage[i]);
+        writeFile(path, damage[i]);
         auto root = RegistryRoot::fromFile(path);
         ASSERT_TRUE(root->isDamaged());
         root->createKey(kProgram);
         EXPECT_TRUE(root->keyExists(kProgram));
-        EXPECT_EQ(contents(path), damage[i]);
+        EXPECT_EQ(readFile(path), damage[i]);
         EXPECT_FALSE(QFile::exists(copies[i]));
 
         root->writeInteger(kProgram, QStringLiteral("FirstStart2005"), 0);
         EXPECT_FALSE(root->isDamaged());
         for (int j = 0; j <= i; ++j)
-            EXPECT_EQ(contents(copies[j]), damage[j]) << j;
+            EXPECT_EQ(readFile(copies[j]), damage[j]) << j;
         EXPECT_EQ(RegistryRoot::fromFile(path)->readInteger(kProgram, QStringLiteral("FirstStart2005")), 0);
     }
 }

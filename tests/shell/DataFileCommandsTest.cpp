@@ -17,54 +17,30 @@
 #include "shell/ShellAdapters.h"
 #include "support/ErrorOf.h"
 #include "support/FailingFileAccess.h"
+#include "support/Files.h"
+#include "support/ModalWindow.h"
 #include "support/ScriptedPrompter.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
 // The commands of "&Datové soubory" on the widget with the real engine and the settings
 // store in memory: what the dialogs offer, what is stored, and what the widget then shows.
-class DataFileCommandsTest : public ::testing::Test {
+class DataFileCommandsTest : public ::testing::Test, protected EngineFakes {
 protected:
-    ScriptedPrompter prompter;
-    FixedClock clock { QDate(2025, 3, 5) };
-    MemorySettings stored { prompter };
-    ShellSettings& settings = stored.settings;
-    RegistryRoot& user = stored.user();
-    RegistryRoot& machine = stored.machine();
-    FailingFileAccess files;
-    OccurrenceEngine engine { clock, files, &user };
-    EngineOccurrences occurrences { engine };
-    QStringList log;
-    FakePanel panel { &log };
-    FakeTrayHost trayHost;
     QString dir = stored.dir.path() + u'/';
 
-    void SetUp() override
-    {
-        engine.setLocations(&settings.locations());
-        stored.laterStart();
-    }
+    void SetUp() override { stored.laterStart(); }
 
     std::unique_ptr<TMainForm> make()
     {
-        TMainForm::Services s { .prompter = prompter,
-            .clock = clock,
-            .settings = settings,
-            .occurrences = occurrences,
-            .panel = panel,
-            .files = files };
-        s.slovakUser = false;
-        s.regional = Regional(Regional::Czech);
-        s.trayHost = &trayHost;
-        auto form = std::make_unique<TMainForm>(std::move(s));
+        auto form = std::make_unique<TMainForm>(services());
         log.clear();
         return form;
     }
@@ -72,11 +48,8 @@ protected:
     // A file of the test's folder with these bytes.
     QString fileWith(const QString& name, QByteArrayView bytes)
     {
-        const QString path = dir + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), bytes.size());
-        return path;
+        writeFile(dir + name, bytes);
+        return dir + name;
     }
     // A data file with a birthday today (5 March) of `person`, born in `born`.
     QString dataFile(
@@ -119,10 +92,15 @@ protected:
         }
         return rows;
     }
-    static QByteArray bytesOf(const QString& path)
+    // Runs `command`; the overview it opens is handed to `look`, then left (which asks
+    // whether to store). Returns whether it opened.
+    static bool overview(const std::function<void()>& command, const std::function<void(TEventForm&)>& look = {})
     {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return UseModal<TEventForm>(command, [&](TEventForm& editor) {
+            if (look)
+                look(editor);
+            editor.close();
+        });
     }
 };
 
@@ -341,7 +319,7 @@ TEST_F(DataFileCommandsTest, ExportWritesADataFileForDtxAndDatAndTextOtherwise)
     // Private to ".DAT": a data file of the private rows, without a header date.
     prompter.expectFile(dir + "zaloha.DAT");
     action(*form, "ExportPrivateDataFile")->trigger();
-    DataFileContents c = ReadDataFile(bytesOf(dir + "zaloha.DAT"));
+    DataFileContents c = ReadDataFile(readFile(dir + "zaloha.DAT"));
     EXPECT_FALSE(c.headerDate);
     ASSERT_EQ(c.entries.size(), 1);
     EXPECT_EQ(c.entries.at(0).Name, "Adam Starý");
@@ -349,7 +327,7 @@ TEST_F(DataFileCommandsTest, ExportWritesADataFileForDtxAndDatAndTextOtherwise)
     // Public to ".dtx": the public rows with the public file's header date.
     prompter.expectFile(dir + "verejne-kopie.dtx");
     action(*form, "ExportPublicDataFile")->trigger();
-    c = ReadDataFile(bytesOf(dir + "verejne-kopie.dtx"));
+    c = ReadDataFile(readFile(dir + "verejne-kopie.dtx"));
     EXPECT_EQ(c.headerDate, 45000.0);
     ASSERT_EQ(c.entries.size(), 1);
     EXPECT_EQ(c.entries.at(0).Name, "Eva");
@@ -357,7 +335,7 @@ TEST_F(DataFileCommandsTest, ExportWritesADataFileForDtxAndDatAndTextOtherwise)
     // Anything else: text, code page 1250 when every name fits it.
     prompter.expectFile(dir + "osobni.csv");
     action(*form, "ExportPrivateDataFile")->trigger();
-    EXPECT_EQ(bytesOf(dir + "osobni.csv"), encodeCp1250("narozeniny;Adam Starý;5.3.1990\r\n"));
+    EXPECT_EQ(readFile(dir + "osobni.csv"), encodeCp1250("narozeniny;Adam Starý;5.3.1990\r\n"));
     EXPECT_TRUE(prompter.done());
     EXPECT_EQ(prompter.messages(), QStringList());
 }
@@ -369,10 +347,10 @@ TEST_F(DataFileCommandsTest, ExportOfAMissingFileIsEmptyAndTheUtf8ExportSaysSo)
     prompter.expectFile(dir + "prazdny.txt");
     action(*form, "ExportPrivateDataFile")->trigger();
     EXPECT_TRUE(QFile::exists(dir + "prazdny.txt"));
-    EXPECT_EQ(bytesOf(dir + "prazdny.txt"), QByteArray());
+    EXPECT_EQ(readFile(dir + "prazdny.txt"), QByteArray());
     prompter.expectFile(dir + "prazdny.dtx");
     action(*form, "ExportPrivateDataFile")->trigger();
-    EXPECT_TRUE(ReadDataFile(bytesOf(dir + "prazdny.dtx")).entries.isEmpty());
+    EXPECT_TRUE(ReadDataFile(readFile(dir + "prazdny.dtx")).entries.isEmpty());
 
     // A name code page 1250 cannot carry: UTF-8, and the user is told.
     usePrivate(dataFile("osobni.dtx", "Zoë Łukasz 王"));
@@ -380,7 +358,7 @@ TEST_F(DataFileCommandsTest, ExportOfAMissingFileIsEmptyAndTheUtf8ExportSaysSo)
     prompter.expectFile(dir + "utf8.txt").expectMessage(TextExchangeTexts::kExportedAsUtf8);
     action(*form, "ExportPrivateDataFile")->trigger();
     EXPECT_TRUE(prompter.done());
-    EXPECT_TRUE(bytesOf(dir + "utf8.txt").startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(readFile(dir + "utf8.txt").startsWith("\xEF\xBB\xBF"));
 }
 
 // An export the disk refuses ends with the reason, and a file of that name keeps its
@@ -401,7 +379,7 @@ TEST_F(DataFileCommandsTest, AnExportTheDiskRefusesSaysWhyAndKeepsTheOldFile)
             ASSERT_TRUE(prompter.done());
             EXPECT_TRUE(prompter.messages().constLast().contains(u"No space left on device"))
                 << prompter.messages().constLast().toStdString();
-            EXPECT_EQ(bytesOf(path), "staré");
+            EXPECT_EQ(readFile(path), "staré");
         }
     }
     EXPECT_EQ(QDir(dir).entryList({ QStringLiteral("*.$$$*") }, QDir::Files | QDir::Hidden), QStringList());
@@ -433,12 +411,12 @@ TEST_F(DataFileCommandsTest, NoExportWritesOverTheProgramsOwnFiles)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " " + c.target.toStdString());
-        const QByteArray before = bytesOf(c.file);
+        const QByteArray before = readFile(c.file);
         prompter.expectFile(c.target).expectMessage(
             formatMessage(DataFileTexts::kExportOverProgramFile, { QDir::toNativeSeparators(c.target) }));
         action(*form, c.item)->trigger();
         EXPECT_TRUE(prompter.done());
-        EXPECT_EQ(bytesOf(c.file), before);
+        EXPECT_EQ(readFile(c.file), before);
     }
 }
 
@@ -451,21 +429,15 @@ TEST_F(DataFileCommandsTest, PackagesWindowThenTheWidgetFollowsTheSwitchedPackag
 
     QStringList listed;
     bool modal = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* window = qobject_cast<TPackagesForm*>(QApplication::activeModalWidget());
-        if (!window)
-            return;
-        modal = window->isModal();
-        auto* list = window->findChild<QTreeWidget*>("Seznam");
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            listed.append(list->topLevelItem(i)->text(0));
-        list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-        window->findChild<QPushButton*>("CloseBtn")->click();
-    });
-    poll.start(10);
-    action(*form, "PackagesItem")->trigger();
-    poll.stop();
+    EXPECT_TRUE(UseModal<TPackagesForm>([&] { action(*form, "PackagesItem")->trigger(); },
+        [&](TPackagesForm& window) {
+            modal = window.isModal();
+            auto* list = window.findChild<QTreeWidget*>("Seznam");
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                listed.append(list->topLevelItem(i)->text(0));
+            list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+            window.findChild<QPushButton*>("CloseBtn")->click();
+        }));
     EXPECT_TRUE(modal);
     EXPECT_EQ(listed, QStringList { "Rodina" });
     EXPECT_EQ(
@@ -484,8 +456,8 @@ TEST_F(DataFileCommandsTest, AMissingOrLockedChosenFileEndsImportAndMergeWithout
     const QString locked = fileWith("zamceny.dat",
         WriteDataFile(PasswordDigest(QStringLiteral("tajne")), std::nullopt,
             { TAnniversary { std::int32_t(DayNumber::fromDate(QDate(1980, 3, 5))), akBirthday, "Cyril", false } }));
-    const QByteArray publicBefore = bytesOf(publicFile);
-    const QByteArray privateBefore = bytesOf(privateFile);
+    const QByteArray publicBefore = readFile(publicFile);
+    const QByteArray privateBefore = readFile(privateFile);
     auto form = make();
     bool opened = false;
     QTimer poll;
@@ -511,8 +483,8 @@ TEST_F(DataFileCommandsTest, AMissingOrLockedChosenFileEndsImportAndMergeWithout
         EXPECT_TRUE(prompter.messages().constLast().startsWith(EntryDocumentTexts::kWrongPassword))
             << prompter.messages().constLast().toStdString();
         EXPECT_FALSE(opened);
-        EXPECT_EQ(bytesOf(publicFile), publicBefore);
-        EXPECT_EQ(bytesOf(privateFile), privateBefore);
+        EXPECT_EQ(readFile(publicFile), publicBefore);
+        EXPECT_EQ(readFile(privateFile), privateBefore);
     }
 }
 
@@ -569,8 +541,8 @@ TEST_F(DataFileCommandsTest, ImportAndMergeShowTheFilesInTheirOrderAndWriteNothi
     QString publicFile, privateFile;
     useEvaAndAdam(publicFile, privateFile);
     const QString chosen = dataFile("stary.dat", "Cyril");
-    const QByteArray publicBefore = bytesOf(publicFile);
-    const QByteArray privateBefore = bytesOf(privateFile);
+    const QByteArray publicBefore = readFile(publicFile);
+    const QByteArray privateBefore = readFile(privateFile);
     auto form = make();
     const struct {
         const char* item;
@@ -585,21 +557,18 @@ TEST_F(DataFileCommandsTest, ImportAndMergeShowTheFilesInTheirOrderAndWriteNothi
         SCOPED_TRACE(c.item);
         QStringList rows;
         bool modified = false;
-        QTimer::singleShot(0, [&] {
-            auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget());
-            ASSERT_NE(editor, nullptr);
-            modified = editor->isModified();
-            rows = rowsOf(editor->document().table());
-            editor->close();
-        });
         prompter.expectFile(chosen).expectMessage(EventFormTexts::kSaveQuestion, Answer::No);
         log.clear();
-        action(*form, c.item)->trigger();
+        EXPECT_TRUE(overview([&] { action(*form, c.item)->trigger(); },
+            [&](TEventForm& editor) {
+                modified = editor.isModified();
+                rows = rowsOf(editor.document().table());
+            }));
         EXPECT_TRUE(prompter.done());
         EXPECT_TRUE(modified);
         EXPECT_EQ(rows, c.rows);
-        EXPECT_EQ(bytesOf(publicFile), publicBefore);
-        EXPECT_EQ(bytesOf(privateFile), privateBefore);
+        EXPECT_EQ(readFile(publicFile), publicBefore);
+        EXPECT_EQ(readFile(privateFile), privateBefore);
     }
 }
 
@@ -611,18 +580,14 @@ TEST_F(DataFileCommandsTest, ImportIntoThePrivateListStoredReplacesThePrivateFil
     useEvaAndAdam(publicFile, privateFile);
     auto form = make();
     ASSERT_TRUE(today().contains("Adam"));
-    QTimer::singleShot(0, [] {
-        if (auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget()))
-            editor->close();
-    });
     prompter.expectFile(dataFile("stary.dat", "Cyril")).expectMessage(EventFormTexts::kSaveQuestion, Answer::Yes);
     log.clear();
-    action(*form, "ImportPrivateDataFile")->trigger();
+    EXPECT_TRUE(overview([&] { action(*form, "ImportPrivateDataFile")->trigger(); }));
     EXPECT_TRUE(prompter.done());
-    QList<TAnniversary> entries = ReadDataFile(bytesOf(privateFile)).entries;
+    QList<TAnniversary> entries = ReadDataFile(readFile(privateFile)).entries;
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.at(0).Name, "Cyril");
-    const DataFileContents pub = ReadDataFile(bytesOf(publicFile));
+    const DataFileContents pub = ReadDataFile(readFile(publicFile));
     EXPECT_EQ(pub.headerDate, 45000.0);
     ASSERT_EQ(pub.entries.size(), 1);
     EXPECT_EQ(pub.entries.at(0).Name, "Eva");
@@ -643,24 +608,16 @@ TEST_F(DataFileCommandsTest, AnUnreadableChosenFileEndsTheImportAndABrokenDataFi
     // The widget names the broken public file when it starts.
     prompter.expectMessage("");
     auto form = make();
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        if (auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget())) {
-            opened = true;
-            editor->close();
-        }
-    });
-    const QByteArray privateBefore = bytesOf(privateFile);
+    const QByteArray privateBefore = readFile(privateFile);
     // The broken public file when the overview is created, then the chosen file.
     prompter.expectFile(chosen).expectMessage("").expectMessage("");
-    action(*form, "MergeIntoPrivateDataFile")->trigger();
+    EXPECT_FALSE(overview([&] { action(*form, "MergeIntoPrivateDataFile")->trigger(); }));
     EXPECT_TRUE(prompter.done());
-    EXPECT_FALSE(opened);
     const QStringList messages = prompter.messages();
     ASSERT_EQ(messages.size(), 3);
     EXPECT_TRUE(messages.at(1).contains("verejne.dtx")) << messages.at(1).toStdString();
     EXPECT_TRUE(messages.at(2).contains("rozbity.dat")) << messages.at(2).toStdString();
-    EXPECT_EQ(bytesOf(privateFile), privateBefore);
+    EXPECT_EQ(readFile(privateFile), privateBefore);
 }
 
 // A calendar of another program: a yearly birthday, a single all-day event, a timed
@@ -686,8 +643,8 @@ TEST_F(DataFileCommandsTest, ICalendarMergeJoinsTheChosenListAndNamesWhatItPasse
     QString publicFile, privateFile;
     useEvaAndAdam(publicFile, privateFile);
     const QString calendar = fileWith("telefon.ics", kPhoneCalendar);
-    const QByteArray publicBefore = bytesOf(publicFile);
-    const QByteArray privateBefore = bytesOf(privateFile);
+    const QByteArray publicBefore = readFile(publicFile);
+    const QByteArray privateBefore = readFile(privateFile);
     const QString timed = ICalendarTexts::kIcsSkipTimed;
     const QString present = ICalendarTexts::kIcsSkipPresent;
     auto form = make();
@@ -707,20 +664,17 @@ TEST_F(DataFileCommandsTest, ICalendarMergeJoinsTheChosenListAndNamesWhatItPasse
         SCOPED_TRACE(c.item);
         QStringList rows;
         bool modified = false;
-        QTimer::singleShot(0, [&] {
-            auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget());
-            ASSERT_NE(editor, nullptr);
-            modified = editor->isModified();
-            rows = rowsOf(editor->document().table(), true);
-            editor->close();
-        });
         prompter.expectFile(calendar).expectMessage(c.said).expectMessage(EventFormTexts::kSaveQuestion, Answer::No);
-        action(*form, c.item)->trigger();
+        EXPECT_TRUE(overview([&] { action(*form, c.item)->trigger(); },
+            [&](TEventForm& editor) {
+                modified = editor.isModified();
+                rows = rowsOf(editor.document().table(), true);
+            }));
         EXPECT_TRUE(prompter.done());
         EXPECT_TRUE(modified);
         EXPECT_EQ(rows, c.rows);
-        EXPECT_EQ(bytesOf(publicFile), publicBefore);
-        EXPECT_EQ(bytesOf(privateFile), privateBefore);
+        EXPECT_EQ(readFile(publicFile), publicBefore);
+        EXPECT_EQ(readFile(privateFile), privateBefore);
     }
     const FileDialogRequest& dialog = prompter.shown().at(0).request;
     EXPECT_EQ(dialog.caption, ICalendarCommandTexts::kMergeICalendarPrivateTitle);
@@ -735,23 +689,19 @@ TEST_F(DataFileCommandsTest, ICalendarMergedIntoThePrivateListAndStoredIsShownBy
     QString publicFile, privateFile;
     useEvaAndAdam(publicFile, privateFile);
     const QString calendar = fileWith("telefon.ics", kPhoneCalendar);
-    const QByteArray publicBefore = bytesOf(publicFile);
+    const QByteArray publicBefore = readFile(publicFile);
     auto form = make();
-    QTimer::singleShot(0, [] {
-        if (auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget()))
-            editor->close();
-    });
     prompter.expectFile(calendar).expectMessage("").expectMessage(EventFormTexts::kSaveQuestion, Answer::Yes);
     log.clear();
-    action(*form, "MergeICalendarIntoPrivateDataFile")->trigger();
+    EXPECT_TRUE(overview([&] { action(*form, "MergeICalendarIntoPrivateDataFile")->trigger(); }));
     EXPECT_TRUE(prompter.done());
-    const QList<TAnniversary> entries = ReadDataFile(bytesOf(privateFile)).entries;
+    const QList<TAnniversary> entries = ReadDataFile(readFile(privateFile)).entries;
     QStringList names;
     for (const TAnniversary& e : entries)
         names.append(e.Name + u' ' + DayNumber::toDate(e.Date).toString(Qt::ISODate));
     EXPECT_EQ(names, (QStringList { "Adam 1990-03-05", "Cyril 1980-03-05", "Zubař 2025-03-10" }));
     EXPECT_EQ(entries.at(2).Kind, akReminder);
-    EXPECT_EQ(bytesOf(publicFile), publicBefore);
+    EXPECT_EQ(readFile(publicFile), publicBefore);
     EXPECT_EQ(log, QStringList { "render 2025-03-05" });
     EXPECT_TRUE(today().contains("Cyril"));
 }
@@ -762,7 +712,7 @@ TEST_F(DataFileCommandsTest, ICalendarMergeOfAFileThatIsNoCalendarEndsBeforeTheO
 {
     const QString privateFile = dataFile("osobni.dtx", "Adam");
     usePrivate(privateFile);
-    const QByteArray privateBefore = bytesOf(privateFile);
+    const QByteArray privateBefore = readFile(privateFile);
     const QString notCalendar = fileWith("dopis.ics", "Milá Evo,\r\nposílám fotky.\r\n");
     const struct {
         QString file;
@@ -775,23 +725,15 @@ TEST_F(DataFileCommandsTest, ICalendarMergeOfAFileThatIsNoCalendarEndsBeforeTheO
     auto form = make();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            if (auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget())) {
-                opened = true;
-                editor->close();
-            }
-        });
         prompter.expectFile(c.file).expectMessage("");
-        action(*form, "MergeICalendarIntoPrivateDataFile")->trigger();
+        EXPECT_FALSE(overview([&] { action(*form, "MergeICalendarIntoPrivateDataFile")->trigger(); }));
         EXPECT_TRUE(prompter.done());
-        EXPECT_FALSE(opened);
         const QString said = prompter.messages().last();
         EXPECT_TRUE(said.contains(
             QFileInfo(c.file).fileName().isEmpty() ? QDir(c.file).dirName() : QFileInfo(c.file).fileName()))
             << said.toStdString();
         EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
-        EXPECT_EQ(bytesOf(privateFile), privateBefore);
+        EXPECT_EQ(readFile(privateFile), privateBefore);
     }
 }
 
@@ -802,32 +744,17 @@ TEST_F(DataFileCommandsTest, UpravitOpensTheSelectedPackageInTheOverview)
     auto form = make();
     QString caption;
     QStringList names;
-    QTimer poll;
-    int ticks = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        // Should a button do nothing, the windows are closed and the test fails at once
-        // instead of waiting for its time limit.
-        if (++ticks > 500) {
-            if (modal)
-                modal->close();
-            return;
-        }
-        if (auto* editor = qobject_cast<TEventForm*>(modal)) {
-            caption = editor->windowTitle();
-            const EntryTable& table = editor->document().table();
-            for (int r = 0; r < table.rows(); ++r)
-                names.append(table.cell(r, EntryTable::ColName));
-            editor->close();
-        } else if (auto* window = qobject_cast<TPackagesForm*>(modal)) {
-            // Clicked from outside this timer, which waits while the editor runs.
-            QTimer::singleShot(
-                0, window->findChild<QPushButton*>(caption.isEmpty() ? "EditBtn" : "CloseBtn"), &QPushButton::click);
-        }
-    });
-    poll.start(10);
-    action(*form, "PackagesItem")->trigger();
-    poll.stop();
+    EXPECT_TRUE(UseModal<TPackagesForm>([&] { action(*form, "PackagesItem")->trigger(); },
+        [&](TPackagesForm& window) {
+            EXPECT_TRUE(overview([&] { window.findChild<QPushButton*>("EditBtn")->click(); },
+                [&](TEventForm& editor) {
+                    caption = editor.windowTitle();
+                    const EntryTable& table = editor.document().table();
+                    for (int r = 0; r < table.rows(); ++r)
+                        names.append(table.cell(r, EntryTable::ColName));
+                }));
+            window.findChild<QPushButton*>("CloseBtn")->click();
+        }));
     EXPECT_EQ(caption, "Balíček \"Rodina\"");
     EXPECT_EQ(names, (QStringList { "Děda", "" }));
     EXPECT_EQ(prompter.messages(), QStringList());

@@ -1,6 +1,7 @@
 #include "shell/DataLocations.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
+#include "support/Files.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
@@ -11,20 +12,6 @@
 namespace {
 using namespace LocationTexts;
 using namespace RegistryKeys;
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class Locations : public ::testing::Test {
 protected:

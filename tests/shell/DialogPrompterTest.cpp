@@ -1,13 +1,12 @@
 #include "shell/DialogPrompter.h"
 #include "editor/PasswordDlg.h"
+#include "support/ModalWindow.h"
 #include "support/TypeText.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -32,18 +31,20 @@ TEST(DialogPrompter, CzechButtonsAndTheAnswerClicked)
         DialogPrompter prompter;
         QStringList labels;
         QString defaultLabel;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            for (QAbstractButton* b : box->buttons())
-                labels.append(b->text());
-            defaultLabel = box->defaultButton() ? box->defaultButton()->text() : QString();
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == row.labels.at(row.click))
-                    b->click();
-        });
-        const Answer answer
-            = prompter.message(QStringLiteral("Datorka"), QStringLiteral("Otázka"), MessageKind::Warning, row.buttons);
+        Answer answer {};
+        EXPECT_TRUE(UseModal<QMessageBox>(
+            [&] {
+                answer = prompter.message(
+                    QStringLiteral("Datorka"), QStringLiteral("Otázka"), MessageKind::Warning, row.buttons);
+            },
+            [&](QMessageBox& box) {
+                for (QAbstractButton* b : box.buttons())
+                    labels.append(b->text());
+                defaultLabel = box.defaultButton() ? box.defaultButton()->text() : QString();
+                for (QAbstractButton* b : box.buttons())
+                    if (b->text() == row.labels.at(row.click))
+                        b->click();
+            }));
         EXPECT_EQ(answer, row.buttons.at(row.click));
         labels.sort();
         QStringList expected = row.labels;
@@ -77,17 +78,14 @@ TEST(DialogPrompter, FileNamesAreShownAsTheyAreNotAsMarkup)
 // prompter gave back.
 std::optional<QString> askWhile(const std::function<void(TPasswordDlg&)>& user)
 {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<TPasswordDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        seen = true;
-        user(*dialog);
-    });
     DialogPrompter prompter;
-    const auto typed = prompter.password(
-        QStringLiteral("Ochrana balíčku"), QStringLiteral("Vložte heslo opravňující vstup do balíčku:"));
-    EXPECT_TRUE(seen);
+    std::optional<QString> typed;
+    EXPECT_TRUE(UseModal<TPasswordDlg>(
+        [&] {
+            typed = prompter.password(
+                QStringLiteral("Ochrana balíčku"), QStringLiteral("Vložte heslo opravňující vstup do balíčku:"));
+        },
+        user));
     return typed;
 }
 

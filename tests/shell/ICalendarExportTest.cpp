@@ -2,6 +2,7 @@
 #include "data/DataFile.h"
 #include "platform/DayNumber.h"
 #include "shell/MainForm.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,30 +15,14 @@ TAnniversary entry(QDate date, TAnniversaryKind kind, const QString& name)
     return { kind == akNameDay ? 0 : static_cast<std::int32_t>(DayNumber::fromDate(date)), kind, name, false };
 }
 
-class ICalendarExportTest : public ::testing::Test, protected FormFakes {
+class ICalendarExportTest : public ::testing::Test, protected FormFakes, protected TestFolder {
 protected:
-    QTemporaryDir dir;
     std::unique_ptr<TMainForm> form;
 
     void SetUp() override
     {
-        TMainForm::Services s = services();
-        s.slovakUser = false;
-        s.createTray = false;
-        form = std::make_unique<TMainForm>(std::move(s));
+        form = std::make_unique<TMainForm>(czechServices());
         clock.setNow(QDateTime(QDate(2025, 3, 5), QTime(14, 30), QTimeZone::utc()));
-    }
-    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
-    void writeDataFile(const char* name, const QByteArray& bytes) const
-    {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray read(const char* name) const
-    {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     void useDataFiles()
     {
@@ -49,10 +34,10 @@ protected:
 
 TEST_F(ICalendarExportTest, ThePublicAndPrivateEntriesWithTheWatchedNameDays)
 {
-    writeDataFile("verejne.dtx",
+    write("verejne.dtx",
         WriteDataFile(std::nullopt, 38353.0,
             { entry(QDate(1950, 3, 5), akBirthday, "Jan Novák"), entry(QDate(2025, 4, 1), akReminder, "Daně") }));
-    writeDataFile("osobni.dtx", WriteDataFile(std::nullopt, std::nullopt, { entry({}, akNameDay, "Horymír") }));
+    write("osobni.dtx", WriteDataFile(std::nullopt, std::nullopt, { entry({}, akNameDay, "Horymír") }));
     useDataFiles();
     prompter.expectFile(path("kalendar.ics"));
     log.clear();
@@ -78,7 +63,7 @@ TEST_F(ICalendarExportTest, ThePublicAndPrivateEntriesWithTheWatchedNameDays)
 TEST_F(ICalendarExportTest, WhatIsLeftOutIsSaid)
 {
     const QByteArray unread = QByteArray::fromHex("0300010209060158"); // a newer program's kind 9
-    writeDataFile("verejne.dtx",
+    write("verejne.dtx",
         WriteDataFile(std::nullopt, std::nullopt,
             { entry(QDate(1950, 3, 5), akBirthday, "Jan"), entry(QDate(3200, 1, 1), akReminder, "Daleko") },
             { unread }));
@@ -94,7 +79,7 @@ TEST_F(ICalendarExportTest, WhatIsLeftOutIsSaid)
 
 TEST_F(ICalendarExportTest, CancelAndFailureWriteNothing)
 {
-    writeDataFile("verejne.dtx", QByteArray::fromHex("0102"));
+    write("verejne.dtx", QByteArray::fromHex("0102"));
     useDataFiles();
     prompter.expectFile(std::nullopt);
     action(*form, "ExportICalendarItem")->trigger();

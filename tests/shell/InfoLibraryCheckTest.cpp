@@ -1,5 +1,6 @@
 #include "InfopakBuildId.h"
 #include "shell/InfoLibrary.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,10 +21,7 @@ TEST(InfoLibraryCheck, AMissingOrWrongLibraryIsNamed)
 {
     QTemporaryDir empty;
     QTemporaryDir garbage;
-    QFile junk(garbage.filePath(InfoLibrary::fileName()));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a library");
-    junk.close();
+    writeFile(garbage.filePath(InfoLibrary::fileName()), "not a library");
     struct Case {
         const char* what;
         QString folder;
@@ -47,15 +45,7 @@ TEST(InfoLibraryCheck, AMissingOrWrongLibraryIsNamed)
 
 QByteArray thisBuildsLibrary()
 {
-    QFile whole(QStringLiteral(DATORKA_BINARY_DIR "/Infopak.so"));
-    return whole.open(QIODevice::ReadOnly) ? whole.readAll() : QByteArray();
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
+    return readFile(QStringLiteral(DATORKA_BINARY_DIR "/Infopak.so"));
 }
 
 // The loader maps a library cut short and dies of SIGBUS on the first page past the
@@ -69,7 +59,7 @@ TEST(InfoLibraryCheck, ALibraryCutShortIsRefusedBeforeItIsLoaded)
     for (const qsizetype length : lengths) {
         SCOPED_TRACE(length);
         QTemporaryDir dir;
-        put(dir.filePath(InfoLibrary::fileName()), whole.left(length));
+        writeFile(dir.filePath(InfoLibrary::fileName()), whole.left(length));
         const QString message = InfoLibrary::Check(dir.path(), kBuildId);
         EXPECT_TRUE(message.contains(QString::fromUtf8("nelze načíst"))) << message.toStdString();
         EXPECT_TRUE(
@@ -78,7 +68,7 @@ TEST(InfoLibraryCheck, ALibraryCutShortIsRefusedBeforeItIsLoaded)
     }
     // The whole copy is the library itself.
     QTemporaryDir dir;
-    put(dir.filePath(InfoLibrary::fileName()), whole);
+    writeFile(dir.filePath(InfoLibrary::fileName()), whole);
     EXPECT_EQ(InfoLibrary::Check(dir.path(), kBuildId), QString());
 }
 
@@ -90,10 +80,10 @@ TEST(InfoLibraryCheck, OnlyTheExactFileIsLoaded)
     QTemporaryDir dir;
     for (const char* elsewhere : { "haswell", "x86_64", "glibc-hwcaps/x86-64-v3", "tls" }) {
         ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromUtf8(elsewhere)));
-        put(dir.filePath(QString::fromUtf8(elsewhere) + u'/' + InfoLibrary::fileName()), whole);
+        writeFile(dir.filePath(QString::fromUtf8(elsewhere) + u'/' + InfoLibrary::fileName()), whole);
     }
-    put(dir.filePath(QStringLiteral("lib") + InfoLibrary::fileName()), whole);
-    put(dir.filePath(QStringLiteral("Infopak")), whole);
+    writeFile(dir.filePath(QStringLiteral("lib") + InfoLibrary::fileName()), whole);
+    writeFile(dir.filePath(QStringLiteral("Infopak")), whole);
     EXPECT_TRUE(InfoLibrary::Check(dir.path(), kBuildId).contains(QString::fromUtf8("chybí knihovna")));
 
     ASSERT_TRUE(QDir(dir.path()).mkdir(InfoLibrary::fileName()));

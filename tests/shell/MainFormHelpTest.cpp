@@ -23,9 +23,7 @@ protected:
 
     void SetUp() override
     {
-        TMainForm::Services s = services();
-        s.slovakUser = false;
-        s.createTray = false;
+        TMainForm::Services s = czechServices();
         s.help = &help.dispatcher();
         form = std::make_unique<TMainForm>(std::move(s));
         form->show();

@@ -3,6 +3,7 @@
 #include "ShellFakes.h"
 #include "platform/Registry.h"
 #include "shell/TrayIcon.h"
+#include "support/ModalWindow.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -673,15 +674,11 @@ TEST_F(MainFormTest, AboutShowsTheInfoWindowOfTheLibrary)
 {
     auto form = make();
     QString seen;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            seen = w->windowTitle();
-            QTest::keyClick(w, Qt::Key_Escape);
-        }
-    });
-    closer.start(20);
-    action(*form, "AboutItem")->trigger();
+    EXPECT_TRUE(UseModal<QWidget>([&] { action(*form, "AboutItem")->trigger(); },
+        [&](QWidget& window) {
+            seen = window.windowTitle();
+            QTest::keyClick(&window, Qt::Key_Escape);
+        }));
     EXPECT_EQ(seen, QStringLiteral("O aplikaci..."));
     EXPECT_TRUE(prompter.shown().isEmpty());
 }

@@ -38,13 +38,7 @@ class MenuTableTest : public ::testing::Test, protected FormFakes {
 protected:
     std::unique_ptr<TMainForm> form;
 
-    void SetUp() override
-    {
-        TMainForm::Services s = services();
-        s.slovakUser = false;
-        s.createTray = false;
-        form = std::make_unique<TMainForm>(std::move(s));
-    }
+    void SetUp() override { form = std::make_unique<TMainForm>(czechServices()); }
 };
 
 // The order and the texts of the context menu; the commands without a handler would be

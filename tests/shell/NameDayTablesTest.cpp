@@ -5,6 +5,7 @@
 #include "platform/FileAccess.h"
 #include "platform/ValueStream.h"
 #include "support/ErrorOf.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,19 +28,6 @@ QString textForm(const TSvatky& table)
     return text;
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // The hidden maintenance items: the text tables of both calendars become the streams the
 // program loads, and a stream becomes a text table again, with the old one kept.
 TEST(NameDayTablesTest, TextTablesBecomeStreamsAndBack)
@@ -48,45 +36,45 @@ TEST(NameDayTablesTest, TextTablesBecomeStreamsAndBack)
     const QDir d(dir.path());
     const TSvatky cz = projectTable("cz.tsv");
     const TSvatky sk = projectTable("sk.tsv");
-    write(d.filePath("SVATKY.TXT"), encodeCp1250(textForm(cz)));
-    write(d.filePath("SVATKY_SLO.TXT"), encodeCp1250(textForm(sk)));
+    writeFile(d.filePath("SVATKY.TXT"), encodeCp1250(textForm(cz)));
+    writeFile(d.filePath("SVATKY_SLO.TXT"), encodeCp1250(textForm(sk)));
     NameDayTables::ImportTables(LocalFileAccess::instance(), dir.path());
-    EXPECT_EQ(bytesOf(d.filePath("SVATKY_CZ.DAT")), CalendarTable::writeStream(cz));
-    EXPECT_EQ(bytesOf(d.filePath("SVATKY_SL.DAT")), CalendarTable::writeStream(sk));
+    EXPECT_EQ(readFile(d.filePath("SVATKY_CZ.DAT")), CalendarTable::writeStream(cz));
+    EXPECT_EQ(readFile(d.filePath("SVATKY_SL.DAT")), CalendarTable::writeStream(sk));
     // The program's own calendar resource is that stream.
     QFile resource(":/namedays/SVATKY_CZ");
     ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
-    EXPECT_EQ(bytesOf(d.filePath("SVATKY_CZ.DAT")), resource.readAll());
+    EXPECT_EQ(readFile(d.filePath("SVATKY_CZ.DAT")), resource.readAll());
 
     ASSERT_TRUE(QFile::copy(d.filePath("SVATKY_SL.DAT"), d.filePath("Svatky.dat")));
-    write(d.filePath("svatky.txt"), "the previous table");
-    write(d.filePath("svatky.bak"), "an older backup");
+    writeFile(d.filePath("svatky.txt"), "the previous table");
+    writeFile(d.filePath("svatky.bak"), "an older backup");
     NameDayTables::ExportTable(LocalFileAccess::instance(), dir.path());
-    EXPECT_EQ(bytesOf(d.filePath("svatky.txt")), encodeCp1250(textForm(sk)));
-    EXPECT_TRUE(bytesOf(d.filePath("svatky.txt")).startsWith("0101N\r\n0102 Alexandra\r\n"))
-        << bytesOf(d.filePath("svatky.txt")).left(40).toStdString();
-    EXPECT_EQ(bytesOf(d.filePath("svatky.bak")), "the previous table");
+    EXPECT_EQ(readFile(d.filePath("svatky.txt")), encodeCp1250(textForm(sk)));
+    EXPECT_TRUE(readFile(d.filePath("svatky.txt")).startsWith("0101N\r\n0102 Alexandra\r\n"))
+        << readFile(d.filePath("svatky.txt")).left(40).toStdString();
+    EXPECT_EQ(readFile(d.filePath("svatky.bak")), "the previous table");
 }
 
 TEST(NameDayTablesTest, AFileThatCannotBeReadStopsBeforeAnythingIsWritten)
 {
     QTemporaryDir dir;
     const QDir d(dir.path());
-    write(d.filePath("SVATKY.TXT"), encodeCp1250(textForm(projectTable("cz.tsv"))));
+    writeFile(d.filePath("SVATKY.TXT"), encodeCp1250(textForm(projectTable("cz.tsv"))));
     // The Slovak table is missing: not even the Czech stream is written.
     const QString missing = errorOf([&] { NameDayTables::ImportTables(LocalFileAccess::instance(), dir.path()); });
     EXPECT_TRUE(missing.contains(d.filePath("SVATKY_SLO.TXT"))) << missing.toStdString();
     EXPECT_FALSE(QFile::exists(d.filePath("SVATKY_CZ.DAT")));
     // A malformed line names its file and line.
-    write(d.filePath("SVATKY_SLO.TXT"), "0101N\r\n01x2 Alexandra\r\n");
+    writeFile(d.filePath("SVATKY_SLO.TXT"), "0101N\r\n01x2 Alexandra\r\n");
     EXPECT_EQ(errorOf([&] { NameDayTables::ImportTables(LocalFileAccess::instance(), dir.path()); }),
         QDir::toNativeSeparators(d.filePath("SVATKY_SLO.TXT")) + ": Tabulka svátků má 2 řádků místo 366");
 
     // A damaged stream: the text table stays as it was, no backup is made.
-    write(d.filePath("Svatky.dat"), QByteArray("\x01\x03\x05", 3));
-    write(d.filePath("svatky.txt"), "kept");
+    writeFile(d.filePath("Svatky.dat"), QByteArray("\x01\x03\x05", 3));
+    writeFile(d.filePath("svatky.txt"), "kept");
     EXPECT_FALSE(errorOf([&] { NameDayTables::ExportTable(LocalFileAccess::instance(), dir.path()); }).isEmpty());
-    EXPECT_EQ(bytesOf(d.filePath("svatky.txt")), "kept");
+    EXPECT_EQ(readFile(d.filePath("svatky.txt")), "kept");
     EXPECT_FALSE(QFile::exists(d.filePath("svatky.bak")));
 }
 
@@ -98,14 +86,14 @@ TEST(NameDayTablesTest, TheHiddenItemsWorkInTheCurrentFolder)
     QTemporaryDir dir;
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    write(QDir(dir.path()).filePath("SVATKY.TXT"), encodeCp1250(textForm(projectTable("cz.tsv"))));
-    write(QDir(dir.path()).filePath("SVATKY_SLO.TXT"), encodeCp1250(textForm(projectTable("sk.tsv"))));
+    writeFile(QDir(dir.path()).filePath("SVATKY.TXT"), encodeCp1250(textForm(projectTable("cz.tsv"))));
+    writeFile(QDir(dir.path()).filePath("SVATKY_SLO.TXT"), encodeCp1250(textForm(projectTable("sk.tsv"))));
     for (const char* name : { "ImportSvatkyItem", "ExportSvatkyItem" })
         EXPECT_FALSE(action(form, name)->isVisible()) << name;
     action(form, "ImportSvatkyItem")->trigger();
     ASSERT_TRUE(QFile::copy("SVATKY_CZ.DAT", "Svatky.dat"));
     action(form, "ExportSvatkyItem")->trigger();
-    const QByteArray exported = bytesOf("svatky.txt");
+    const QByteArray exported = readFile("svatky.txt");
     QDir::setCurrent(before);
     EXPECT_TRUE(fakes.prompter.shown().isEmpty()) << fakes.prompter.messages().join(u'|').toStdString();
     EXPECT_EQ(exported, encodeCp1250(textForm(projectTable("cz.tsv"))));

@@ -3,6 +3,7 @@
 #include "shell/FindDialog.h"
 #include "shell/MainForm.h"
 #include "shell/SearchProgress.h"
+#include "support/ModalWindow.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -29,11 +30,7 @@ protected:
     void SetUp() override
     {
         clock.setToday(kToday);
-        TMainForm::Services s = services();
-        s.slovakUser = false;
-        s.createTray = false;
-        s.regional = Regional(Regional::Czech);
-        form = std::make_unique<TMainForm>(std::move(s));
+        form = std::make_unique<TMainForm>(czechServices());
         log.clear();
     }
     void TearDown() override { EXPECT_TRUE(prompter.done()) << prompter.remaining() << " prompts not shown"; }
@@ -49,24 +46,6 @@ protected:
         form->setTag(static_cast<int>(kToday.daysTo(day)));
         form->RenderDayPanel(false);
         log.clear();
-    }
-    // Runs `body` once the next modal window is up, then the command that opens it.
-    template <class Window> void whenModal(std::function<void(Window&)> body, const std::function<void()>& command)
-    {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-            if (!window) {
-                ADD_FAILURE() << "no modal " << Window::staticMetaObject.className();
-                if (QWidget* other = QApplication::activeModalWidget())
-                    other->close();
-                return;
-            }
-            ran = true;
-            body(*window);
-        });
-        command();
-        EXPECT_TRUE(ran);
     }
 };
 
@@ -127,24 +106,22 @@ TEST_F(Navigation, TheDatePickerShowsTheChosenDay)
     show();
     setDisplayed(QDate(2025, 3, 8));
     const QDate chosen(2031, 7, 14);
-    whenModal<TDateEnterForm>(
+    EXPECT_TRUE(UseModal<TDateEnterForm>([&] { QTest::keyClick(form.get(), Qt::Key_G, Qt::ControlModifier); },
         [&](TDateEnterForm& picker) {
             EXPECT_EQ(picker.windowTitle(), QStringLiteral("Vyberte datum"));
             EXPECT_EQ(picker.date(), QDate(2025, 3, 8));
             picker.setDate(chosen);
             child<QPushButton>(picker, "OkBtn")->click();
-        },
-        [&] { QTest::keyClick(form.get(), Qt::Key_G, Qt::ControlModifier); });
+        }));
     EXPECT_EQ(form->DisplayedDate(), chosen);
     EXPECT_EQ(log, (QStringList { QStringLiteral("render 2031-07-14") }));
 
     log.clear();
-    whenModal<TDateEnterForm>(
+    EXPECT_TRUE(UseModal<TDateEnterForm>([&] { action(*form, "GoToDateItem")->trigger(); },
         [&](TDateEnterForm& picker) {
             picker.setDate(QDate(1950, 1, 1));
             child<QPushButton>(picker, "CancelBtn")->click();
-        },
-        [&] { action(*form, "GoToDateItem")->trigger(); });
+        }));
     EXPECT_EQ(form->DisplayedDate(), chosen);
     EXPECT_TRUE(log.isEmpty());
 }

@@ -3,13 +3,12 @@
 #include "editor/EntryGrid.h"
 #include "editor/EventForm.h"
 #include "shell/MainForm.h"
+#include "support/ModalWindow.h"
 #include "support/TypeText.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -22,11 +21,7 @@ protected:
     {
         publicFile = stored.dir.filePath(QStringLiteral("verejne.dtx"));
         privateFile = stored.dir.filePath(QStringLiteral("osobni.dtx"));
-        TMainForm::Services s = services();
-        s.slovakUser = false;
-        s.createTray = false;
-        s.regional = Regional(Regional::Czech);
-        form = std::make_unique<TMainForm>(std::move(s));
+        form = std::make_unique<TMainForm>(czechServices());
         // Files chosen since the start (as the Browse commands do).
         stored.settings.locations().setPublicDataFile(publicFile);
         stored.settings.locations().setPrivateDataFile(privateFile);
@@ -40,17 +35,12 @@ protected:
         // The widget's keys work while it is the active window.
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget());
-            ASSERT_NE(editor, nullptr);
-            seen = true;
-            user(*editor);
-            if (editor->isVisible())
-                editor->close();
-        });
-        QTest::keyClick(form.get(), key, mods);
-        return seen;
+        return UseModal<TEventForm>([&] { QTest::keyClick(form.get(), key, mods); },
+            [&](TEventForm& editor) {
+                user(editor);
+                if (editor.isVisible())
+                    editor.close();
+            });
     }
 
     QString publicFile;

@@ -1,13 +1,16 @@
 #pragma once
+#include "data/OccurrenceEngine.h"
 #include "panel/Skin.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
 #include "shell/MainForm.h"
+#include "shell/ShellAdapters.h"
 #include "shell/ShellPorts.h"
 #include "shell/ShellSettings.h"
 #include "shell/TrayHost.h"
 #include "shell/TrayIcon.h"
+#include "support/FailingFileAccess.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -202,6 +205,50 @@ struct FormFakes {
             .occurrences = occurrences,
             .panel = panel,
             .files = LocalFileAccess::instance() };
+        s.trayHost = &trayHost;
+        return s;
+    }
+    // The services of a Czech user's widget without a tray icon, as most tests make it.
+    TMainForm::Services czechServices()
+    {
+        TMainForm::Services s = services();
+        s.slovakUser = false;
+        s.regional = Regional(Regional::Czech);
+        s.createTray = false;
+        return s;
+    }
+};
+
+// The widget's collaborators as Kalendo wires them: the real occurrence engine over the
+// disk (whose operations named in `files.failing` fail), the real settings store in
+// memory, the data-location steps; the panel and the tray host are fakes.
+struct EngineFakes {
+    ScriptedPrompter prompter;
+    FixedClock clock { QDate(2025, 3, 5) };
+    MemorySettings stored { prompter };
+    ShellSettings& settings = stored.settings;
+    RegistryRoot& user = stored.user();
+    RegistryRoot& machine = stored.machine();
+    FailingFileAccess files;
+    OccurrenceEngine engine { clock, files, &user };
+    EngineOccurrences occurrences { engine };
+    QStringList log;
+    FakePanel panel { &log };
+    FakeTrayHost trayHost;
+
+    EngineFakes() { engine.setLocations(&settings.locations()); }
+
+    // A Czech user's widget with a tray icon, drawn by `dayPanel` when given.
+    TMainForm::Services services(DayPanelSource* dayPanel = nullptr)
+    {
+        TMainForm::Services s { .prompter = prompter,
+            .clock = clock,
+            .settings = settings,
+            .occurrences = occurrences,
+            .panel = dayPanel ? *dayPanel : panel,
+            .files = files };
+        s.slovakUser = false;
+        s.regional = Regional(Regional::Czech);
         s.trayHost = &trayHost;
         return s;
     }

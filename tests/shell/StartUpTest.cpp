@@ -9,10 +9,13 @@
 #include "shell/ShellAdapters.h"
 #include "shell/ShellSettings.h"
 #include "shell/TrayIcon.h"
+#include "support/Files.h"
 #include "support/LoadedCalendar.h"
+#include "support/ModalWindow.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -20,44 +23,21 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 // The widget with the real settings store (in memory), the data-location steps and the
 // occurrence engine, as Kalendo wires them.
-class StartUpTest : public ::testing::Test {
+class StartUpTest : public ::testing::Test, protected EngineFakes {
 protected:
-    ScriptedPrompter prompter;
-    FixedClock clock { QDate(2025, 3, 5) };
-    MemorySettings stored { prompter };
-    ShellSettings& settings = stored.settings;
-    RegistryRoot& user = stored.user();
-    RegistryRoot& machine = stored.machine();
-    OccurrenceEngine engine { clock, LocalFileAccess::instance(), &user };
-    EngineOccurrences occurrences { engine };
-    QStringList log;
-    FakePanel panel { &log };
-    FakeTrayHost trayHost;
-
-    void SetUp() override { engine.setLocations(&settings.locations()); }
-
     std::unique_ptr<TMainForm> make(DayPanelSource* dayPanel = nullptr, bool withTray = true)
     {
-        TMainForm::Services s { .prompter = prompter,
-            .clock = clock,
-            .settings = settings,
-            .occurrences = occurrences,
-            .panel = dayPanel ? *dayPanel : panel,
-            .files = LocalFileAccess::instance() };
+        TMainForm::Services s = services(dayPanel);
         s.programFolder = QStringLiteral(DATORKA_BINARY_DIR);
         s.infopakBuildId = QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID);
         s.executablePath = QStringLiteral("/opt/datorka/Kalendo");
-        s.slovakUser = false;
-        s.regional = Regional(Regional::Czech);
         s.createTray = withTray;
-        s.trayHost = &trayHost;
         return std::make_unique<TMainForm>(std::move(s));
     }
 
@@ -65,10 +45,9 @@ protected:
     QString dataFile(const QString& name, const QString& person, QDate born)
     {
         const QString path = stored.dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(WriteDataFile(std::nullopt, std::nullopt,
-            { TAnniversary { std::int32_t(DayNumber::fromDate(born)), akBirthday, person, false } }));
+        writeFile(path,
+            WriteDataFile(std::nullopt, std::nullopt,
+                { TAnniversary { std::int32_t(DayNumber::fromDate(born)), akBirthday, person, false } }));
         return path;
     }
 };
@@ -83,21 +62,19 @@ TEST_F(StartUpTest, FirstStartShowsTheWidgetAndTheInfoWindowBeforeTheQuestions)
 
     qsizetype promptsBeforeInfo = -1;
     bool widgetShownBeforeInfo = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->windowTitle() == QStringLiteral("O aplikaci...")) {
+    QString info;
+    std::unique_ptr<TMainForm> form;
+    EXPECT_TRUE(UseModal<QDialog>([&] { form = make(); },
+        [&](QDialog& modal) {
+            info = modal.windowTitle();
             promptsBeforeInfo = prompter.shown().size();
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == QStringLiteral("MainForm") && w->isVisible())
                     widgetShownBeforeInfo = true;
-            QTest::keyClick(modal, Qt::Key_Return);
-        }
-    });
-    poll.start(10);
-    auto form = make();
-    poll.stop();
+            QTest::keyClick(&modal, Qt::Key_Return);
+        }));
 
+    EXPECT_EQ(info, QStringLiteral("O aplikaci..."));
     EXPECT_EQ(promptsBeforeInfo, 0);
     EXPECT_TRUE(widgetShownBeforeInfo);
     EXPECT_TRUE(prompter.done()) << prompter.remaining() << " prompts not shown";
