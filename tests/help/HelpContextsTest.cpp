@@ -1,32 +1,85 @@
 #include "help/HelpContexts.h"
+#include "help/ContextHelp.h"
+#include "help/HelpPopup.h"
+#include "help/HelpSystem.h"
+#include "help/HelpWindow.h"
+#include "support/ScriptedPrompter.h"
 
+#include <QDialog>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
-#include <set>
 
 namespace {
-// Every popup text the program shows, as its windows' explanations give it.
+
+// F1 on a control of a window with the help button, as the user presses it, with the
+// program's help over the book the build made.
+class HelpContextsTest : public ::testing::Test {
+protected:
+    HelpContextsTest()
+        : help({ &prompter, { QStringLiteral(DATORKA_HELP_FOLDER) }, cache.filePath(QStringLiteral("help")), false })
+        , ApplicationEvents1(help.dispatcher())
+    {
+        help.dispatcher().setApplicationHandler([this](quint16 Command, qint32 Data, bool& CallHelp) {
+            return ApplicationEvents1.ApplicationEvents1Help(Command, Data, CallHelp);
+        });
+    }
+
+    // What F1 on a control with the context shows: "popup: " and its text, "page: " and
+    // the page's file, or "nothing".
+    QString f1On(int context)
+    {
+        QDialog dialog;
+        auto* control = new QPushButton(QStringLiteral("Tlačítko"), &dialog);
+        setHelpContext(control, context);
+        enableContextHelp(&dialog);
+        dialog.show();
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_F1);
+        QString shown = QStringLiteral("nothing");
+        if (help.popup()->isVisible()) {
+            shown = QStringLiteral("popup: ") + help.popup()->text();
+            help.popup()->hide();
+        } else if (help.window() && help.window()->isVisible()) {
+            shown = QStringLiteral("page: ") + QFileInfo(help.window()->currentPage().path()).fileName();
+            help.window()->hide();
+        }
+        return shown;
+    }
+
+    QTemporaryDir cache;
+    ScriptedPrompter prompter;
+    HelpSystem help;
+    ApplicationHelpHandler ApplicationEvents1;
+};
+
+// Every popup the program shows, with the text the user reads in it.
 struct PopupCase {
     int context;
     const char16_t* text;
 };
 const PopupCase kPopups[] = {
     { 100,
-        u"Datum výročí\r\n\nPrvní sloupec obsahuje datum výročí.\r\nRok slouží pro výpočet věku v případě\r\n"
-        u"narozenin nebo opakování v případě výročí.\r\nDatum se ignoruje pro svátky." },
+        u"Datum výročí\n\nPrvní sloupec obsahuje datum výročí.\nRok slouží pro výpočet věku v případě\n"
+        u"narozenin nebo opakování v případě výročí.\nDatum se ignoruje pro svátky." },
     { 101,
-        u"Typ výročí\r\n\nnarozeniny\tzobrazí jméno doplněné číslovkou narozenin\r\nvýročí\t\tzobrazí název doplněný "
-        u"číslovkou výročí\r\nudálost\t\tzobrazí pouze název\r\npřipomenutí\tjednou v určený den zobrazí zadaný "
-        u"text\r\nsvátek\t\tzvýrazní zvolený svátek" },
+        u"Typ výročí\n\nnarozeniny\tzobrazí jméno doplněné číslovkou narozenin\nvýročí\t\tzobrazí název doplněný "
+        u"číslovkou výročí\nudálost\t\tzobrazí pouze název\npřipomenutí\tjednou v určený den zobrazí zadaný "
+        u"text\nsvátek\t\tzvýrazní zvolený svátek" },
     { 102,
-        u"Jméno, výročí\r\n\njméno a příjmení, název výročí, události\r\nnebo připomenutí, příp. svátek kalendáře\r\n"
+        u"Jméno, výročí\n\njméno a příjmení, název výročí, události\nnebo připomenutí, příp. svátek kalendáře\n"
         u"který se má kontrolovat" },
     { 103,
         u"Příznak určující zda jde o soukromé záznamy uživatele, které nemají vidět ostatní uživatelé počítače. "
         u"Soukromé záznamy se ukládají do osobního souboru uživatele, veřejné záznamy pak do společného datového "
         u"souboru." },
     { 104,
-        u"Seznam lze třídit klepnutím levého tlačítka myši na záhlaví sloupce seznamu.\r\nPozor! Při třídění podle "
+        u"Seznam lze třídit klepnutím levého tlačítka myši na záhlaví sloupce seznamu.\nPozor! Při třídění podle "
         u"datumu je tříděn nejprve měsíc, potom den a nakonec rok." },
     { 105, u"Zapíná a vypíná ochranu balíčku heslem." },
     { 106,
@@ -39,56 +92,56 @@ const PopupCase kPopups[] = {
     { 301, u"Návrat bez ověření hesla." },
     { 302, u"Heslo opravňující editaci balíčku." },
     { 501,
-        u"Tvorba nového balíčku.\r\n\nPo vytvoření musíte balíček pojmenovat\r\na potvrdit stiskem klávesy "
-        u"Enter.\r\nKlávesa Esc tvorbu balíčku stornuje." },
+        u"Tvorba nového balíčku.\n\nPo vytvoření musíte balíček pojmenovat\na potvrdit stiskem klávesy "
+        u"Enter.\nKlávesa Esc tvorbu balíčku stornuje." },
     { 502,
-        u"Úprava obsahu balíčku.\r\n\nOtevře okno podobné přehledu výročí\r\na umožní editovat obsah balíčku.\r\n"
-        u"Pokud je obsah balíčku chráněn heslem,\r\nmusí být nejprve toto heslo správně zadáno." },
-    { 503, u"Odstranění balíčku.\r\n\nTrvale odstraní vybraný balíček.\r\nPozor! Tato funkce je nevratná." },
+        u"Úprava obsahu balíčku.\n\nOtevře okno podobné přehledu výročí\na umožní editovat obsah balíčku.\n"
+        u"Pokud je obsah balíčku chráněn heslem,\nmusí být nejprve toto heslo správně zadáno." },
+    { 503, u"Odstranění balíčku.\n\nTrvale odstraní vybraný balíček.\nPozor! Tato funkce je nevratná." },
     { 504, u"Zavře okno pro práci s balíčky." },
 };
 
-TEST(HelpContexts, PopupTextsAreTheProgramsTexts)
+TEST_F(HelpContextsTest, EveryExplainedControlShowsItsTextInAPopup)
 {
     for (const PopupCase& c : kPopups) {
         SCOPED_TRACE(c.context);
-        const std::optional<QString> text = HelpPopupText(c.context);
-        ASSERT_TRUE(text.has_value());
-        EXPECT_EQ(*text, QString::fromUtf16(c.text));
+        EXPECT_EQ(f1On(c.context), QStringLiteral("popup: ") + QString::fromUtf16(c.text));
     }
 }
 
-TEST(HelpContexts, EveryContextOfTheTableEitherOpensAPageOrHasItsText)
+// The grid of the overview, the date picker's calendar, the packages window and the
+// parts of the widget's menu open their pages of the book.
+TEST_F(HelpContextsTest, TheProgramsPartsOpenTheirPages)
 {
-    std::set<int> seen;
+    const std::pair<int, const char*> pages[] = {
+        { HelpContext::EventGrid, "prehled-vyroci.html" },
+        { HelpContext::DateCalendar, "vyber-data.html" },
+        { HelpContext::Packages, "balicky.html" },
+        { HelpContext::MainMenu, "plocha.html" },
+        { HelpContext::CalendarMenu, "kalendar.html" },
+        { HelpContext::DataFilesMenu, "datove-soubory.html" },
+        { HelpContext::GoToMenu, "zmena-data.html" },
+    };
+    for (const auto& [context, page] : pages)
+        EXPECT_EQ(f1On(context), QStringLiteral("page: ") + QLatin1String(page)) << context;
+}
+
+// Every context a window gives its controls shows something of its kind; only the type
+// picker's list, for which no text exists, and a number no control has show nothing.
+TEST_F(HelpContextsTest, EveryContextOfTheProgramShowsWhatItsKindShows)
+{
     for (const HelpContextRow& row : HelpContextTable()) {
-        SCOPED_TRACE(row.context);
-        EXPECT_TRUE(seen.insert(row.context).second) << "listed twice";
-        EXPECT_EQ(IsTopicContext(row.context), row.shownAs != HelpShownAs::Popup);
-        const bool hasText = HelpPopupText(row.context).has_value();
-        if (row.shownAs != HelpShownAs::Popup) {
-            EXPECT_FALSE(hasText);
-        } else if (row.context != HelpContext::TypePickerList) {
-            EXPECT_TRUE(hasText);
-        }
+        SCOPED_TRACE(row.control);
+        const QString shown = f1On(row.context);
+        if (row.context == HelpContext::TypePickerList)
+            EXPECT_EQ(shown, QStringLiteral("nothing"));
+        else if (row.shownAs == HelpShownAs::Popup)
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("popup: "))) << shown.toStdString();
+        else
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("page: "))) << shown.toStdString();
     }
-    // Every popup text belongs to a context of the table.
-    for (const PopupCase& c : kPopups)
-        EXPECT_TRUE(seen.count(c.context)) << c.context;
-}
-
-TEST(HelpContexts, TopicContexts)
-{
-    const std::set<int> topics { 1, 201, 500, 600, 601, 602, 603 };
-    for (int context = 0; context <= 700; ++context)
-        EXPECT_EQ(IsTopicContext(context), topics.count(context) == 1) << context;
-}
-
-TEST(HelpContexts, TheTypePickersListHasNoText)
-{
-    EXPECT_FALSE(HelpPopupText(HelpContext::TypePickerList).has_value());
-    EXPECT_FALSE(HelpPopupText(0).has_value());
-    EXPECT_FALSE(HelpPopupText(99999).has_value());
+    EXPECT_EQ(f1On(99999), QStringLiteral("nothing"));
+    EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
 TEST(HelpContexts, APopupKeepsItsLineBreaksAndTabs)

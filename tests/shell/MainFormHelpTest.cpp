@@ -51,40 +51,57 @@ TEST_F(MainFormHelpTest, F1OnTheWidgetOpensTheStartPage)
     EXPECT_EQ(shownPage(), QStringLiteral("index.html"));
 }
 
-// F1 on an open item of the widget's menu opens the page of that part of the menu.
+// F1 on an open item of the widget's menu opens the page of that part of the menu: every
+// item of the context menu and of each of its submenus; the tray menu opens none.
 TEST_F(MainFormHelpTest, F1OnAnOpenMenuItemOpensThePageOfItsSection)
 {
-    const struct {
-        const char* menu;
-        const char* item;
-        const char* page;
-    } cases[] = {
-        { "PopupMenu1", "StayOnTopItem", "plocha.html" },
-        { "PopupMenu1", "HelpItem", "plocha.html" },
-        { "CalendarMenu", "CalendarSlovakItem", "kalendar.html" },
-        { "Datovsoubory1", "ImportPublicDataFile", "datove-soubory.html" },
-        { "GoToMenu", "GoToTomorrowDay", "zmena-data.html" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.item);
+    // F1 on `item` of the open `open`; the page shown after it, and whether the menu gave
+    // way to it.
+    bool closed = false;
+    const auto f1On = [&](QMenu* open, QAction* item) {
         if (help.window())
             help.window()->showPage(help.book().startPage());
-        QMenu* open = menu(*form, c.menu);
         open->popup(form->mapToGlobal(QPoint(20, 20)));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(open));
-        open->setActiveAction(action(*form, c.item));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(open));
+        open->setActiveAction(item);
         QTest::keyClick(open, Qt::Key_F1);
-        EXPECT_FALSE(open->isVisible());
-        EXPECT_EQ(shownPage(), QLatin1String(c.page));
+        closed = !open->isVisible();
+        open->hide();
+        return shownPage();
+    };
+    const struct {
+        const char* menu;
+        const char* page;
+    } sections[] = {
+        { "PopupMenu1", "plocha.html" },
+        { "CalendarMenu", "kalendar.html" },
+        { "Datovsoubory1", "datove-soubory.html" },
+        { "GoToMenu", "zmena-data.html" },
+    };
+    for (const auto& section : sections) {
+        QMenu* open = menu(*form, section.menu);
+        for (QAction* item : open->actions()) {
+            if (item->isSeparator() || !item->isVisible())
+                continue;
+            SCOPED_TRACE(item->objectName().toStdString());
+            // A submenu's entry opens the submenu's page.
+            const QMenu* sub = QMenu::menuInAction(item);
+            const char* page = section.page;
+            for (const auto& other : sections)
+                if (sub && sub->objectName() == QLatin1String(other.menu))
+                    page = other.page;
+            EXPECT_EQ(f1On(open, item), QLatin1String(page));
+            EXPECT_TRUE(closed);
+        }
     }
-    // The submenu's entry in the context menu opens the submenu's page.
-    help.window()->showPage(help.book().startPage());
-    QMenu* contextMenu = menu(*form, "PopupMenu1");
-    contextMenu->popup(form->mapToGlobal(QPoint(20, 20)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(contextMenu));
-    contextMenu->setActiveAction(menu(*form, "GoToMenu")->menuAction());
-    QTest::keyClick(contextMenu, Qt::Key_F1);
-    EXPECT_EQ(shownPage(), QStringLiteral("zmena-data.html"));
+    const QStringList sectionPages { "plocha.html", "kalendar.html", "datove-soubory.html", "zmena-data.html" };
+    QMenu* trayMenu = menu(*form, "PopupMenu2");
+    for (QAction* item : trayMenu->actions()) {
+        if (item->isSeparator())
+            continue;
+        SCOPED_TRACE(item->objectName().toStdString());
+        EXPECT_FALSE(sectionPages.contains(f1On(trayMenu, item)));
+    }
 }
 
 // The widget's help handler answers the dialogs' popup requests while the widget lives.

@@ -1,11 +1,13 @@
 #include "ShellFakes.h"
-#include "help/ContextHelp.h"
-#include "help/HelpContexts.h"
 #include "shell/MainForm.h"
+#include "support/ModalWindow.h"
 
 #include <QAction>
-#include <QActionGroup>
+#include <QDialog>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,82 +100,53 @@ TEST_F(MenuTableTest, TheTrayMenuAsTheUserSeesIt)
     EXPECT_EQ(trayMenu->defaultAction(), action(*form, "WindowRestoreAction"));
 }
 
-// What the commands of later work find in their items: Enter from both keys, and the
-// day offset of each step in the item's Tag.
-TEST_F(MenuTableTest, ItemsCarryTheirKeysAndTags)
+// Every key the menu shows works on the widget while the menu is closed: it triggers
+// its item, and so the item's command (what each command does is tested with it). A
+// window a command opens is closed at once.
+TEST_F(MenuTableTest, EveryKeyTheMenuShowsTriggersItsItemOnTheWidget)
 {
-    EXPECT_EQ(action(*form, "KalendoItem")->shortcuts(),
-        (QList<QKeySequence> { QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return) }));
-    struct Step {
-        const char* name;
-        int offset;
-        Qt::Key key;
-    };
-    const Step steps[] = {
-        { "GoToPrevWeekItem", -7, Qt::Key_PageUp },
-        { "GoToYesterdayItem", -1, Qt::Key_Up },
-        { "GoToTodayItem", 0, Qt::Key_Home },
-        { "GoToTomorrowDay", 1, Qt::Key_Down },
-        { "GoToNextWeekItem", 7, Qt::Key_PageDown },
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        const QAction* item = action(*form, step.name);
-        ASSERT_TRUE(item->data().isValid());
-        EXPECT_EQ(item->data().toInt(), step.offset);
-        EXPECT_EQ(item->shortcut(), QKeySequence(step.key));
-    }
-    const QAction* czech = action(*form, "CalendarCzechItem");
-    const QAction* slovak = action(*form, "CalendarSlovakItem");
-    EXPECT_EQ(czech->data(), QVariant(0));
-    EXPECT_EQ(slovak->data(), QVariant(1));
-    ASSERT_NE(czech->actionGroup(), nullptr);
-    EXPECT_EQ(czech->actionGroup(), slovak->actionGroup());
-    EXPECT_TRUE(czech->actionGroup()->isExclusive());
-}
-
-// F1 on an open item shows the page of its menu section: the context menu's own items
-// 600, each submenu and its items its number; the tray menu has no help.
-TEST_F(MenuTableTest, HelpContextsFollowTheMenuSections)
-{
-    QMenu* contextMenu = menu(*form, "PopupMenu1");
-    EXPECT_EQ(helpContext(contextMenu), HelpContext::MainMenu);
-    const std::pair<const char*, int> sections[] = {
-        { "CalendarMenu", HelpContext::CalendarMenu },
-        { "Datovsoubory1", HelpContext::DataFilesMenu },
-        { "GoToMenu", HelpContext::GoToMenu },
-    };
-    for (QAction* item : contextMenu->actions()) {
-        if (item->isSeparator() || QMenu::menuInAction(item))
-            continue;
-        EXPECT_EQ(helpContext(item), HelpContext::MainMenu) << item->objectName().toStdString();
-    }
-    for (const auto& [name, context] : sections) {
-        QMenu* section = menu(*form, name);
-        EXPECT_EQ(helpContext(section), context) << name;
-        EXPECT_EQ(helpContext(section->menuAction()), context) << name;
-        for (QAction* item : section->actions()) {
-            if (!item->isSeparator()) {
-                EXPECT_EQ(helpContext(item), context) << item->objectName().toStdString();
-            }
-        }
-    }
-    for (QAction* item : menu(*form, "PopupMenu2")->actions())
-        EXPECT_EQ(helpContext(item), 0) << item->objectName().toStdString();
-}
-
-TEST_F(MenuTableTest, EveryShortcutOfTheMenuIsAlsoOnTheWindow)
-{
-    const QList<QAction*> onWindow = form->actions();
-    int withShortcut = 0;
-    for (QMenu* m : form->findChildren<QMenu*>())
+    QList<QAction*> withKeys;
+    const std::function<void(const QMenu*)> collect = [&](const QMenu* m) {
         for (QAction* a : m->actions()) {
-            if (!a->shortcut().isEmpty()) {
-                ++withShortcut;
-                EXPECT_TRUE(onWindow.contains(a)) << a->objectName().toStdString();
-            }
+            if (!a->isVisible())
+                continue;
+            if (const QMenu* sub = QMenu::menuInAction(a))
+                collect(sub);
+            else if (!a->shortcuts().isEmpty())
+                withKeys.append(a);
         }
-    EXPECT_GT(withShortcut, 0);
+    };
+    collect(menu(*form, "PopupMenu1"));
+    ASSERT_FALSE(withKeys.isEmpty());
+    for (QAction* item : std::as_const(withKeys)) {
+        for (const QKeySequence& key : item->shortcuts()) {
+            SCOPED_TRACE(item->objectName().toStdString() + " " + key.toString().toStdString());
+            // Some commands hide the widget (Esc, Ctrl+T); the keys work while it is active.
+            form->showNormal();
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            QSignalSpy triggered(item, &QAction::triggered);
+            UseModal<QDialog>([&] { QTest::keySequence(form.get(), key); }, [](QDialog& window) { window.reject(); });
+            EXPECT_EQ(triggered.count(), 1);
+        }
+    }
+}
+
+// The calendar items choose one calendar, either way, and show which.
+TEST_F(MenuTableTest, TheCalendarItemsChooseOneCalendar)
+{
+    QAction* czech = action(*form, "CalendarCzechItem");
+    QAction* slovak = action(*form, "CalendarSlovakItem");
+    for (int round = 0; round < 2; ++round) {
+        slovak->trigger();
+        EXPECT_EQ(panel.lastCalendar, 1);
+        EXPECT_TRUE(slovak->isChecked());
+        EXPECT_FALSE(czech->isChecked());
+        czech->trigger();
+        EXPECT_EQ(panel.lastCalendar, 0);
+        EXPECT_TRUE(czech->isChecked());
+        EXPECT_FALSE(slovak->isChecked());
+    }
 }
 
 } // namespace
