@@ -886,7 +886,7 @@ void TMainForm::FormDestroy()
 void TMainForm::Command(const std::function<void()>& body)
 {
     // Memory that ran out is told in plain words too, and the widget goes on.
-    RunSlot(FServices.prompter, QStringLiteral("Datorka"), body);
+    RunSlot(FServices.prompter, PrompterTexts::kCaption, body);
 }
 
 void TMainForm::showError(const QString& text)
