@@ -177,7 +177,7 @@ TEST(FileAccess, ASaveRemovesLeftoversOfKilledSavesOlderThanADay)
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(at(name)).constData(), times, AT_SYMLINK_NOFOLLOW), 0)
             << name;
     };
-    put(at("Datorka.dtx"), "old");
+    writeFile(at("Datorka.dtx"), "old");
     const struct {
         const char* name;
         int hours;
@@ -193,27 +193,27 @@ TEST(FileAccess, ASaveRemovesLeftoversOfKilledSavesOlderThanADay)
         { "Datorka.dtx.$$$", 25, false },
     };
     for (const auto& c : cases) {
-        put(at(c.name), "partial");
+        writeFile(at(c.name), "partial");
         age(c.name, c.hours);
     }
     // A link of the pattern, to a file elsewhere, and a folder of the pattern.
-    put(at("victim"), "keep");
+    writeFile(at("victim"), "keep");
     ASSERT_TRUE(QFile::link(at("victim"), at("Link.dtx.$$$.Lk12Lk")));
     age("Link.dtx.$$$.Lk12Lk", 25);
     ASSERT_TRUE(QDir().mkdir(at("Folder.$$$.Fo12Fo")));
     age("Folder.$$$.Fo12Fo", 25);
     // Another user's leftover (only an administrator can make one here).
-    put(at("Theirs.dtx.$$$.Th12Th"), "partial");
+    writeFile(at("Theirs.dtx.$$$.Th12Th"), "partial");
     const bool theirs
         = ::chown(QFile::encodeName(at("Theirs.dtx.$$$.Th12Th")).constData(), ::geteuid() + 1000, gid_t(-1)) == 0;
     age("Theirs.dtx.$$$.Th12Th", 25);
 
     save(at("Datorka.dtx"), "new");
-    EXPECT_EQ(contents(at("Datorka.dtx")), QByteArray("new"));
+    EXPECT_EQ(readFile(at("Datorka.dtx")), QByteArray("new"));
     for (const auto& c : cases)
         EXPECT_EQ(QFileInfo::exists(at(c.name)), !c.removed) << c.name;
     EXPECT_TRUE(QFileInfo(at("Link.dtx.$$$.Lk12Lk")).isSymLink());
-    EXPECT_EQ(contents(at("victim")), QByteArray("keep"));
+    EXPECT_EQ(readFile(at("victim")), QByteArray("keep"));
     EXPECT_TRUE(QFileInfo(at("Folder.$$$.Fo12Fo")).isDir());
     // Without an administrator the file is the user's own and goes as the others.
     EXPECT_EQ(QFileInfo::exists(at("Theirs.dtx.$$$.Th12Th")), theirs);
