@@ -397,7 +397,7 @@ void TMainForm::FormCreate()
         // A first picture before the data locations are known (nothing to read yet).
         ReloadOccurrences(DisplayedDate());
         RenderDayPanel(true);
-        FServices.settings.locations().DetermineLocations([this] {
+        FServices.settings.locations().DetermineLocations(FServices.files, [this] {
             show();
             // The info window only informs: when it cannot be shown, the user hears
             // why and the locations are still asked for.
@@ -506,8 +506,7 @@ void TMainForm::UpdateTrayIcon()
 
 void TMainForm::HideBalloonHintTimerTimer()
 {
-    if (FCoolTrayIcon)
-        FCoolTrayIcon->hideBalloonHint();
+    // The balloon was shown with this timer's time-out, so the desktop has withdrawn it.
     HideBalloonHintTimer->stop();
 }
 

@@ -16,10 +16,7 @@ TrayIcon::TrayIcon(QObject* parent)
         else if (reason == QSystemTrayIcon::DoubleClick)
             Q_EMIT doubleClicked();
     });
-    connect(FNative, &QSystemTrayIcon::messageClicked, this, [this] {
-        FBalloonShowing = false;
-        Q_EMIT balloonClicked();
-    });
+    connect(FNative, &QSystemTrayIcon::messageClicked, this, &TrayIcon::balloonClicked);
     setNotifications(new DesktopNotifications(this));
 }
 
@@ -28,10 +25,7 @@ void TrayIcon::setNotifications(DesktopNotifications* notifications)
     if (FNotifications && FNotifications->parent() == this)
         delete FNotifications;
     FNotifications = notifications;
-    connect(FNotifications, &DesktopNotifications::clicked, this, [this] {
-        FBalloonShowing = false;
-        Q_EMIT balloonClicked();
-    });
+    connect(FNotifications, &DesktopNotifications::clicked, this, &TrayIcon::balloonClicked);
     connect(FNotifications, &DesktopNotifications::failed, this,
         [this](const QString& title, const QString& text) { showInTray(title, text, FBalloonTimeoutMs); });
 }
@@ -97,7 +91,6 @@ void TrayIcon::showBalloonHint(const QString& title, const QString& text, int ti
 {
     const QString t = title.left(kMaxBalloonTitle);
     const QString m = text.left(kMaxBalloonText);
-    FBalloonShowing = true;
     FBalloonTimeoutMs = timeoutSeconds * 1000;
     if (FNotifications->available())
         FNotifications->show(t, m, FIcon.pixmap(48).toImage(), FBalloonTimeoutMs);
@@ -110,11 +103,4 @@ void TrayIcon::showInTray(const QString& title, const QString& text, int timeout
 {
     if (FNative->isVisible())
         FNative->showMessage(forDesktop(title), forDesktop(text), QSystemTrayIcon::Information, timeoutMs);
-}
-
-void TrayIcon::hideBalloonHint()
-{
-    // QSystemTrayIcon has no call to withdraw a message: every balloon is shown with the
-    // same time-out, after which the desktop removes it.
-    FBalloonShowing = false;
 }

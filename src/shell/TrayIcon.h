@@ -41,10 +41,9 @@ public:
     bool isVisible() const { return FVisible; }
 
     // Shows a balloon with the information icon; a balloon still shown is replaced. It
-    // goes to the desktop's notification service when one runs, else to the tray.
+    // goes to the desktop's notification service when one runs, else to the tray; both
+    // withdraw it themselves after the time-out (neither has a call to withdraw it sooner).
     void showBalloonHint(const QString& title, const QString& text, int timeoutSeconds);
-    void hideBalloonHint();
-    bool balloonShowing() const { return FBalloonShowing; }
 
     // Takes another way to the notification service (tests: a private bus).
     void setNotifications(DesktopNotifications* notifications);
@@ -69,6 +68,5 @@ private:
     QTimer FCycleTimer;
     int FIconIndex = 0;
     bool FVisible = false;
-    bool FBalloonShowing = false;
     int FBalloonTimeoutMs = 10000;
 };

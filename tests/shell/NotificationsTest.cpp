@@ -231,7 +231,6 @@ TEST_F(NotificationsTest, AClickOnOurNotificationIsTheBalloonsClick)
     ASSERT_TRUE(clicked.wait(5000));
     QTest::qWait(100);
     EXPECT_EQ(clicked.count(), 1);
-    EXPECT_FALSE(tray.balloonShowing());
 }
 
 // No service: the tray's balloon is the way; a service that refuses hands the balloon

@@ -108,7 +108,6 @@ TEST_F(TrayTest, OneBalloonUntilTheSummaryChanges)
 
     fire(*form, "HideBalloonHintTimer");
     EXPECT_FALSE(hide->isActive());
-    EXPECT_FALSE(tray(*form)->balloonShowing());
 }
 
 TEST_F(TrayTest, AnimationCyclesFromTheFirstFrame)
