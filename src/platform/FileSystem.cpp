@@ -25,8 +25,13 @@ namespace {
 
 void writeFileAtomically(const QString& path, const QByteArray& data)
 {
+    writeFileAtomically(LocalFileAccess::instance(), path, data);
+}
+
+void writeFileAtomically(FileAccess& files, const QString& path, const QByteArray& data)
+{
     try {
-        ReplaceFileContents(LocalFileAccess::instance(), path, data, [](const QString& target) {
+        ReplaceFileContents(files, path, data, [](const QString& target) {
             return ReplaceNames { target + QStringLiteral(".tmp"), QString() };
         });
     } catch (const FileWriteError& e) {
@@ -34,13 +39,13 @@ void writeFileAtomically(const QString& path, const QByteArray& data)
     }
 }
 
-void copyFileReplacing(const QString& source, const QString& target)
+void copyFileReplacing(FileAccess& files, const QString& source, const QString& target)
 {
     QByteArray bytes;
     QString error;
-    if (!LocalFileAccess::instance().readAll(source, bytes, error))
+    if (!files.readAll(source, bytes, error))
         fail(FileSystemTexts::kCannotRead, source, error);
-    writeFileAtomically(target, bytes);
+    writeFileAtomically(files, target, bytes);
 }
 
 QString keepNumberedCopy(const QString& path, const QString& base)

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+class FileAccess;
+
 // File operations whose safety matters: a file is replaced only by a complete new one
 // (temporary file, flushed to the disk, then renamed over the old one), so a crash or
 // a full disk never leaves half a file behind.
@@ -20,10 +22,11 @@ namespace FileSystem {
 // Writes data to path through a temporary file in the same folder; the folder must
 // exist. Raises DatorkaError naming the file and the system's reason.
 void writeFileAtomically(const QString& path, const QByteArray& data);
+void writeFileAtomically(FileAccess& files, const QString& path, const QByteArray& data);
 
 // Copies source to target, replacing a file of that name the same atomic way.
 // Raises DatorkaError naming the file and the reason; the source is never touched.
-void copyFileReplacing(const QString& source, const QString& target);
+void copyFileReplacing(FileAccess& files, const QString& source, const QString& target);
 
 // Gives the file at `path` a further name, `base` or, when that is taken, `base.2`,
 // `base.3`, ...; nothing is ever overwritten and the file stays where it is (a hard link,

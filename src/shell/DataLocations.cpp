@@ -77,7 +77,8 @@ bool DataLocations::writeUserValue(const QString& name, const RegistryValue& val
     }
 }
 
-void DataLocations::takeOver(const QString& chosen, const QString& legacyFile, const QString& question)
+void DataLocations::takeOver(
+    FileAccess& files, const QString& chosen, const QString& legacyFile, const QString& question)
 {
     const QString folder = QFileInfo(chosen).absolutePath();
     const bool folderMade = QDir().mkpath(folder);
@@ -91,7 +92,7 @@ void DataLocations::takeOver(const QString& chosen, const QString& legacyFile, c
         reason = formatMessage(kCannotCreateFolder, { native(folder) });
     } else {
         try {
-            FileSystem::copyFileReplacing(legacyFile, chosen);
+            FileSystem::copyFileReplacing(files, legacyFile, chosen);
             return;
         } catch (const DatorkaError& e) {
             reason = e.message();
@@ -176,7 +177,7 @@ void DataLocations::StorePackagesPath(const QString& folder)
     setPackagesPath(folder);
 }
 
-void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
+void DataLocations::DetermineLocations(FileAccess& files, const std::function<void()>& firstStart)
 {
     for (const QString& damage : FRegistry.damageMessages())
         FPrompter.message(QString(), damage, MessageKind::Warning, { Answer::Ok });
@@ -228,7 +229,7 @@ void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
                     dataFileDialog(kPrivateStartTitle, FSystem.documentsFolder, FPrivateDataFile));
                 if (chosen) {
                     FPrivateDataFile = *chosen;
-                    takeOver(FPrivateDataFile, userLegacy, kImportPrivate);
+                    takeOver(files, FPrivateDataFile, userLegacy, kImportPrivate);
                 } else {
                     FPrivateDataFile.clear();
                     FPrompter.information(kPrivateDeclined);
@@ -265,7 +266,7 @@ void DataLocations::DetermineLocations(const std::function<void()>& firstStart)
             FPrompter.information(kSameFileAtStart);
         } else {
             FPublicDataFile = *chosen;
-            takeOver(FPublicDataFile, sharedLegacy, kImportPublic);
+            takeOver(files, FPublicDataFile, sharedLegacy, kImportPublic);
         }
     } else {
         FPublicDataFile.clear();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class FileAccess;
 class Prompter;
 
 // The program's texts of the location steps.
@@ -110,8 +111,9 @@ public:
     DataLocations(Registry& registry, Prompter& prompter, SystemPaths system);
 
     // The start-up steps, in order. firstStart shows the main window and the info
-    // window; it runs once per user, before any question.
-    void DetermineLocations(const std::function<void()>& firstStart);
+    // window; it runs once per user, before any question. An older version's files are
+    // taken over through `files`.
+    void DetermineLocations(FileAccess& files, const std::function<void()>& firstStart);
 
     // The path to save to, asking when none is chosen yet. Raises DatorkaError with
     // the program's text when the user cancels.
@@ -148,7 +150,7 @@ public:
 private:
     // Creates the chosen file's folder and, after a Yes, copies the older version's
     // file over; says so when that could not be done.
-    void takeOver(const QString& chosen, const QString& legacyFile, const QString& question);
+    void takeOver(FileAccess& files, const QString& chosen, const QString& legacyFile, const QString& question);
     void reportMachineWriteFailure(const QString& reason);
     // A value of the machine-wide settings: stored there, or, where the user cannot write
     // them, in the user's own settings; Nowhere when neither can be written (the reason

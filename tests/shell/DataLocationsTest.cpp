@@ -1,6 +1,7 @@
 #include "shell/DataLocations.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
+#include "support/FailingFileAccess.h"
 #include "support/Files.h"
 #include "support/ScriptedPrompter.h"
 
@@ -31,7 +32,7 @@ protected:
     DataLocations run(ScriptedPrompter& prompter)
     {
         DataLocations loc(*registry, prompter, system);
-        loc.DetermineLocations([&] {
+        loc.DetermineLocations(files, [&] {
             ++firstStarts;
             EXPECT_TRUE(prompter.shown().isEmpty()) << "the info window comes first";
         });
@@ -50,6 +51,7 @@ protected:
     QTemporaryDir dir;
     SystemPaths system;
     std::unique_ptr<Registry> registry = Registry::inMemory();
+    FailingFileAccess files;
     int firstStarts = 0;
 };
 
@@ -159,7 +161,7 @@ TEST_F(Locations, DecliningBothDialogsStoresEmptyPathsAndLaterStartsAskNothing)
     ScriptedPrompter atSave;
     atSave.expectFile(file(QStringLiteral("later/soukrome.dtx")));
     DataLocations saving(*registry, atSave, system);
-    saving.DetermineLocations({});
+    saving.DetermineLocations(files, {});
     EXPECT_EQ(saving.GetPrivateDataFile(), file(QStringLiteral("later/soukrome.dtx")));
     EXPECT_EQ(userValue(QStringLiteral("PrivateDataFile")), file(QStringLiteral("later/soukrome.dtx")));
 }
@@ -186,6 +188,29 @@ TEST_F(Locations, LegacyFilesAreCopiedAfterYesAndLeftAfterNo)
     EXPECT_TRUE(QDir(file(QStringLiteral("shared/nove"))).exists());
     EXPECT_EQ(readFile(system.sharedLegacyFile()), QByteArray("verejne stare"));
     EXPECT_EQ(readFile(system.perUserLegacyFile()), QByteArray("soukrome stare"));
+}
+
+// The copy goes through the program's file access: a disk that refuses the write leaves
+// the file already there as it was, and the user is told.
+TEST_F(Locations, ATakeOverTheDiskRefusesKeepsTheChosenFileAndSaysSo)
+{
+    writeFile(system.perUserLegacyFile(), "soukrome stare");
+    const QString privateFile = file(QStringLiteral("home/Dokumenty/Datorka.dtx"));
+    writeFile(privateFile, "nove");
+    files.failing = { QStringLiteral("createUnique"), QStringLiteral("replace") };
+
+    ScriptedPrompter prompter;
+    prompter.expectMessage(kUpdateText)
+        .expectFile(privateFile)
+        .expectMessage(kImportPrivate, Answer::Yes)
+        .expectMessage(QString())
+        .expectFile(std::nullopt)
+        .expectMessage(kPublicDeclined);
+    run(prompter);
+    EXPECT_TRUE(prompter.messages()[2].contains(QStringLiteral("nebyla převzata")))
+        << prompter.messages()[2].toStdString();
+    EXPECT_TRUE(files.read.contains(system.perUserLegacyFile()));
+    EXPECT_EQ(readFile(privateFile), QByteArray("nove"));
 }
 
 TEST_F(Locations, FailedTakeOverAfterYesIsToldInOneMessage)
@@ -417,7 +442,7 @@ TEST_F(Locations, UnopenableUserSettingsSkipThePrivateSteps)
     ScriptedPrompter prompter;
     prompter.expectFile(file(QStringLiteral("shared/Datorka.dtx"))).expectFile(std::nullopt);
     DataLocations loc(*registry, prompter, system);
-    loc.DetermineLocations([&] { ++firstStarts; });
+    loc.DetermineLocations(files, [&] { ++firstStarts; });
     EXPECT_EQ(firstStarts, 0);
     EXPECT_EQ(loc.privateDataFile(), kNotDefined);
     // Reading finds no private file; saving private data asks rather than writing a
@@ -533,7 +558,7 @@ TEST_F(Locations, DamagedSettingsAreReportedBeforeTheStepsAndKeptUntilTheUserCho
         else
             prompter.expectFile(std::nullopt).expectMessage(kPrivateDeclined);
         DataLocations loc(*registry, prompter, system);
-        loc.DetermineLocations([&] { EXPECT_EQ(prompter.shown().size(), 1); });
+        loc.DetermineLocations(files, [&] { EXPECT_EQ(prompter.shown().size(), 1); });
         EXPECT_TRUE(prompter.done());
         EXPECT_TRUE(prompter.messages().first().contains(userFile));
         EXPECT_EQ(prompter.shown().first().messageKind, MessageKind::Warning);
