@@ -15,6 +15,27 @@
 
 // The command line's messages: %s a text, %d a number, in order (formatMessage).
 namespace CliTexts {
+// --help: the head, one line per command, the tail.
+inline const QString kHelpHead
+    = QStringLiteral("Použití: datorka-cli [--calendar cz|sk] [--today RRRR-MM-DD] PŘÍKAZ [ARGUMENTY]\n"
+                     "\n"
+                     "České a slovenské svátky, státní svátky a výročí z příkazového řádku.\n"
+                     "Data se píší RRRR-MM-DD, výstup je v UTF-8, chyby jdou na standardní chybový výstup.\n"
+                     "\n"
+                     "  --calendar cz|sk   kalendář svátků (bez přepínače podle jazyka uživatele)\n"
+                     "  --today DATUM      datum, které se bere jako dnešek\n"
+                     "  -h, --help         vypíše tuto nápovědu (PŘÍKAZ --help: použití příkazu)\n"
+                     "  --version          vypíše verzi programu\n"
+                     "\n"
+                     "Příkazy:\n");
+inline const QString kHelpTail
+    = QStringLiteral("\n"
+                     "Návratové kódy:\n"
+                     "  0  hotovo\n"
+                     "  1  chyba dat: soubor nelze přečíst nebo zapsat, je poškozený nebo heslo nesedí\n"
+                     "  2  chybný příkazový řádek: neznámý příkaz nebo přepínač, chybné datum či rok\n");
+// PŘÍKAZ --help.
+inline const QString kCommandHelp = QStringLiteral("Použití: datorka-cli %s\n");
 inline const QString kUsage = QStringLiteral("usage: datorka-cli %s");
 inline const QString kUnknownOptionUsage = QStringLiteral("unknown option %s\nusage: datorka-cli %s");
 inline const QString kUnknownOption = QStringLiteral("unknown option %s (see --help)");

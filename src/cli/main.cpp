@@ -77,25 +77,10 @@ QList<CliCommand> allCommands()
 
 void printHelp(const QList<CliCommand>& commands)
 {
-    QString text
-        = QStringLiteral("Použití: datorka-cli [--calendar cz|sk] [--today RRRR-MM-DD] PŘÍKAZ [ARGUMENTY]\n"
-                         "\n"
-                         "České a slovenské svátky, státní svátky a výročí z příkazového řádku.\n"
-                         "Data se píší RRRR-MM-DD, výstup je v UTF-8, chyby jdou na standardní chybový výstup.\n"
-                         "\n"
-                         "  --calendar cz|sk   kalendář svátků (bez přepínače podle jazyka uživatele)\n"
-                         "  --today DATUM      datum, které se bere jako dnešek\n"
-                         "  -h, --help         vypíše tuto nápovědu (PŘÍKAZ --help: použití příkazu)\n"
-                         "  --version          vypíše verzi programu\n"
-                         "\n"
-                         "Příkazy:\n");
+    QString text = kHelpHead;
     for (const CliCommand& c : commands)
         text += QStringLiteral("  ") + QString::fromUtf8(c.usage) + u'\n';
-    text += QStringLiteral("\n"
-                           "Návratové kódy:\n"
-                           "  0  hotovo\n"
-                           "  1  chyba dat: soubor nelze přečíst nebo zapsat, je poškozený nebo heslo nesedí\n"
-                           "  2  chybný příkazový řádek: neznámý příkaz nebo přepínač, chybné datum či rok\n");
+    text += kHelpTail;
     std::fputs(text.toUtf8().constData(), stdout);
 }
 } // namespace
@@ -171,7 +156,8 @@ int main(int argc, char** argv)
         for (const CliCommand& c : commands) {
             if (name == QString::fromUtf8(c.name)) {
                 if (args.contains(QStringLiteral("--help"))) {
-                    std::printf("Použití: datorka-cli %s\n", c.usage);
+                    std::fputs(
+                        formatMessage(kCommandHelp, { QString::fromUtf8(c.usage) }).toUtf8().constData(), stdout);
                     return 0;
                 }
                 ctx.args = args;
