@@ -4,9 +4,13 @@
 #include "panel/IsTahomaInstalled.h"
 #include "platform/Error.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
@@ -39,7 +43,31 @@ TDateEnterForm::TDateEnterForm(const Regional& regional, QWidget* owner)
     Calendar->setSelectionMode(QCalendarWidget::SingleSelection);
     Calendar->setDateRange(kMinDate, kMaxDate);
     Calendar->setGridVisible(false);
+    Calendar->setDateEditEnabled(false);
     setHelpContext(Calendar, HelpContext::DateCalendar);
+    connect(Calendar, &QCalendarWidget::selectionChanged, this, [this] {
+        DateEdit->setText(FRegional.formatShortDate(Calendar->selectedDate()));
+        DateEdit->setModified(false);
+        ErrorLabel->hide();
+    });
+    connect(Calendar, &QCalendarWidget::clicked, this, [this](QDate day) { FLastClicked = day; });
+    // A double click reaches the view after the first click has turned a grey day's
+    // page, when the cell under the mouse shows another day: the view's own handling
+    // would miss it.
+    if (auto* view = Calendar->findChild<QAbstractItemView*>()) {
+        view->viewport()->installEventFilter(this);
+        view->installEventFilter(this); // the keys of the focused calendar
+    }
+
+    DateEdit = new QLineEdit(this);
+    DateEdit->setObjectName(QStringLiteral("DateEdit"));
+    setHelpContext(DateEdit, HelpContext::DateCalendar);
+    connect(DateEdit, &QLineEdit::textEdited, this, &TDateEnterForm::DateEditEdited);
+    ErrorLabel = new QLabel(this);
+    ErrorLabel->setObjectName(QStringLiteral("ErrorLabel"));
+    ErrorLabel->setTextFormat(Qt::PlainText);
+    ErrorLabel->setWordWrap(true);
+    ErrorLabel->hide();
 
     OkBtn = new QPushButton(DateEnterFormTexts::kOk, this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
@@ -59,14 +87,18 @@ TDateEnterForm::TDateEnterForm(const Regional& regional, QWidget* owner)
     buttons->addWidget(CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(DateEdit);
+    layout->addWidget(ErrorLabel);
     layout->addWidget(Calendar);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    setTabOrder(DateEdit, Calendar);
     setTabOrder(Calendar, OkBtn);
     setTabOrder(OkBtn, CancelBtn);
 
     enableContextHelp(this);
     FormCreate();
+    Calendar->setFocus(Qt::OtherFocusReason);
 
     adjustSize();
     if (QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
@@ -90,6 +122,78 @@ void TDateEnterForm::CalendarDblClick()
     accept();
 }
 
+bool TDateEnterForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && FLastClicked.isValid()
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Calendar->setSelectedDate(FLastClicked);
+        accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched != DateEdit) {
+        // A digit typed on the calendar starts a typed date.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text().size() == 1 && key->text().front().isDigit()) {
+            DateEdit->setFocus(Qt::OtherFocusReason);
+            DateEdit->setText(key->text());
+            DateEdit->setModified(true);
+            DateEditEdited(DateEdit->text());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QDate TDateEnterForm::typedDate(QString& error) const
+{
+    const QDate typed = FRegional.parseShortDate(DateEdit->text());
+    if (!typed.isValid())
+        error = formatMessage(DateEnterFormTexts::kNotADate, { FRegional.formatShortDate(QDate::currentDate()) });
+    else if (typed < kMinDate)
+        error = formatMessage(DateEnterFormTexts::kBeforeMinimum, { FRegional.formatShortDate(kMinDate) });
+    else if (typed > kMaxDate)
+        error = formatMessage(DateEnterFormTexts::kAfterMaximum, { FRegional.formatShortDate(kMaxDate) });
+    else
+        return typed;
+    return {};
+}
+
+void TDateEnterForm::showError(const QString& error)
+{
+    ErrorLabel->setText(error);
+    ErrorLabel->setVisible(!error.isEmpty());
+}
+
+void TDateEnterForm::DateEditEdited(const QString&)
+{
+    // The calendar follows a readable date as it is typed; the text stays the user's.
+    QString error;
+    const QDate typed = typedDate(error);
+    if (!typed.isValid())
+        return;
+    ErrorLabel->hide();
+    const QSignalBlocker quiet(Calendar);
+    Calendar->setSelectedDate(typed);
+    Calendar->setCurrentPage(typed.year(), typed.month());
+}
+
+void TDateEnterForm::accept()
+{
+    if (DateEdit->isModified()) {
+        QString error;
+        const QDate typed = typedDate(error);
+        if (!typed.isValid()) {
+            showError(error);
+            DateEdit->setFocus(Qt::OtherFocusReason);
+            DateEdit->selectAll();
+            return;
+        }
+        const QSignalBlocker quiet(Calendar);
+        Calendar->setSelectedDate(typed);
+    }
+    QDialog::accept();
+}
+
 void TDateEnterForm::setDate(QDate date)
 {
     if (date < kMinDate)
@@ -98,6 +202,8 @@ void TDateEnterForm::setDate(QDate date)
         throw DatorkaError(formatMessage(DateEnterFormTexts::kAfterMaximum, { FRegional.formatShortDate(kMaxDate) }));
     Calendar->setSelectedDate(date);
     Calendar->setCurrentPage(date.year(), date.month());
+    DateEdit->setText(FRegional.formatShortDate(date));
+    DateEdit->setModified(false);
 }
 
 QDate TDateEnterForm::date() const

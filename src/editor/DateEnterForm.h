@@ -5,6 +5,8 @@
 #include <QDialog>
 
 class QCalendarWidget;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace DateEnterFormTexts {
@@ -12,13 +14,17 @@ inline const QString kCaption = QStringLiteral("Vyberte datum");
 inline const QString kOk = QStringLiteral("OK");
 inline const QString kCancel = QStringLiteral("Storno");
 // A date the picker cannot show, with the limit as a short date.
-inline const QString kBeforeMinimum = QStringLiteral("Date is less than minimum of %s");
-inline const QString kAfterMaximum = QStringLiteral("Date exceeds maximum of %s");
+inline const QString kBeforeMinimum = QStringLiteral("Datum je dřívější než nejmenší možné datum %s.");
+inline const QString kAfterMaximum = QStringLiteral("Datum je pozdější než největší možné datum %s.");
+// A typed text that is no date, with today's date as the example of the format.
+inline const QString kNotADate = QStringLiteral("Toto není datum. Zadejte je například jako %s.");
 } // namespace DateEnterFormTexts
 
 // The date picker: a month calendar with week numbers between 1 January 1900 and
 // 31 December 2999, in Czech or Slovak after the regional settings; OK, Storno, and a
-// double click on a day for OK.
+// double click on a day for OK. Above the calendar, the day as a short date, to be typed
+// over: digits typed on the calendar go there, and the text is read with the program's
+// own date reader (the calendar's own entry cannot read Czech and Slovak short dates).
 class TDateEnterForm final : public QDialog {
     Q_OBJECT
 public:
@@ -28,16 +34,29 @@ public:
     explicit TDateEnterForm(const Regional& regional, QWidget* owner = nullptr);
 
     // Sets the calendar's day. A day outside the calendar's span raises DatorkaError
-    // "Date is less than minimum of %s" / "Date exceeds maximum of %s" with the limit as
-    // a short date.
+    // kBeforeMinimum / kAfterMaximum with the limit as a short date.
     void setDate(QDate date);
     QDate date() const;
+
+    // OK: a typed date that cannot be read or shown keeps the picker open and says why.
+    void accept() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
     void CalendarDblClick();
+    void DateEditEdited(const QString& text);
+    // The typed date, or an invalid one with the reason in `error`.
+    QDate typedDate(QString& error) const;
+    void showError(const QString& error);
+
+    QDate FLastClicked; // the day of the last click: the day a double click means
 
     const Regional FRegional;
+    QLineEdit* DateEdit = nullptr;
+    QLabel* ErrorLabel = nullptr;
     QCalendarWidget* Calendar = nullptr;
     QPushButton* OkBtn = nullptr;
     QPushButton* CancelBtn = nullptr;

@@ -135,8 +135,8 @@ TEST_F(Navigation, ADayOutsideThePickersSpanIsRefused)
         const char* message;
     };
     const Row rows[] = {
-        { QDate(1899, 12, 31), "Date is less than minimum of 1.1.1900" },
-        { QDate(3000, 1, 1), "Date exceeds maximum of 31.12.2999" },
+        { QDate(1899, 12, 31), "Datum je dřívější než nejmenší možné datum 1.1.1900." },
+        { QDate(3000, 1, 1), "Datum je pozdější než největší možné datum 31.12.2999." },
     };
     for (const Row& row : rows) {
         setDisplayed(row.displayed);
