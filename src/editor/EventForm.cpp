@@ -52,6 +52,20 @@ constexpr int kMaxPasswordLength = 32;
 // The cell widths of the columns; each column also holds the grid line right of it.
 constexpr int kColumnWidths[] = { 64, 76, 194, 43 };
 constexpr int kCheckBoxSize = 11;
+// Room in a cell beside its text: the text starts 2 px in, and keeps as much to the right.
+constexpr int kCellTextMargins = 4;
+
+// The widest date of the regional format in the font: the date column holds every date
+// whole ("20. 10. 2000" in Slovak is wider than the designed column).
+int WidestDate(const Regional& regional, const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (const int year : { 2000, 1988, 2888 }) {
+        for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1))
+            widest = std::max(widest, metrics.horizontalAdvance(regional.formatShortDate(d)));
+    }
+    return widest;
+}
 
 // The two check-box images: an empty box (grey frame, white inside) and the same box
 // ticked.
@@ -281,6 +295,12 @@ TEventForm::~TEventForm()
 
 void TEventForm::FormCreate()
 {
+    // The font first: the columns are sized for it.
+    if (IsTahomaInstalled()) {
+        QFont f = font();
+        f.setFamily(QStringLiteral("Tahoma"));
+        setFont(f);
+    }
     FScrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Seznam);
     ComboPopup = new TComboPopupForm(*this, this);
     ApplyColumnWidths();
@@ -298,20 +318,17 @@ void TEventForm::FormCreate()
             ShowError(e.message());
         }
     }
-    if (IsTahomaInstalled()) {
-        QFont f = font();
-        f.setFamily(QStringLiteral("Tahoma"));
-        setFont(f);
-    }
 }
 
 void TEventForm::ApplyColumnWidths()
 {
     const int frame = Seznam->frameWidth();
     const bool package = FDocument.table().packageMode();
+    const int dateWidth
+        = std::max(kColumnWidths[0], WidestDate(FServices.regional, Seznam->fontMetrics()) + kCellTextMargins);
     // Qt counts the grid line into the column.
     int widths[]
-        = { kColumnWidths[0] + 1, kColumnWidths[1] + 1, kColumnWidths[2] + 1 - FScrollBarWidth, kColumnWidths[3] + 1 };
+        = { dateWidth + 1, kColumnWidths[1] + 1, kColumnWidths[2] + 1 - FScrollBarWidth, kColumnWidths[3] + 1 };
     if (package)
         widths[2] += widths[3];
     const int columns = package ? 3 : 4;
@@ -803,7 +820,7 @@ bool TEventForm::SeznamKeyDown(QKeyEvent* event)
         if (row < Seznam->TopRow())
             Seznam->setTopRow(row);
         else if (row >= Seznam->TopRow() + visible)
-            Seznam->setTopRow(std::max(0, row - visible));
+            Seznam->setTopRow(std::max(0, row - visible + 1)); // the row becomes the last one shown
         ComboBtnClick();
         return true;
     }
@@ -844,7 +861,7 @@ void TEventForm::SeznamTopLeftChanged()
 {
     const int row = Seznam->Row();
     const bool shown = Seznam->currentIndex().isValid() && Seznam->Col() == EntryTable::ColType
-        && row >= Seznam->TopRow() && row <= Seznam->TopRow() + Seznam->VisibleRowCount();
+        && row >= Seznam->TopRow() && row < Seznam->TopRow() + Seznam->VisibleRowCount();
     if (shown) {
         const QRect cell = Seznam->CellRect(EntryTable::ColType, row);
         ComboBtn->setGeometry(cell.left() + cell.width() - 16, cell.top() + 1, 15, TEntryGrid::kRowHeight - 2);

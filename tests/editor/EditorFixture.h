@@ -91,6 +91,8 @@ protected:
     }
 
     TEntryGrid* grid() const { return child<TEntryGrid>("Seznam"); }
+    // How much wider than its designed 64 px the date column is in the test's font.
+    int dateColumnGrowth() const { return grid()->columnWidth(0) - 65; }
     QLineEdit* editor() const { return grid()->InplaceEditor(); }
     EntryTable& table() const { return form->document().table(); }
     QString cell(int row, int column) const { return table().cell(row, column); }

@@ -57,9 +57,10 @@ TEST_F(EventFormTest, OpensWithThePublicThenThePrivateEntriesAndTheCursorInTheEm
     for (int s = 0; s < 4; ++s)
         sections += header->sectionSize(s);
     EXPECT_EQ(sections, grid()->width());
-    EXPECT_EQ(grid()->width(), 385);
+    // As designed, but for a date column the font needs wider (dateColumnGrowth()).
+    EXPECT_EQ(grid()->width(), 385 + dateColumnGrowth());
     EXPECT_EQ(grid()->rowHeight(0), TEntryGrid::kRowPitch);
-    EXPECT_EQ(grid()->CellRect(D, 0).size(), QSize(64, 17));
+    EXPECT_EQ(grid()->CellRect(D, 0).size(), QSize(64 + dateColumnGrowth(), 17));
 }
 
 TEST_F(EventFormTest, TypingIntoTheLastRowStartsAPublicBirthday)
@@ -303,6 +304,40 @@ TEST_F(EventFormTest, F4AndAltDownOpenTheTypePickerInTheTypeColumnOnly)
     }
 }
 
+// The picker opens on a row the user has scrolled out of view: the row comes back as
+// the last (or first) row shown and the picker opens under it, inside the grid.
+TEST_F(EventFormTest, F4OnARowScrolledOutOfViewBringsItBack)
+{
+    QList<TAnniversary> many;
+    for (int i = 0; i < 30; ++i)
+        many.append(Entry(QDate(1950, 1, 1).addDays(i), akBirthday, QStringLiteral("Člověk %1").arg(i)));
+    writePublic(many);
+    struct Row {
+        int row, top; // the cursor's row; the first row shown before F4
+    };
+    const Row rows[] = { { 20, 0 }, { 2, 10 } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        open();
+        auto* picker = form->findChild<TComboPopupForm*>(QStringLiteral("ComboPopupForm"));
+        const int visible = grid()->VisibleRowCount();
+        ASSERT_LT(visible, 20);
+        moveTo(r.row, T);
+        grid()->setTopRow(r.top);
+        QApplication::processEvents();
+        EXPECT_FALSE(child<QToolButton>("ComboBtn")->isVisible());
+        press(Qt::Key_F4);
+        ASSERT_TRUE(picker->isVisible());
+        // Below the rows shown it becomes the last one, above them the first.
+        EXPECT_EQ(grid()->TopRow(), r.row > r.top ? r.row - visible + 1 : r.row);
+        const QRect cell = grid()->CellRect(T, r.row);
+        EXPECT_TRUE(grid()->viewport()->rect().contains(cell)) << "the row is shown whole";
+        EXPECT_TRUE(child<QToolButton>("ComboBtn")->isVisible());
+        QTest::keyClick(picker->ListBox, Qt::Key_Escape);
+        form.reset();
+    }
+}
+
 TEST_F(EventFormTest, ThePickerWritesAtOnceAndEscPutsTheKindAndTheFlagBack)
 {
     writePublic({ Entry(QDate(2000, 5, 1), akEvent, QStringLiteral("Otevření")) });
@@ -495,7 +530,7 @@ TEST_F(EventFormTest, TheHeightSnapsToWholeRowsAndTheWidthIsFixed)
     const int fixed = form->height() - grid()->viewport()->height();
     EXPECT_EQ(grid()->viewport()->height() % TEntryGrid::kRowPitch, 0);
     const int width = form->width();
-    EXPECT_EQ(width, 401);
+    EXPECT_EQ(width, 401 + dateColumnGrowth());
     for (const int asked : { 300, 311, 500, 10 }) {
         SCOPED_TRACE(asked);
         form->resize(width + 50, asked);
@@ -510,6 +545,31 @@ TEST_F(EventFormTest, TheHeightSnapsToWholeRowsAndTheWidthIsFixed)
         }
     }
     EXPECT_EQ(form->sizeIncrement().height(), TEntryGrid::kRowPitch);
+}
+
+// The date column holds the widest date of the user's format whole, in the window's
+// font, and is never narrower than designed; the window is as wide as its grid.
+TEST_F(EventFormTest, TheDateColumnFitsEveryDateOfTheRegionalFormat)
+{
+    struct Row {
+        Regional::Language language;
+        QDate date;
+    };
+    const Row rows[] = { { Regional::Czech, QDate(2000, 12, 28) }, { Regional::Slovak, QDate(2000, 10, 20) },
+        { Regional::Slovak, QDate(2888, 12, 28) } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.date.toString(Qt::ISODate).toStdString());
+        regional = Regional(r.language);
+        writePublic({ Entry(r.date, akBirthday, QStringLiteral("Jan Novák")) });
+        open();
+        const QString shown = cell(0, 0);
+        EXPECT_EQ(shown, regional.formatShortDate(r.date));
+        // The text starts 2 px into the cell; the grid line is the column's last pixel.
+        EXPECT_LE(2 + grid()->fontMetrics().horizontalAdvance(shown), grid()->columnWidth(0) - 1);
+        EXPECT_GE(grid()->columnWidth(0), 65);
+        EXPECT_EQ(form->width(), grid()->width() + 16);
+        form.reset();
+    }
 }
 
 TEST_F(EventFormTest, ALoadThatFailsPartWayNamesTheFileAndNeverWritesOverIt)
@@ -650,8 +710,8 @@ TEST_F(PackageModeTest, AnOpenedPackageShowsItsNameItsLockAndThreeColumns)
     EXPECT_EQ(table().columnCount(), 3);
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(cell(0, N), QStringLiteral("Teta Věra"));
-    EXPECT_EQ(grid()->width(), 385);
-    EXPECT_EQ(grid()->columnWidth(2), grid()->viewport()->width() - 65 - 77);
+    EXPECT_EQ(grid()->width(), 385 + dateColumnGrowth());
+    EXPECT_EQ(grid()->columnWidth(2), grid()->viewport()->width() - grid()->columnWidth(0) - 77);
     EXPECT_EQ(form->packageFile(), packageFile());
     EXPECT_EQ(form->height(), heightBefore + 25) << "the lock panel above as many rows";
     EXPECT_FALSE(form->isModified());
