@@ -114,11 +114,12 @@ int runImport(CliContext& ctx)
 void addIcsCommands(QList<CliCommand>& commands)
 {
     commands.append({ "export-ics",
-        "export-ics [--public F] [--private F] [--packages DIR] [--watched] OUT.ics  the entries as an iCalendar "
-        "file of all-day events (--packages: the enabled packages too; --watched: the watched name days)",
+        "export-ics [--public F] [--private F] [--packages DIR] [--watched] OUT.ics  výročí jako soubor iCalendar "
+        "s celodenními událostmi (--packages: i zapnuté balíčky; --watched: i sledované svátky)",
         runExport });
     commands.append({ "import-ics",
-        "import-ics [--replace] IN.ics OUT  the all-day events of an iCalendar file as entries (OUT .dtx/.dat/.imp: "
-        "data file, else text), merged into an OUT that is there unless --replace; what is skipped goes to stderr",
+        "import-ics [--replace] IN.ics OUT  celodenní události souboru iCalendar jako výročí (OUT .dtx/.dat/.imp: "
+        "datový soubor, jinak text); do existujícího OUT se přidají, s --replace jej nahradí; co se vynechá, jde "
+        "na standardní chybový výstup",
         runImport });
 }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace CliTexts;
@@ -89,6 +90,11 @@ void printHelp(const QList<CliCommand>& commands)
 // runs on the offscreen platform unless the user chose one.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, const QList<CliCommand>& commands)
 {
+    // A help text draws nothing: no platform, and none of its warnings on the terminal.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return std::make_unique<QCoreApplication>(argc, argv);
+    }
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QStringLiteral("--calendar") || a == QStringLiteral("--today")) {

@@ -21,6 +21,19 @@ TEST(CliHelp, HelpAndVersionAreCzechAndEndWithZero)
     EXPECT_TRUE(command.out.startsWith(QStringLiteral("Použití: datorka-cli holidays YEAR")))
         << command.out.toStdString();
 
+    // Every command's help is Czech, and a help prints no warning of Qt's (commands that
+    // draw would otherwise start a platform for it).
+    const QString help = runCli({ QStringLiteral("--help") }).out;
+    for (const char* english : { " the ", " of ", " as ", " into ", " goes to " })
+        EXPECT_FALSE(help.contains(QString::fromLatin1(english))) << english << "\n" << help.toStdString();
+    for (const char* name : { "render", "panel", "day", "export-ics", "import-ics" }) {
+        const CliRun r = runCli({ QString::fromLatin1(name), QStringLiteral("--help") }, {},
+            { QStringLiteral("XDG_RUNTIME_DIR="), QStringLiteral("QT_QPA_PLATFORM=") });
+        EXPECT_EQ(r.exitCode, 0) << name;
+        EXPECT_TRUE(r.err.isEmpty()) << name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Použití: datorka-cli ") + QString::fromLatin1(name))) << name;
+    }
+
     const CliRun version = runCli({ QStringLiteral("--version") });
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.err.isEmpty());
