@@ -244,7 +244,7 @@ bool EntryDocument::unlock(const QString& record)
         return false;
     *typed = typed->normalized(QString::NormalizationForm_C);
     if (!PasswordMatches(record, *typed))
-        throw DatorkaError(kWrongPassword);
+        throw WrongPasswordError(kWrongPassword);
     // The next save writes the digest form, so a legacy record is upgraded.
     FLocked = true;
     FPassword = *typed;

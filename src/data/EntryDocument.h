@@ -2,6 +2,7 @@
 #include "data/EntryTable.h"
 #include "data/PasswordLock.h"
 #include "data/TextExchange.h"
+#include "platform/Error.h"
 
 #include <QStringList>
 #include <functional>
@@ -136,3 +137,10 @@ inline const QString kNotAllRead
 inline const QString kUnreadInFile = QStringLiteral("%s (%d)");
 inline const QString kNoLocations = QStringLiteral("Umístění datových souborů není známo.");
 } // namespace EntryDocumentTexts
+
+// The password typed for a locked file is not its password: the file itself is sound,
+// and the message says only that.
+class WrongPasswordError final : public DatorkaError {
+public:
+    using DatorkaError::DatorkaError;
+};

@@ -481,6 +481,9 @@ void TEventForm::LoadEntries(const QString& file, bool isPublic, bool takeHeader
     const auto done = qScopeGuard([this] { FLoading = false; });
     try {
         FDocument.LoadEntries(file, isPublic, takeHeaderDate);
+    } catch (const WrongPasswordError&) {
+        CursorToNewRow();
+        throw;
     } catch (const DatorkaError& e) {
         // Also after a failure the cursor goes to the new row: where it stood, rows of
         // the file have taken the place of the empty row.

@@ -759,14 +759,14 @@ TEST_F(PackageModeTest, ALockedPackageAsksForItsPasswordAndKeepsTheLock)
     open(false);
     prompter.expectPassword(std::nullopt);
     EXPECT_FALSE(form->OpenPackage(QStringLiteral("Rodina")));
-    // A wrong password fails the opening with the file named.
+    // A wrong password fails the opening with that message alone: the file is not damaged.
     open(false);
     prompter.expectPassword(QStringLiteral("jine"));
     try {
         form->OpenPackage(QStringLiteral("Rodina"));
         ADD_FAILURE() << "opened";
     } catch (const DatorkaError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Zadané heslo nesouhlasí\r\n\r\nSoubor \"")));
+        EXPECT_EQ(e.message(), QStringLiteral("Zadané heslo nesouhlasí"));
     }
     // The right one: the lock is set, the password in the edit, nothing modified.
     open(false);
