@@ -17,7 +17,7 @@ inline const QString kCzechNameDay = QStringLiteral("Svátek má ");
 inline const QString kSlovakNameDay = QStringLiteral("Meniny má ");
 inline const QString kNoRow = QStringLiteral("Nebyl nalezen svátek k datu %d.%d.%d");
 // A calendar or table the build left out of the program.
-inline const QString kNoResource = QStringLiteral("Resource %s not found");
+inline const QString kNoResource = QStringLiteral("Zdroj %s nebyl nalezen");
 } // namespace NameDayCalendarTexts
 
 // The active name-day calendar (Czech or Slovak), loaded from the program's resources.

@@ -8,7 +8,7 @@
 
 // Reads a data file step by step, in the order of its layout: the optional password
 // record, the optional header date, then the entry list. Every failure is a
-// DatorkaError with the reader's message ("Stream read error", "Invalid property value").
+// DatorkaError with the reader's message ("Chyba při čtení dat", "Neplatná hodnota vlastnosti").
 class DataFileReader {
 public:
     explicit DataFileReader(QByteArrayView bytes)

@@ -31,7 +31,7 @@ inline const QString kLineFieldCount = QStringLiteral("Řádek %d obsahuje nepla
 inline const QString kLineKind = QStringLiteral("Neplatný typ záznamu na řádku %d.");
 inline const QString kLineDate = QStringLiteral("Neplatný formát data na řádku %d. %s");
 // The date reader's own message inside kLineDate.
-inline const QString kNotAValidDate = QStringLiteral("'%s' is not a valid date");
+inline const QString kNotAValidDate = QStringLiteral("„%s“ není platné datum");
 inline const QString kLineTooLong = QStringLiteral("Řádek %d je delší než %d bajtů.");
 // The export keeps the import's bound, so that what it writes reads back.
 inline const QString kExportLineTooLong = QStringLiteral(
@@ -62,7 +62,7 @@ inline constexpr qsizetype kMaxImportLineBytes = 64 * 1024;
 // larger than a data file may be (kMaxDataFileSize) is refused as a data file is.
 class ImportLineReader {
 public:
-    // Raises DatorkaError ("Cannot open file ...") when the file cannot be read.
+    // Raises DatorkaError (kCannotOpenFile) when the file cannot be read.
     ImportLineReader(FileAccess& fs, const QString& path);
     ~ImportLineReader();
 

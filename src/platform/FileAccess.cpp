@@ -34,6 +34,9 @@ constexpr int kNameAttempts = 100;
 
 QString systemReason(int error)
 {
+    // The commonest reason in the program's own words; the rest as the system says them.
+    if (error == ENOENT)
+        return kMissing;
     return QString::fromLocal8Bit(std::strerror(error));
 }
 

@@ -24,21 +24,22 @@ QString TooLargeReason(qint64 limit);
 
 // The platform's messages about files: %s the path, then the system's reason.
 namespace FileAccessTexts {
-inline const QString kCannotOpenFile = QStringLiteral("Cannot open file \"%s\". %s");
-inline const QString kCannotCreateFile = QStringLiteral("Cannot create file \"%s\". %s");
-inline const QString kCannotWriteFile = QStringLiteral("Cannot write file \"%s\". %s");
-inline const QString kCannotDeleteFile = QStringLiteral("Cannot delete file \"%s\". %s");
-inline const QString kCannotRenameFile = QStringLiteral("Cannot rename file \"%s\" to \"%s\". %s");
+inline const QString kCannotOpenFile = QStringLiteral("Soubor „%s“ nelze otevřít. %s");
+inline const QString kCannotCreateFile = QStringLiteral("Soubor „%s“ nelze vytvořit. %s");
+inline const QString kCannotWriteFile = QStringLiteral("Do souboru „%s“ nelze zapsat. %s");
+inline const QString kCannotDeleteFile = QStringLiteral("Soubor „%s“ nelze odstranit. %s");
+inline const QString kCannotRenameFile = QStringLiteral("Soubor „%s“ nelze přejmenovat na „%s“. %s");
 // The reasons of the file checks.
-inline const QString kMissing = QStringLiteral("No such file or directory");
-inline const QString kFolder = QStringLiteral("It is a folder, not a file.");
-inline const QString kFifo = QStringLiteral("It is a named pipe (FIFO), not a file.");
-inline const QString kDevice = QStringLiteral("It is a device, not a file.");
-inline const QString kSocket = QStringLiteral("It is a socket, not a file.");
-inline const QString kNotRegular = QStringLiteral("It is not a regular file.");
-inline const QString kTooLarge = QStringLiteral("The file is larger than %d MB, more than any list of entries needs.");
-inline const QString kForeignLink = QStringLiteral("It is a symbolic link that belongs to another user.");
-inline const QString kReadOnly = QStringLiteral("The file is read-only: you may not change it.");
+inline const QString kMissing = QStringLiteral("Soubor nebo složka neexistuje.");
+inline const QString kFolder = QStringLiteral("Je to složka, ne soubor.");
+inline const QString kFifo = QStringLiteral("Je to pojmenovaná roura (FIFO), ne soubor.");
+inline const QString kDevice = QStringLiteral("Je to zařízení, ne soubor.");
+inline const QString kSocket = QStringLiteral("Je to soket, ne soubor.");
+inline const QString kNotRegular = QStringLiteral("Není to obyčejný soubor.");
+inline const QString kTooLarge
+    = QStringLiteral("Soubor je větší než %d MB, víc, než potřebuje jakýkoli seznam výročí.");
+inline const QString kForeignLink = QStringLiteral("Je to symbolický odkaz, který patří jinému uživateli.");
+inline const QString kReadOnly = QStringLiteral("Soubor je jen pro čtení: nesmíte jej měnit.");
 } // namespace FileAccessTexts
 
 // A file being written. Each step reports failure with a reason in errorString().

@@ -6,11 +6,11 @@ class QLockFile;
 
 // Why a folder is no private folder, and why the lock cannot be taken.
 namespace InstanceLockTexts {
-inline const QString kSymbolicLink = QStringLiteral("It is a symbolic link, not a folder.");
-inline const QString kNotAFolder = QStringLiteral("It is not a folder.");
-inline const QString kOtherOwner = QStringLiteral("It belongs to another user.");
-inline const QString kOthersWrite = QStringLiteral("Other users may write in it.");
-inline const QString kLockReplaced = QStringLiteral("Something keeps taking the place of the lock file.");
+inline const QString kSymbolicLink = QStringLiteral("Je to symbolický odkaz, ne složka.");
+inline const QString kNotAFolder = QStringLiteral("Není to složka.");
+inline const QString kOtherOwner = QStringLiteral("Patří jinému uživateli.");
+inline const QString kOthersWrite = QStringLiteral("Mohou do ní zapisovat i jiní uživatelé.");
+inline const QString kLockReplaced = QStringLiteral("Něco stále zabírá místo zámkového souboru.");
 } // namespace InstanceLockTexts
 
 // Makes `path` a folder only this user may change: created with rights for the user

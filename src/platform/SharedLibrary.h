@@ -5,11 +5,11 @@
 
 // Why a library is not loaded.
 namespace SharedLibraryTexts {
-inline const QString kCutShort = QStringLiteral("It is not a complete library: the file is cut short or damaged.");
-inline const QString kNotShared = QStringLiteral("It is not a shared library.");
-inline const QString kOtherProcessor = QStringLiteral("It is a library for another kind of processor.");
-inline const QString kNoHeader = QStringLiteral("It is not a library: the file has no library header.");
-inline const QString kNotAbsolute = QStringLiteral("The library path is not absolute.");
+inline const QString kCutShort = QStringLiteral("Není to celá knihovna: soubor je zkrácený nebo poškozený.");
+inline const QString kNotShared = QStringLiteral("Není to sdílená knihovna.");
+inline const QString kOtherProcessor = QStringLiteral("Je to knihovna pro jiný druh procesoru.");
+inline const QString kNoHeader = QStringLiteral("Není to knihovna: soubor nemá hlavičku knihovny.");
+inline const QString kNotAbsolute = QStringLiteral("Cesta ke knihovně není absolutní.");
 inline const QString kSystemCallFailed = QStringLiteral("A call to an OS function failed");
 } // namespace SharedLibraryTexts
 

@@ -22,8 +22,8 @@ constexpr std::uint8_t Utf8String = 20; // 4-byte length in bytes
 
 // Message texts of the reader's failures.
 namespace ValueStreamTexts {
-inline const QString kStreamReadError = QStringLiteral("Stream read error");
-inline const QString kInvalidPropertyValue = QStringLiteral("Invalid property value");
+inline const QString kStreamReadError = QStringLiteral("Chyba při čtení dat");
+inline const QString kInvalidPropertyValue = QStringLiteral("Neplatná hodnota vlastnosti");
 } // namespace ValueStreamTexts
 
 // Code page 1250, the 8-bit text of streams and text files.
@@ -38,8 +38,8 @@ void encodeExtended(double value, unsigned char out[10]);
 double decodeExtended(const unsigned char in[10]);
 
 // Reads values from bytes the caller keeps alive. Truncated data raises
-// DatorkaError("Stream read error"), a value of the wrong kind
-// DatorkaError("Invalid property value"). Lengths are checked against the bytes that
+// DatorkaError("Chyba při čtení dat"), a value of the wrong kind
+// DatorkaError("Neplatná hodnota vlastnosti"). Lengths are checked against the bytes that
 // are left before anything is allocated.
 class ValueReader {
 public:

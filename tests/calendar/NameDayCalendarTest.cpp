@@ -247,7 +247,7 @@ TEST(LoadCalendar, MalformedStreamKeepsRowsReadSoFar)
     w.writeString(QStringLiteral("XY")); // a type of two characters
     w.writeString(QStringLiteral("Zlý"));
     w.writeListEnd();
-    ASSERT_EQ(s(errorOf([&] { cal.LoadCalendarFrom(bytes); })), "Invalid property value");
+    ASSERT_EQ(s(errorOf([&] { cal.LoadCalendarFrom(bytes); })), "Neplatná hodnota vlastnosti");
     EXPECT_EQ(s(cal.rows()[0].Jmeno), "Nový");
     EXPECT_EQ(s(cal.rows()[1].Jmeno), "Karina");
     EXPECT_EQ(s(cal.GetNameDay(QDate(2026, 1, 1), {}).names), "Nový");

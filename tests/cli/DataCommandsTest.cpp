@@ -52,10 +52,10 @@ TEST_F(CliData, DamagedAndMissingFilesFail)
         QByteArray bytes;
         const char* message;
     } cases[] = {
-        { QByteArray(), "Stream read error" },
-        { QByteArray::fromHex("0102"), "Stream read error" },
-        { QByteArray::fromHex("0200"), "Invalid property value" },
-        { QByteArray::fromHex("01020002000cffffff7f"), "Stream read error" },
+        { QByteArray(), "Chyba při čtení dat" },
+        { QByteArray::fromHex("0102"), "Chyba při čtení dat" },
+        { QByteArray::fromHex("0200"), "Neplatná hodnota vlastnosti" },
+        { QByteArray::fromHex("01020002000cffffff7f"), "Chyba při čtení dat" },
     };
     for (const Case& c : cases) {
         write("d.dtx", c.bytes);
@@ -66,7 +66,7 @@ TEST_F(CliData, DamagedAndMissingFilesFail)
     }
     const CliRun r = runCli({ "entries", path("none.dtx") });
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("Cannot open file")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("nelze otevřít")) << r.err.toStdString();
     EXPECT_EQ(runCli({ "entries" }).exitCode, 2);
 }
 
@@ -294,7 +294,7 @@ TEST_F(CliData, ConvertStopsOrSkipsBadLines)
     write("bad.txt", "N;Jan;5.3.1950\nN;Bez data;\nS;Jana;\n");
     CliRun r = runCli({ "convert", path("bad.txt"), path("out.dtx") });
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.trimmed(), QStringLiteral("datorka-cli: Neplatný formát data na řádku 2. '' is not a valid date"));
+    EXPECT_EQ(r.err.trimmed(), QStringLiteral("datorka-cli: Neplatný formát data na řádku 2. „“ není platné datum"));
     EXPECT_FALSE(QFile::exists(path("out.dtx")));
 
     r = runCli({ "convert", "--skip-bad-lines", path("bad.txt"), path("out.dtx") });

@@ -28,14 +28,14 @@ TEST_F(CliHostile, EachCommandSaysWhatThePathIs)
         const char* file;
         const char* reason;
     } cases[] = {
-        { "folder.dtx", "It is a folder, not a file." },
-        { "pipe.dtx", "It is a named pipe (FIFO), not a file." },
-        { "pipe.txt", "It is a named pipe (FIFO), not a file." },
-        { "zero.dtx", "It is a device, not a file." },
+        { "folder.dtx", "Je to složka, ne soubor." },
+        { "pipe.dtx", "Je to pojmenovaná roura (FIFO), ne soubor." },
+        { "pipe.txt", "Je to pojmenovaná roura (FIFO), ne soubor." },
+        { "zero.dtx", "Je to zařízení, ne soubor." },
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.file));
-        const QString message = QStringLiteral("datorka-cli: Cannot open file \"%1\". %2").arg(path, c.reason);
+        const QString message = QStringLiteral("datorka-cli: Soubor „%1“ nelze otevřít. %2").arg(path, c.reason);
         QElapsedTimer timer;
         timer.start();
         CliRun r = runCli({ "entries", path });
@@ -71,7 +71,7 @@ TEST_F(CliHostile, AReadOnlyOutputIsRefusedAndKept)
         const CliRun r = runCli({ "convert", in.fileName(), out });
         EXPECT_EQ(r.exitCode, 1) << name;
         EXPECT_EQ(r.err.trimmed(),
-            QStringLiteral("datorka-cli: Cannot write file \"%1\". The file is read-only: you may not change it.")
+            QStringLiteral("datorka-cli: Do souboru „%1“ nelze zapsat. Soubor je jen pro čtení: nesmíte jej měnit.")
                 .arg(out));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("keep")) << name;

@@ -174,7 +174,8 @@ TEST_F(CliIcs, WatchedNameDaysAndPackagesWhenAskedFor)
     EXPECT_TRUE(said.at(0).startsWith(QStringLiteral("datorka-cli: package skipped: ") + path("balicky/poskozeny.imp")))
         << err(r);
     EXPECT_EQ(said.at(1),
-        QStringLiteral("datorka-cli: package skipped: Cannot open file \"%1\". It is a named pipe (FIFO), not a file.")
+        QStringLiteral(
+            "datorka-cli: package skipped: Soubor „%1“ nelze otevřít. Je to pojmenovaná roura (FIFO), ne soubor.")
             .arg(path("balicky/roura.imp")));
     EXPECT_EQ(read("out3.ics").count("BEGIN:VEVENT"), 4 + 3 + 1);
 
@@ -256,7 +257,7 @@ TEST_F(CliIcs, BadInputWritesNothing)
     r = run({ "export-ics", "--public", path("poskozeny.dtx"), "--private", "", path("out.ics") });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(
-        r.err.trimmed(), "datorka-cli: " + QDir::toNativeSeparators(path("poskozeny.dtx")) + ": Stream read error");
+        r.err.trimmed(), "datorka-cli: " + QDir::toNativeSeparators(path("poskozeny.dtx")) + ": Chyba při čtení dat");
     EXPECT_FALSE(QFile::exists(path("out.ics")));
 
     for (const QStringList& args : { QStringList { "import-ics", path("a.ics") }, QStringList { "import-ics" },

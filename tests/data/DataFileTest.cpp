@@ -107,8 +107,8 @@ TEST(DataFile, AnEditedDateIsSavedFromItsNewText)
 
 TEST(DataFile, LoadOutcomes)
 {
-    const QString readError = QStringLiteral("Stream read error");
-    const QString invalid = QStringLiteral("Invalid property value");
+    const QString readError = QStringLiteral("Chyba při čtení dat");
+    const QString invalid = QStringLiteral("Neplatná hodnota vlastnosti");
     struct Case {
         const char* name;
         const char* bytes;
@@ -591,7 +591,7 @@ TEST(DataFile, PartlyReadFileIsNotOverwritten)
                                       "0200"
                                       "060141"
                                       "0239");
-    EXPECT_EQ(f.loadError("/d/public.dtx"), QStringLiteral("Stream read error"));
+    EXPECT_EQ(f.loadError("/d/public.dtx"), QStringLiteral("Chyba při čtení dat"));
     EXPECT_EQ(f.doc.table().RecordCount(), 1);
     EXPECT_EQ(f.doc.failedLoads(), QStringList { "/d/public.dtx" });
     EXPECT_TRUE(f.doc.loadFailed("/d/../d/public.dtx"));
@@ -610,14 +610,14 @@ TEST(DataFile, PartlyReadFileIsNotOverwritten)
     Fixture g;
     g.fs.files["/d/x.dtx"] = hex("0100");
     g.fs.readDenied.append("/d/x.dtx");
-    EXPECT_EQ(g.loadError("/d/x.dtx"), QStringLiteral("Cannot open file \"/d/x.dtx\". Permission denied"));
+    EXPECT_EQ(g.loadError("/d/x.dtx"), QStringLiteral("Soubor „/d/x.dtx“ nelze otevřít. Permission denied"));
     EXPECT_TRUE(g.doc.loadFailed("/d/x.dtx"));
 
     // The temporary file cannot be created.
     Fixture h;
     h.fs.failCalls = { 1 };
     EXPECT_EQ(
-        h.saveError("/d/y.dtx", true, true), QStringLiteral("Cannot create file \"/d/y.dtx\". Permission denied"));
+        h.saveError("/d/y.dtx", true, true), QStringLiteral("Soubor „/d/y.dtx“ nelze vytvořit. Permission denied"));
 }
 
 TEST(DataFile, NestedLoadDoesNothing)
@@ -680,6 +680,6 @@ TEST(DataFile, OnTheRealDisk)
 
     // A folder that does not exist: the temporary file cannot be created.
     const QString message = errorOf([&] { doc.SaveEntries(dir.filePath("missing/x.dtx"), true, true); });
-    EXPECT_TRUE(message.startsWith("Cannot create file \"" + dir.filePath("missing/x.dtx") + "\". "))
+    EXPECT_TRUE(message.startsWith("Soubor „" + dir.filePath("missing/x.dtx") + "“ nelze vytvořit. "))
         << message.toStdString();
 }

@@ -74,9 +74,9 @@ TEST_F(HostileFiles, ADataFileThatIsNoFileIsRefusedNamingWhatItIs)
         const char* name;
         const char* reason;
     } cases[] = {
-        { "pipe", "It is a named pipe (FIFO), not a file." },
-        { "zero", "It is a device, not a file." },
-        { "sparse", "The file is larger than 64 MB, more than any list of entries needs." },
+        { "pipe", "Je to pojmenovaná roura (FIFO), ne soubor." },
+        { "zero", "Je to zařízení, ne soubor." },
+        { "sparse", "Soubor je větší než 64 MB, víc, než potřebuje jakýkoli seznam výročí." },
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));
@@ -86,7 +86,7 @@ TEST_F(HostileFiles, ADataFileThatIsNoFileIsRefusedNamingWhatItIs)
             ADD_FAILURE() << c.name << ": no error";
         } catch (const DatorkaError& e) {
             EXPECT_EQ(e.message(),
-                QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), c.reason));
+                QStringLiteral("Soubor „%1“ nelze otevřít. %2").arg(QDir::toNativeSeparators(path), c.reason));
         }
     }
     // A folder is no data file either, and the engine passes over it as over a missing one.
@@ -102,12 +102,12 @@ TEST_F(HostileFiles, TheOverviewLoadSaysWhatThePathIs)
         const char* name;
         const char* reason;
     } cases[] = {
-        { "folder", "It is a folder, not a file." },
-        { "pipe", "It is a named pipe (FIFO), not a file." },
-        { "zero", "It is a device, not a file." },
-        { "sparse", "The file is larger than 64 MB, more than any list of entries needs." },
+        { "folder", "Je to složka, ne soubor." },
+        { "pipe", "Je to pojmenovaná roura (FIFO), ne soubor." },
+        { "zero", "Je to zařízení, ne soubor." },
+        { "sparse", "Soubor je větší než 64 MB, víc, než potřebuje jakýkoli seznam výročí." },
         // A text file too: it was once read to its end, gigabytes, before its first line.
-        { "sparse.txt", "The file is larger than 64 MB, more than any list of entries needs." },
+        { "sparse.txt", "Soubor je větší než 64 MB, víc, než potřebuje jakýkoli seznam výročí." },
     };
     ASSERT_TRUE(QFile::link(dir.filePath("sparse"), dir.filePath("sparse.txt")));
     for (const Case& c : cases) {
@@ -117,7 +117,7 @@ TEST_F(HostileFiles, TheOverviewLoadSaysWhatThePathIs)
             doc.LoadEntries(path, true, true);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const DatorkaError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(path, c.reason));
+            EXPECT_EQ(e.message(), QStringLiteral("Soubor „%1“ nelze otevřít. %2").arg(path, c.reason));
         }
         // What was not read is not written over.
         EXPECT_TRUE(doc.loadFailed(path)) << c.name;
@@ -239,7 +239,7 @@ TEST(StreamedImport, TextFilesHaveTheLimitOfDataFiles)
                 ADD_FAILURE() << "no error";
             } catch (const DatorkaError& e) {
                 EXPECT_EQ(e.message(),
-                    QStringLiteral("Cannot open file \"%1\". %2").arg(path, TooLargeReason(kMaxDataFileSize)));
+                    QStringLiteral("Soubor „%1“ nelze otevřít. %2").arg(path, TooLargeReason(kMaxDataFileSize)));
             }
         }
     }

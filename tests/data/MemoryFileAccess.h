@@ -53,7 +53,7 @@ public:
         if (kind(path) != FileKind::Missing && kind(path) != FileKind::Regular)
             return NotAFileReason(kind(path));
         if (readOnly.contains(path))
-            return QStringLiteral("The file is read-only: you may not change it.");
+            return QStringLiteral("Soubor je jen pro čtení: nesmíte jej měnit.");
         return QString();
     }
 

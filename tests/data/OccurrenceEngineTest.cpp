@@ -327,7 +327,7 @@ TEST_F(Engine, DataFileFailuresReachTheCallerAndKeepWhatWasRead)
     int trayCalls = 0;
     engine.setUpdateTrayIcon([&] { ++trayCalls; });
     ASSERT_EQ(errorOf([&] { engine.ReloadOccurrences(QDate(2024, 8, 10)); }),
-        QStringLiteral("Nelze načíst datový soubor „%1“: Stream read error").arg(path(QStringLiteral("pub.dtx"))));
+        QStringLiteral("Nelze načíst datový soubor „%1“: Chyba při čtení dat").arg(path(QStringLiteral("pub.dtx"))));
     // The today-only pass failed: no tray refresh, its bounds stay, its lines too.
     EXPECT_EQ(trayCalls, 0);
     EXPECT_EQ(engine.windowStart(), QDate(2024, 8, 10));

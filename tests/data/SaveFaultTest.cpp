@@ -109,15 +109,15 @@ TEST(SaveFaults, MessagesNameTheFailingStep)
         const char* step;
         const char* message;
     } cases[] = {
-        { "create /d/Datorka.$$$.1", "Cannot create file \"/d/Datorka.dtx\". Permission denied" },
-        { "write /d/Datorka.$$$.1", "Cannot write file \"/d/Datorka.dtx\". No space left on device" },
-        { "flush /d/Datorka.$$$.1", "Cannot write file \"/d/Datorka.dtx\". No space left on device" },
-        { "close /d/Datorka.$$$.1", "Cannot write file \"/d/Datorka.dtx\". No space left on device" },
-        { "link /d/Datorka.dtx -> /d/Datorka.bak.1", "Cannot create file \"/d/Datorka.bak\". Permission denied" },
+        { "create /d/Datorka.$$$.1", "Soubor „/d/Datorka.dtx“ nelze vytvořit. Permission denied" },
+        { "write /d/Datorka.$$$.1", "Do souboru „/d/Datorka.dtx“ nelze zapsat. No space left on device" },
+        { "flush /d/Datorka.$$$.1", "Do souboru „/d/Datorka.dtx“ nelze zapsat. No space left on device" },
+        { "close /d/Datorka.$$$.1", "Do souboru „/d/Datorka.dtx“ nelze zapsat. No space left on device" },
+        { "link /d/Datorka.dtx -> /d/Datorka.bak.1", "Soubor „/d/Datorka.bak“ nelze vytvořit. Permission denied" },
         { "replace /d/Datorka.bak.1 -> /d/Datorka.bak",
-            "Cannot rename file \"/d/Datorka.bak.1\" to \"/d/Datorka.bak\". Permission denied" },
+            "Soubor „/d/Datorka.bak.1“ nelze přejmenovat na „/d/Datorka.bak“. Permission denied" },
         { "replace /d/Datorka.$$$.1 -> /d/Datorka.dtx",
-            "Cannot rename file \"/d/Datorka.$$$.1\" to \"/d/Datorka.dtx\". Permission denied" },
+            "Soubor „/d/Datorka.$$$.1“ nelze přejmenovat na „/d/Datorka.dtx“. Permission denied" },
     };
     Save clean(true, true);
     ASSERT_EQ(clean.run(), QString());
@@ -185,19 +185,19 @@ TEST(SaveFaults, AReadOnlyFileOrAFolderIsRefusedAndLeftAlone)
         const char* message;
     } cases[] = {
         { "read-only", [](MemoryFileAccess& fs) { fs.readOnly.append(kFile); },
-            "Cannot write file \"/d/Datorka.dtx\". The file is read-only: you may not change it." },
+            "Do souboru „/d/Datorka.dtx“ nelze zapsat. Soubor je jen pro čtení: nesmíte jej měnit." },
         { "folder",
             [](MemoryFileAccess& fs) {
                 fs.files.remove(kFile);
                 fs.others[kFile] = FileKind::Folder;
             },
-            "Cannot write file \"/d/Datorka.dtx\". It is a folder, not a file." },
+            "Do souboru „/d/Datorka.dtx“ nelze zapsat. Je to složka, ne soubor." },
         { "fifo",
             [](MemoryFileAccess& fs) {
                 fs.files.remove(kFile);
                 fs.others[kFile] = FileKind::Fifo;
             },
-            "Cannot write file \"/d/Datorka.dtx\". It is a named pipe (FIFO), not a file." },
+            "Do souboru „/d/Datorka.dtx“ nelze zapsat. Je to pojmenovaná roura (FIFO), ne soubor." },
     };
     for (const Case& c : cases) {
         Save s(true, true);

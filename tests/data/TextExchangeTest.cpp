@@ -76,8 +76,8 @@ TEST(TextExchange, ImportLineRules)
         { "N;a;b;c", "Řádek 7 obsahuje neplatný počet položek.", {} },
         { "svatek;Jana;", "Neplatný typ záznamu na řádku 7.", {} },
         { "X;Jana;", "Neplatný typ záznamu na řádku 7.", {} },
-        { "N;Jan;", "Neplatný formát data na řádku 7. '' is not a valid date", {} },
-        { "N;Jan;31.2.2005", "Neplatný formát data na řádku 7. '31.2.2005' is not a valid date", {} },
+        { "N;Jan;", "Neplatný formát data na řádku 7. „“ není platné datum", {} },
+        { "N;Jan;31.2.2005", "Neplatný formát data na řádku 7. „31.2.2005“ není platné datum", {} },
         { "N;Petr \"Makovec\";1.1.2000", "Řádek 7 neodpovídá pravidlům formátu pro import.", {} },
     };
     for (const Case& c : cases) {
@@ -192,7 +192,7 @@ TEST(TextExchange, ExportWritesCodePage1250AndQuotesWhatNeedsIt)
     // A file that cannot be created.
     f.fs.failCalls = { f.fs.calls + 1 };
     EXPECT_EQ(errorOf([&] { f.doc.ExportEntries("/t/x.txt", true, true); }),
-        QStringLiteral("Cannot create file \"/t/x.txt\". Permission denied"));
+        QStringLiteral("Soubor „/t/x.txt“ nelze vytvořit. Permission denied"));
 }
 
 // A UTF-8 file written with accents as combining characters (the fixture): the names

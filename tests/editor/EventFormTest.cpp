@@ -582,7 +582,7 @@ TEST_F(EventFormTest, ALoadThatFailsPartWayNamesTheFileAndNeverWritesOverIt)
     damaged.chop(1);
     damaged.append("\x03\x10", 2);
     writeFile(locations.paths.privateDataFile, damaged);
-    prompter.expectMessage(QStringLiteral("Stream read error\r\n\r\nSoubor \"%1\" se nepodařilo celý načíst. Přehled "
+    prompter.expectMessage(QStringLiteral("Chyba při čtení dat\r\n\r\nSoubor \"%1\" se nepodařilo celý načíst. Přehled "
                                           "jej proto nepřepíše, aby se neztratily záznamy, které nebyly načteny.")
                                .arg(locations.paths.privateDataFile));
     open();

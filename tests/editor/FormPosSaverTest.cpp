@@ -72,10 +72,10 @@ TEST(FormPlacement, DamagedValuesRaiseTheReadersMessage)
         const char* bytes;
         const char* message;
     } cases[] = {
-        { "06 01 41 02 01 02 02 02 03", "Stream read error" }, // ends before the height
-        { "06 05 41", "Stream read error" }, // name longer than the value
-        { "02 01 02 01 02 02 02 03 02 04", "Invalid property value" }, // no name
-        { "06 01 41 06 01 41 02 02 02 03 02 04", "Invalid property value" }, // text for the left edge
+        { "06 01 41 02 01 02 02 02 03", "Chyba při čtení dat" }, // ends before the height
+        { "06 05 41", "Chyba při čtení dat" }, // name longer than the value
+        { "02 01 02 01 02 02 02 03 02 04", "Neplatná hodnota vlastnosti" }, // no name
+        { "06 01 41 06 01 41 02 02 02 03 02 04", "Neplatná hodnota vlastnosti" }, // text for the left edge
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -83,7 +83,7 @@ TEST(FormPlacement, DamagedValuesRaiseTheReadersMessage)
             DecodeFormPlacement(hex(c.bytes));
             ADD_FAILURE() << "no failure";
         } catch (const DatorkaError& e) {
-            EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
         }
     }
 }
@@ -230,7 +230,7 @@ TEST_F(FormPosSaverTest, AtAnotherScaleAPlaceMostlyOffTheScreenIsIgnored)
 TEST_F(FormPosSaverTest, ADamagedValueIsReportedAndWrittenAnewAtTheEnd)
 {
     store(hex("06 09 45 76 65 6E 74 46 6F 72 6D 02 64 03"));
-    prompter.expectMessage(QStringLiteral("Stream read error"));
+    prompter.expectMessage(QStringLiteral("Chyba při čtení dat"));
     auto form = makeForm();
     TFormPosSaver* saver = attach(*form);
     EXPECT_TRUE(prompter.done());

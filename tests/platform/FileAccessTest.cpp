@@ -86,11 +86,11 @@ TEST(FileAccess, OnlyRegularFilesAreReadAndTheReasonSaysWhatThePathIs)
         const char* reason; // empty: read
     } cases[] = {
         { plain, FileKind::Regular, "" },
-        { fifo, FileKind::Fifo, "It is a named pipe (FIFO), not a file." },
-        { zero, FileKind::Device, "It is a device, not a file." },
-        { "/dev/null", FileKind::Device, "It is a device, not a file." },
-        { folder, FileKind::Folder, "It is a folder, not a file." },
-        { dir.filePath("missing.dtx"), FileKind::Missing, "No such file or directory" },
+        { fifo, FileKind::Fifo, "Je to pojmenovaná roura (FIFO), ne soubor." },
+        { zero, FileKind::Device, "Je to zařízení, ne soubor." },
+        { "/dev/null", FileKind::Device, "Je to zařízení, ne soubor." },
+        { folder, FileKind::Folder, "Je to složka, ne soubor." },
+        { dir.filePath("missing.dtx"), FileKind::Missing, "Soubor nebo složka neexistuje." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -109,7 +109,7 @@ TEST(FileAccess, ALimitIsKeptBeforeAnythingIsRead)
     EXPECT_EQ(readWithin(ten, 10), std::make_pair(true, QString()));
     EXPECT_EQ(readWithin(ten, 9), std::make_pair(false, TooLargeReason(9)));
     EXPECT_EQ(TooLargeReason(kMaxDataFileSize),
-        QStringLiteral("The file is larger than 64 MB, more than any list of entries needs."));
+        QStringLiteral("Soubor je větší než 64 MB, víc, než potřebuje jakýkoli seznam výročí."));
 
     // A sparse file of 3 GB is refused with the address space limited to 512 MB: it is
     // never read into memory. (Sanitizer builds reserve far more address space up front,
@@ -255,10 +255,11 @@ TEST(FileAccess, WhatMayNotBeReplacedIsRefusedAndLeftAlone)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
     EXPECT_EQ(saveError(readOnly, "new"),
-        "Cannot write file \"" + readOnly + "\". The file is read-only: you may not change it.");
+        "Do souboru „" + readOnly + "“ nelze zapsat. Soubor je jen pro čtení: nesmíte jej měnit.");
     EXPECT_EQ(readFile(readOnly), QByteArray("keep"));
-    EXPECT_EQ(saveError(folder, "new"), "Cannot write file \"" + folder + "\". It is a folder, not a file.");
-    EXPECT_EQ(saveError(fifo, "new"), "Cannot write file \"" + fifo + "\". It is a named pipe (FIFO), not a file.");
+    EXPECT_EQ(saveError(folder, "new"), "Do souboru „" + folder + "“ nelze zapsat. Je to složka, ne soubor.");
+    EXPECT_EQ(
+        saveError(fifo, "new"), "Do souboru „" + fifo + "“ nelze zapsat. Je to pojmenovaná roura (FIFO), ne soubor.");
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(filesIn(dir.path()), QStringList({ "folder.dtx", "pipe.dtx", "ro.dtx" }));
 
@@ -270,7 +271,7 @@ TEST(FileAccess, WhatMayNotBeReplacedIsRefusedAndLeftAlone)
     if (::geteuid() == 0) {
         ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
         EXPECT_EQ(saveError(planted, "evil"),
-            "Cannot write file \"" + planted + "\". It is a symbolic link that belongs to another user.");
+            "Do souboru „" + planted + "“ nelze zapsat. Je to symbolický odkaz, který patří jinému uživateli.");
         EXPECT_EQ(readFile(victim), QByteArray("precious"));
     }
 }
@@ -315,7 +316,7 @@ TEST(FileAccess, AnotherUsersLinksNeverLeadTheSaveToTheVictimsFiles)
             ASSERT_TRUE(other->run("ln", { "-sfn", victim, pub }, &errors)) << errors.toStdString();
             ASSERT_TRUE(QFileInfo(pub).isSymLink());
             EXPECT_EQ(saveError(pub, "evil"),
-                "Cannot write file \"" + pub + "\". It is a symbolic link that belongs to another user.");
+                "Do souboru „" + pub + "“ nelze zapsat. Je to symbolický odkaz, který patří jinému uživateli.");
             EXPECT_EQ(readFile(victim), QByteArray("precious"));
         }
         for (const QString& f : filesIn(shared.path()))

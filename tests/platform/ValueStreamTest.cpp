@@ -152,8 +152,8 @@ TEST(ValueStream, ExtendedFloatIsPortable)
 
 TEST(ValueStream, DamagedDataEndsInTheReadersMessages)
 {
-    const QString readError = QStringLiteral("Stream read error");
-    const QString invalid = QStringLiteral("Invalid property value");
+    const QString readError = QStringLiteral("Chyba při čtení dat");
+    const QString invalid = QStringLiteral("Neplatná hodnota vlastnosti");
     struct Case {
         const char* bytes;
         QString message;
@@ -186,11 +186,11 @@ TEST(ValueStream, DamagedDataEndsInTheReadersMessages)
 }
 
 // Skipping follows nested lists without recursion: a million list begins must end in
-// "Stream read error", not in a stack overflow.
+// "Chyba při čtení dat", not in a stack overflow.
 TEST(ValueStream, SkipValueHandlesDeepNesting)
 {
     QByteArray deep(1000000, char(1));
-    EXPECT_EQ(readErrorOf(deep, [](ValueReader& r) { r.skipValue(); }), QStringLiteral("Stream read error"));
+    EXPECT_EQ(readErrorOf(deep, [](ValueReader& r) { r.skipValue(); }), QStringLiteral("Chyba při čtení dat"));
     deep.append(QByteArray(1000000, char(0)));
     ValueReader r(deep);
     r.skipValue();

@@ -473,7 +473,7 @@ TEST_F(DataFileCommandsTest, AMissingOrLockedChosenFileEndsImportAndMergeWithout
         { "ImportPrivateDataFile", "ImportPublicDataFile", "MergeIntoPrivateDataFile", "MergeIntoPublicDataFile" }) {
         SCOPED_TRACE(item);
         prompter.expectFile(missing).expectMessage(
-            QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing));
+            QStringLiteral("Soubor „%1“ nelze otevřít. Soubor nebo složka neexistuje.").arg(missing));
         action(*form, item)->trigger();
         prompter.expectFile(locked).expectPassword(std::nullopt);
         action(*form, item)->trigger();

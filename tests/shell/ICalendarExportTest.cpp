@@ -85,7 +85,7 @@ TEST_F(ICalendarExportTest, CancelAndFailureWriteNothing)
     action(*form, "ExportICalendarItem")->trigger();
     // A data file that cannot be read ends the command with its message.
     prompter.expectFile(path("kalendar.ics"))
-        .expectMessage(QDir::toNativeSeparators(path("verejne.dtx")) + QStringLiteral(": Stream read error"));
+        .expectMessage(QDir::toNativeSeparators(path("verejne.dtx")) + QStringLiteral(": Chyba při čtení dat"));
     action(*form, "ExportICalendarItem")->trigger();
     EXPECT_TRUE(prompter.done());
     EXPECT_FALSE(QFile::exists(path("kalendar.ics")));

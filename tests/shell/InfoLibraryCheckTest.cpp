@@ -63,7 +63,7 @@ TEST(InfoLibraryCheck, ALibraryCutShortIsRefusedBeforeItIsLoaded)
         const QString message = InfoLibrary::Check(dir.path(), kBuildId);
         EXPECT_TRUE(message.contains(QString::fromUtf8("nelze načíst"))) << message.toStdString();
         EXPECT_TRUE(
-            message.contains(QStringLiteral("cut short")) || message.contains(QStringLiteral("no library header")))
+            message.contains(QStringLiteral("zkrácený")) || message.contains(QStringLiteral("nemá hlavičku knihovny")))
             << message.toStdString();
     }
     // The whole copy is the library itself.
@@ -88,7 +88,7 @@ TEST(InfoLibraryCheck, OnlyTheExactFileIsLoaded)
 
     ASSERT_TRUE(QDir(dir.path()).mkdir(InfoLibrary::fileName()));
     const QString folder = InfoLibrary::Check(dir.path(), kBuildId);
-    EXPECT_TRUE(folder.contains(QStringLiteral("It is a folder"))) << folder.toStdString();
+    EXPECT_TRUE(folder.contains(QStringLiteral("Je to složka"))) << folder.toStdString();
 }
 
 TEST(InfoLibraryCheck, PathIsAbsoluteInTheGivenFolderOnly)

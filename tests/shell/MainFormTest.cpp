@@ -651,7 +651,7 @@ TEST_F(MainFormTest, AboutWithoutAWholeLibraryOfThisBuildSaysWhyAndShowsNothing)
     const Case cases[] = {
         { empty, "chybí knihovna" },
         { QStringLiteral(DATORKA_BINARY_DIR "/test-infopak-foreign"), "nepatří k této verzi" },
-        { cut.path(), "cut short" },
+        { cut.path(), "zkrácený" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

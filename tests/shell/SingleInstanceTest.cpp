@@ -201,13 +201,13 @@ TEST(SingleInstance, AFolderThatIsNotTheUsersAloneEndsTheStartWithTheReason)
         QString folder;
         const char* says;
     };
-    std::vector<Case> cases { { writable, "Other users may write" }, { file, "not a folder" },
-        { link, "symbolic link" } };
+    std::vector<Case> cases { { writable, "Mohou do ní zapisovat i jiní uživatelé" }, { file, "Není to složka" },
+        { link, "symbolický odkaz" } };
     const QString foreign = dir.filePath(QStringLiteral("foreign"));
     QDir().mkdir(foreign);
     ::chmod(QFile::encodeName(foreign).constData(), 0755);
     if (::geteuid() == 0 && ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0)
-        cases.push_back({ foreign, "another user" });
+        cases.push_back({ foreign, "Patří jinému uživateli" });
     else
         std::printf("another user's folder: not tried, the tests do not run as root\n");
     for (const Case& c : cases) {
