@@ -12,6 +12,8 @@ echo "== layer order of the includes"
 bash scripts/check-layers.sh
 echo "== one road for files"
 bash scripts/check-file-road.sh
+echo "== one safe road for every file written"
+bash scripts/check-safe-write.sh
 
 cmake --preset default >/dev/null
 cmake --build --preset default

@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "data/DataFile.h"
 #include "data/DataFileLocations.h"
 #include "data/OccurrenceEngine.h"
 #include "panel/DayPainter.h"
@@ -9,8 +10,8 @@
 #include "platform/Registry.h"
 #include "platform/SystemPaths.h"
 
+#include <QBuffer>
 #include <QFontDatabase>
-#include <QImageWriter>
 #include <cstdio>
 
 using namespace CliTexts;
@@ -97,9 +98,13 @@ void addPanelCommands(QList<CliCommand>& commands)
             const QDate date = CliContext::parseIsoDate(ctx.args.at(0));
             const QString path = ctx.args.at(1);
             const Rendered r = renderDay(ctx, s, date, true, scale);
-            QImageWriter writer(path, "png");
-            if (!writer.write(r.picture))
-                throw DatorkaError(formatMessage(kCannotWrite, { path, writer.errorString() }));
+            // Encoded in memory, then written as every other file is: never through
+            // another user's link, never torn.
+            QByteArray png;
+            QBuffer buffer(&png);
+            if (!r.picture.save(&buffer, "PNG"))
+                throw DatorkaError(formatMessage(kCannotWrite, { path, buffer.errorString() }));
+            WriteFileReplacing(LocalFileAccess::instance(), path, png);
             return 0;
         },
         true });

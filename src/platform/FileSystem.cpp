@@ -65,9 +65,9 @@ QString keepNumberedCopy(const QString& path, const QString& base)
         QString error;
         if (!LocalFileAccess::instance().readAll(path, bytes, error, std::numeric_limits<qint64>::max()))
             fail(FileSystemTexts::kCannotRead, path, error);
-        QFile copy(name);
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(bytes) != bytes.size() || !copy.flush())
-            fail(FileSystemTexts::kCannotCreate, name, copy.errorString());
+        // Made only where nothing has the name, never through a link.
+        if (!LocalFileAccess::instance().createNew(name, bytes, error))
+            fail(FileSystemTexts::kCannotCreate, name, error);
         return name;
     }
     fail(FileSystemTexts::kCannotCreate, base, FileSystemTexts::kNoNumberLeft);

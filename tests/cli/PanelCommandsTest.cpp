@@ -5,9 +5,11 @@
 #include "support/Files.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 class CliPanel : public ::testing::Test {
@@ -94,6 +96,33 @@ TEST_F(CliPanel, RenderWritesThePicture)
         QStringLiteral("2"), QStringLiteral("2006-04-17"), twice });
     ASSERT_EQ(r2.exitCode, 0) << r2.err.toStdString();
     EXPECT_EQ(QImage(twice).size(), QSize(492, 552));
+}
+
+// The picture is written as every other file: a link another user planted at the name
+// is not followed to the file it points at, and a link of the user's own is.
+TEST_F(CliPanel, RenderNeverWritesThroughAnotherUsersLink)
+{
+    const QString victim = dir.filePath(QStringLiteral("important.txt"));
+    writeFile(victim, "precious");
+    const QString own = dir.filePath(QStringLiteral("own.png"));
+    ASSERT_TRUE(QFile::link(victim, own));
+    const CliRun followed = run({ QStringLiteral("render"), QStringLiteral("2006-04-17"), own });
+    ASSERT_EQ(followed.exitCode, 0) << followed.err.toStdString();
+    EXPECT_TRUE(QFileInfo(own).isSymLink());
+    EXPECT_EQ(QImage(victim).size(), QSize(246, 276));
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user needs root to make";
+    writeFile(victim, "precious");
+    const QString planted = dir.filePath(QStringLiteral("den.png"));
+    ASSERT_TRUE(QFile::link(victim, planted));
+    ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+    const CliRun r = run({ QStringLiteral("render"), QStringLiteral("2006-04-17"), planted });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("symbolický odkaz, který patří jinému uživateli")))
+        << r.err.toStdString();
+    EXPECT_EQ(readFile(victim), QByteArray("precious"));
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
 }
 
 TEST_F(CliPanel, BadArgumentsExitWithTwo)
