@@ -32,14 +32,22 @@ fi
 if [ "${DATORKA_SKIP_FUZZ:-0}" != "1" ]; then
   echo "== fuzz smoke runs of the file readers (address and undefined-behaviour sanitizers)"
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz --target fuzz_value_stream fuzz_data_file fuzz_text_import fuzz_ics_import
+  # Every target of fuzz/, each with its seeds and, where there is one, its dictionary.
+  targets=()
+  for source in fuzz/*.cpp; do
+    targets+=("$(basename "$source" .cpp)")
+  done
+  cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
   fuzz_work=$(mktemp -d)
-  # 20 s each: the four runs together stay under a minute and a half.
-  for target in value_stream data_file text_import ics_import; do
+  # 15 s each: the six runs together stay at a minute and a half. An input that takes
+  # more than 10 s is a finding too (a yearly rule from the year 1 once took minutes).
+  for target in "${targets[@]}"; do
     mkdir -p "$fuzz_work/$target"
+    dict=()
+    if [ -f "fuzz/$target.dict" ]; then dict=("-dict=fuzz/$target.dict"); fi
     if ! ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "build-fuzz/fuzz/fuzz_$target" -max_total_time=20 -artifact_prefix="$fuzz_work/" \
-      "$fuzz_work/$target" "fuzz/corpus/$target" >"$fuzz_work/$target.log" 2>&1; then
+      "build-fuzz/fuzz/fuzz_$target" -max_total_time=15 -timeout=10 "${dict[@]}" \
+      -artifact_prefix="$fuzz_work/" "$fuzz_work/$target" "fuzz/corpus/$target" >"$fuzz_work/$target.log" 2>&1; then
       tail -n 60 "$fuzz_work/$target.log"
       echo "fuzz_$target found a failure; the input is in $fuzz_work"
       exit 1
