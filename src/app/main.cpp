@@ -35,6 +35,16 @@ void plainMessage(QMessageBox::Icon icon, const QString& text)
     box.exec();
 }
 
+// On stderr for a start from a terminal and the session's log; in a box only where
+// someone can see it (offscreen it would wait for ever).
+void tell(QMessageBox::Icon icon, const QString& text)
+{
+    std::fprintf(stderr, "%s\n", TerminalText(text).toUtf8().constData());
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        plainMessage(icon, text);
+}
+
 // Prints what the command line asks for; true when the program is to end with it.
 bool Answered(const KalendoCommandLine& line)
 {
@@ -83,20 +93,15 @@ int main(int argc, char** argv)
     case SingleInstance::Secondary:
         return 0;
     case SingleInstance::Failed:
-        plainMessage(QMessageBox::Warning, guard.problem());
-        return 1;
+        tell(QMessageBox::Warning, guard.problem());
+        return guard.unanswered() ? kExitNoAnswer : kExitCannotStart;
     }
 
     const QString folder = QApplication::applicationDirPath();
     const QString problem = InfoLibrary::Check(folder, QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID));
     if (!problem.isEmpty()) {
-        // Also for a start from a terminal and the session's log; the box only where
-        // someone can see it (offscreen it would wait for ever).
-        std::fprintf(stderr, "%s\n", TerminalText(problem).toUtf8().constData());
-        const QString platform = QGuiApplication::platformName();
-        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-            plainMessage(QMessageBox::Critical, problem);
-        return kExitInfoLibrary;
+        tell(QMessageBox::Critical, problem);
+        return kExitCannotStart;
     }
 
     DialogPrompter prompter;

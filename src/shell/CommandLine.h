@@ -17,9 +17,12 @@ inline const QString kHelp
                      "Platí také přepínače knihovny Qt, například -platform xcb nebo -display :1.\n"
                      "\n"
                      "Návratové kódy:\n"
-                     "  0  program skončil (příkazem Konec, odhlášením, nebo vyvolal již běžící kopii)\n"
-                     "  1  knihovna Infopak vedle programu chybí nebo nepatří k této verzi\n"
-                     "  2  chybný příkazový řádek\n");
+                     "  0  program skončil (příkazem Konec, odhlášením, nebo vyvolal již běžící kopii,\n"
+                     "     která to potvrdila)\n"
+                     "  1  program nelze spustit: knihovna Infopak vedle programu chybí nebo nepatří\n"
+                     "     k této verzi, nebo nelze založit značku, že program už běží\n"
+                     "  2  chybný příkazový řádek\n"
+                     "  3  program už běží, ale neodpověděl (například je zastavený)\n");
 inline const QString kUnknownArgument = QStringLiteral("%s: neznámý přepínač nebo argument „%s“ (viz %s --help)\n");
 } // namespace CommandLineTexts
 
@@ -34,7 +37,7 @@ struct KalendoCommandLine {
 };
 
 // Exit codes of Kalendo, also told by --help.
-enum KalendoExit { kExitDone = 0, kExitInfoLibrary = 1, kExitUsage = 2 };
+enum KalendoExit { kExitDone = 0, kExitCannotStart = 1, kExitUsage = 2, kExitNoAnswer = 3 };
 
 // args without the program's name. qtOptionsTaken: the application has removed Qt's
 // own options, so every remaining argument is the program's.

@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -58,9 +59,15 @@ const QByteArray& SingleInstance::activationMessage()
     return message;
 }
 
+const QByteArray& SingleInstance::answerMessage()
+{
+    static const QByteArray message("Datorka 1025 shown\n");
+    return message;
+}
+
 QString SingleInstance::serverPath() const
 {
-    return QDir(FFolder).filePath(baseName() + QStringLiteral(".socket"));
+    return LocalPeer::socketPath(QDir(FFolder).filePath(baseName() + QStringLiteral(".socket")));
 }
 
 QString SingleInstance::lockPath() const
@@ -78,6 +85,16 @@ SingleInstance::Role SingleInstance::start()
         FRole = Failed;
         FProblem = formatMessage(SingleInstanceTexts::kFolderNotPrivate, { QDir::toNativeSeparators(FFolder), reason });
         return FRole;
+    }
+    // A socket name too long for the system lives in a short folder of its own.
+    if (const QString socketFolder = QFileInfo(serverPath()).absolutePath();
+        socketFolder != QFileInfo(lockPath()).absolutePath()) {
+        if (const QString reason = PreparePrivateFolder(socketFolder); !reason.isEmpty()) {
+            FRole = Failed;
+            FProblem = formatMessage(
+                SingleInstanceTexts::kFolderNotPrivate, { QDir::toNativeSeparators(socketFolder), reason });
+            return FRole;
+        }
     }
     FLock = std::make_unique<InstanceLock>(lockPath());
     switch (FLock->tryLock()) {
@@ -100,6 +117,7 @@ SingleInstance::Role SingleInstance::start()
         FRole = Secondary;
         if (!sendActivation()) {
             FRole = Failed;
+            FUnanswered = true;
             FProblem = SingleInstanceTexts::kNoAnswer;
         }
         return FRole;
@@ -131,15 +149,40 @@ bool SingleInstance::sendActivation()
         socket.connectToServer(serverPath());
         if (socket.waitForConnected(500)) {
             socket.write(activationMessage());
-            socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(500);
-            return true;
+            return waitForAnswer(socket);
         }
         QThread::msleep(50);
     }
     return false;
+}
+
+bool SingleInstance::waitForAnswer(QLocalSocket& socket) const
+{
+    // The system accepts a connection for a stopped copy too: only its answer tells that
+    // it runs. The loop also serves a first copy in this same process.
+    QEventLoop loop;
+    QByteArray got;
+    bool answered = false;
+    const auto check = [&] {
+        if (socket.isOpen())
+            got += socket.read(kMaxMessage + 1 - got.size());
+        if (got.startsWith(answerMessage()) || got.size() > kMaxMessage) {
+            answered = got.startsWith(answerMessage());
+            loop.quit();
+        }
+    };
+    connect(&socket, &QLocalSocket::readyRead, &loop, check);
+    connect(&socket, &QLocalSocket::disconnected, &loop, [&] {
+        check();
+        loop.quit();
+    });
+    QTimer::singleShot(FAnswerMs, &loop, &QEventLoop::quit);
+    check();
+    if (!answered && socket.state() == QLocalSocket::ConnectedState)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    socket.disconnect(&loop);
+    socket.abort();
+    return answered;
 }
 
 void SingleInstance::onNewConnection()
@@ -171,6 +214,8 @@ void SingleInstance::onReadyRead(QLocalSocket* socket)
     }
     socket->setProperty("datorkaBuffer", QByteArray());
     if (got == wanted) {
+        // Written before the socket closes: the second copy ends once it has this.
+        socket->write(answerMessage());
         socket->disconnectFromServer();
         Q_EMIT activationRequested();
     } else {

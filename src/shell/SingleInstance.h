@@ -22,9 +22,11 @@ inline const QString kCannotLock
 
 // One running copy per user desktop. The marker is a lock file next to a local socket,
 // both named after "Datorka, verze 2.0" and the user, in a folder only the user may
-// change. The first copy holds the lock and listens; a later copy sends the one
-// activation message and ends. The system releases the lock of a copy that ends in any
-// way, so nothing a crashed copy left behind blocks the start.
+// change (the socket in a short folder of the user's own under /tmp when its name would
+// be too long for a socket). The first copy holds the lock and listens; a later copy
+// sends the one activation message and ends once the first copy has answered it. The
+// system releases the lock of a copy that ends in any way, so nothing a crashed copy
+// left behind blocks the start.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -40,17 +42,25 @@ public:
     // the user's own under the cache folder, made for this computer.
     static QString defaultFolder();
 
-    // Decides the role once. A secondary copy has already delivered its activation
-    // message when this returns.
+    // Decides the role once. A secondary copy has delivered its activation message and
+    // the first copy has answered it when this returns; without an answer the role is
+    // Failed and unanswered() true.
     Role start();
     Role role() const { return FRole; }
     // Why the start gives up (role Failed), in the user's words.
     const QString& problem() const { return FProblem; }
+    // A copy runs (it holds the lock) but did not answer: stopped, or hanging.
+    bool unanswered() const { return FUnanswered; }
+    // How long a second copy waits for the first one's answer.
+    void setAnswerTimeout(int ms) { FAnswerMs = ms; }
 
     QString serverPath() const;
     QString lockPath() const;
     static QString baseName(); // "Datorka, verze 2.0 (user)"
     static const QByteArray& activationMessage();
+    // What the first copy answers to it.
+    static const QByteArray& answerMessage();
+    static constexpr int kAnswerMs = 5000;
 
 Q_SIGNALS:
     // The first copy received the activation message of a second one.
@@ -61,10 +71,13 @@ private:
     void onNewConnection();
     void onReadyRead(QLocalSocket* socket);
     bool sendActivation();
+    bool waitForAnswer(QLocalSocket& socket) const;
 
     QString FFolder;
     Role FRole = Primary;
     bool FStarted = false;
+    bool FUnanswered = false;
+    int FAnswerMs = kAnswerMs;
     QString FProblem;
     std::unique_ptr<InstanceLock> FLock;
     QLocalServer* FServer = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/SingleInstance.h"
 #include "ShellFakes.h"
 #include "platform/InstanceLock.h"
+#include "platform/LocalPeer.h"
 #include "shell/MainForm.h"
 #include "support/ScriptedPrompter.h"
 
@@ -13,6 +14,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -30,6 +32,8 @@ void sendRaw(const QString& server, const QByteArray& bytes)
     socket.disconnectFromServer();
 }
 
+// A second copy waits for the first one's answer; in one process the first copy is
+// served while the second waits, so the wake-up may have come when start() returns.
 TEST(SingleInstance, TheSecondCopyWakesTheFirstAndEnds)
 {
     QTemporaryDir dir;
@@ -38,7 +42,7 @@ TEST(SingleInstance, TheSecondCopyWakesTheFirstAndEnds)
     QSignalSpy spy(&first, &SingleInstance::activationRequested);
     SingleInstance second(dir.path());
     EXPECT_EQ(second.start(), SingleInstance::Secondary);
-    EXPECT_TRUE(spy.wait(2000));
+    EXPECT_TRUE(!spy.isEmpty() || spy.wait(2000));
     EXPECT_EQ(spy.count(), 1);
     EXPECT_TRUE(SingleInstance::baseName().startsWith(QStringLiteral("Datorka, verze 2.0 (")));
 }
@@ -77,7 +81,7 @@ TEST(SingleInstance, AStaleMarkerOfACrashedCopyDoesNotBlock)
     QSignalSpy spy(&probe, &SingleInstance::activationRequested);
     SingleInstance second(dir.path());
     EXPECT_EQ(second.start(), SingleInstance::Secondary);
-    EXPECT_TRUE(spy.wait(2000));
+    EXPECT_TRUE(!spy.isEmpty() || spy.wait(2000));
 }
 
 TEST(SingleInstance, TenCopiesStartedAtOnceLeaveOne)
@@ -150,7 +154,7 @@ TEST(SingleInstance, ALockThatCannotBeUnderstoodIsStale)
         QSignalSpy spy(&first, &SingleInstance::activationRequested);
         SingleInstance second(dir.path());
         EXPECT_EQ(second.start(), SingleInstance::Secondary);
-        EXPECT_TRUE(spy.wait(2000));
+        EXPECT_TRUE(!spy.isEmpty() || spy.wait(2000));
     }
 }
 
@@ -233,6 +237,119 @@ TEST(SingleInstance, ASecondCopyThatReachesNobodySaysWhy)
         << second.problem().toStdString();
 }
 
+// The system accepts a connection for a stopped first copy too: a second copy counts as
+// handed over only once the first one has answered, and says so when it does not.
+TEST(SingleInstance, ASecondCopyEndsWellOnlyWhenTheFirstAnswers)
+{
+    QTemporaryDir dir;
+    QProcess first;
+    first.start(QStringLiteral(DATORKA_INSTANCE_CHILD), { dir.path(), QStringLiteral("20000") });
+    ASSERT_TRUE(first.waitForReadyRead(10000));
+    ASSERT_EQ(first.readLine().trimmed(), QByteArray("PRIMARY"));
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+
+    SingleInstance second(dir.path());
+    second.setAnswerTimeout(500);
+    EXPECT_EQ(second.start(), SingleInstance::Failed);
+    EXPECT_TRUE(second.unanswered());
+    EXPECT_TRUE(second.problem().contains(QString::fromUtf8("už běží, ale neodpověděl")))
+        << second.problem().toStdString();
+
+    // Running again, it answers the next copy.
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGCONT), 0);
+    SingleInstance third(dir.path());
+    EXPECT_EQ(third.start(), SingleInstance::Secondary) << third.problem().toStdString();
+    EXPECT_FALSE(third.unanswered());
+    first.kill();
+    first.waitForFinished(5000);
+}
+
+// A long home folder without a runtime folder gives a socket name longer than the system
+// takes (108 bytes): the socket goes to a short folder of the user's own, and a second
+// copy still reaches the first.
+TEST(SingleInstance, AFolderWithALongNameStillReachesTheFirstCopy)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QString(120, u'd'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    SingleInstance first(folder);
+    ASSERT_EQ(first.start(), SingleInstance::Primary) << first.problem().toStdString();
+    EXPECT_LT(QFile::encodeName(first.serverPath()).size(), 108);
+    EXPECT_TRUE(first.serverPath().startsWith(LocalPeer::shortSocketFolder() + u'/'))
+        << first.serverPath().toStdString();
+    EXPECT_TRUE(first.lockPath().startsWith(folder + u'/'));
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(LocalPeer::shortSocketFolder()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    QSignalSpy spy(&first, &SingleInstance::activationRequested);
+    SingleInstance second(folder);
+    EXPECT_EQ(second.start(), SingleInstance::Secondary) << second.problem().toStdString();
+    EXPECT_EQ(spy.count(), 1);
+    // Another folder of that length has a socket of its own.
+    const QString other = dir.filePath(QString(120, u'e'));
+    ASSERT_TRUE(QDir().mkpath(other));
+    EXPECT_NE(SingleInstance(other).serverPath(), first.serverPath());
+}
+
+// The widget program itself: a second start ends with 0 when the running copy answers,
+// with 3 and the reason on stderr when it is stopped.
+TEST(SingleInstance, TheProgramTellsWhenTheRunningCopyDoesNotAnswer)
+{
+    QTemporaryDir dir;
+    const QString runtime = dir.filePath(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    const auto settle = [&](const char* name, const QByteArray& json) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(json);
+    };
+    // Past the first start, with settled locations: nothing is asked.
+    settle("user.json",
+        R"({"Datorka settings": 1, "keys": {"SOFTWARE\\Velmora\\Datorka": {)"
+        R"("FirstStart2005": {"integer": 0}, "PrivateDataFile": {"string": ""}}}})");
+    settle("machine.json",
+        R"({"Datorka settings": 1, "keys": {"SOFTWARE\\Velmora\\Datorka": {"PublicDataFile": {"string": ""}}}})");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("DATORKA_USER_SETTINGS"), dir.filePath(QStringLiteral("user.json")));
+    env.insert(QStringLiteral("DATORKA_MACHINE_SETTINGS"), dir.filePath(QStringLiteral("machine.json")));
+    const auto start = [&env](QProcess& p) {
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(DATORKA_KALENDO), QStringList());
+    };
+
+    QProcess first;
+    start(first);
+    const QString socket = SingleInstance(runtime).serverPath();
+    for (int i = 0; i < 300 && !QFile::exists(socket); ++i)
+        QTest::qWait(100);
+    ASSERT_TRUE(QFile::exists(socket)) << first.readAllStandardError().toStdString();
+
+    QProcess second;
+    start(second);
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+    QProcess third;
+    start(third);
+    ASSERT_TRUE(third.waitForFinished(30000));
+    EXPECT_EQ(third.exitCode(), 3);
+    EXPECT_TRUE(QString::fromUtf8(third.readAllStandardError()).contains(QStringLiteral("už běží, ale neodpověděl")));
+
+    ::kill(pid_t(first.processId()), SIGCONT);
+    first.kill();
+    first.waitForFinished(5000);
+}
+
 // Out of file descriptors, the system closes the first copy's listening socket at the
 // next connection; it listens again once it can, and later copies still reach it.
 TEST(SingleInstance, TheFirstCopyListensAgainAfterRunningOutOfFileDescriptors)
@@ -286,7 +403,7 @@ protected:
         QSignalSpy spy(&guard, &SingleInstance::activationRequested);
         SingleInstance second(dir.path());
         ASSERT_EQ(second.start(), SingleInstance::Secondary);
-        ASSERT_TRUE(spy.wait(2000));
+        ASSERT_TRUE(!spy.isEmpty() || spy.wait(2000));
     }
 };
 
