@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  # whether an X display answers, asked before Qt's platform starts
+  libxcb1-dev
   # Qt's own texts in Czech and Slovak (dialog buttons, key names)
   qt6-translations-l10n
   # Qt Help (QtHelp, the help generator, the SQLite driver that reads the help book)

@@ -4,6 +4,7 @@
 #include "help/HelpSystem.h"
 #include "panel/IsTahomaInstalled.h"
 #include "platform/Clock.h"
+#include "platform/DesktopProbe.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
 #include "platform/SystemPaths.h"
@@ -68,11 +69,17 @@ int main(int argc, char** argv)
     if (const KalendoCommandLine line = ReadKalendoCommandLine(rawArgs, false, programName); Answered(line))
         return line.exitCode;
 
-    // Wayland does not let a program place its own window; the widget needs that, so it
-    // uses XWayland unless the user chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // Without a display that answers Qt would abort; the widget says so and ends. Where
+    // both answer it takes X (XWayland): Wayland does not let it place its own window.
+    const DesktopChoice desktop = FindDesktop(rawArgs,
+        { [](const char* name) { return qgetenv(name); }, DesktopProbe::x11Answers,
+            [](const QByteArray& name) { return DesktopProbe::waylandAnswers(name, qgetenv("XDG_RUNTIME_DIR")); } });
+    if (!desktop.found) {
+        std::fputs(desktop.problem.toUtf8().constData(), stderr);
+        return kExitNoDesktop;
+    }
+    if (!desktop.platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", desktop.platform);
 
     QApplication app(argc, argv);
     if (const KalendoCommandLine line = ReadKalendoCommandLine(QApplication::arguments().mid(1), true, programName);
