@@ -612,7 +612,8 @@ IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions
     return out;
 }
 
-IcsImport ReadICalendar(QByteArrayView bytes, QDate today, const QList<TAnniversary>& existing)
+IcsImport ReadICalendar(QByteArrayView bytes, QDate today, const QList<TAnniversary>& existing,
+    const std::function<bool(qint64 done, qint64 total)>& keepGoing)
 {
     setUpLibical();
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -648,6 +649,8 @@ IcsImport ReadICalendar(QByteArrayView bytes, QDate today, const QList<TAnnivers
             if (done) {
                 child.reset();
                 importer.take(done.get());
+                if (keepGoing && !keepGoing(source.pos, bytes.size()))
+                    throw IcsCancelled {};
             } else if (icalparser_get_state(child.get()) == ICALPARSER_BEGIN_COMP && ++nested > kIcsMaxNested) {
                 refuseLargeComponent();
             }

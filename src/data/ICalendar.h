@@ -132,7 +132,13 @@ struct IcsImport {
 // A file that is no iCalendar, ends inside a component or goes beyond the limits below
 // raises a DatorkaError, whatever it held before. Memory stays within one calendar
 // component at a time besides the bytes and the result.
-IcsImport ReadICalendar(QByteArrayView bytes, QDate today, const QList<TAnniversary>& existing = {});
+// `keepGoing`, when given, is asked after each component with the bytes read so far and
+// the file's size; false stops the reading with IcsCancelled, nothing taken.
+IcsImport ReadICalendar(QByteArrayView bytes, QDate today, const QList<TAnniversary>& existing = {},
+    const std::function<bool(qint64 done, qint64 total)>& keepGoing = {});
+
+// The reading was stopped by its caller.
+struct IcsCancelled { };
 
 // Limits of the reader. No calendar a person keeps comes near them.
 inline constexpr qsizetype kIcsMaxLineBytes = 1024 * 1024; // one content line, folds joined

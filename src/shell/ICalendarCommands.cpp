@@ -7,6 +7,7 @@
 #include "data/EntryTable.h"
 #include "data/ICalendar.h"
 #include "editor/EventForm.h"
+#include "help/HelpContexts.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
@@ -14,10 +15,16 @@
 #include "shell/DataFileCommands.h"
 #include "shell/DataLocations.h"
 #include "shell/MainForm.h"
+#include "shell/SearchProgress.h"
 #include "shell/ShellSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <memory>
 
 using namespace ICalendarCommandTexts;
 
@@ -94,10 +101,38 @@ void Merge(const CommandContext& c, bool isPublic)
             }
         }
         IcsImport calendar;
-        try {
-            calendar = ReadICalendar(bytes, c.clock.today(), existing);
-        } catch (const DatorkaError& e) {
-            throw DatorkaError(formatMessage(kCalendarInFile, { QDir::toNativeSeparators(*chosen), e.message() }));
+        {
+            // A large calendar takes a while: the progress window of the search tells how
+            // far it is, and its Storno ends the command with nothing changed.
+            c.form.setEnabled(false);
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+            std::unique_ptr<TSearchProgressForm> progress;
+            const auto finally = qScopeGuard([&] {
+                progress.reset();
+                QGuiApplication::restoreOverrideCursor();
+                c.form.setEnabled(true);
+            });
+            progress
+                = std::make_unique<TSearchProgressForm>(&c.form, kMergeProgressCaption, HelpContext::DataFilesMenu);
+            bool stop = false;
+            QObject::connect(progress.get(), &TSearchProgressForm::StornoClick, &c.form, [&stop] { stop = true; });
+            progress->show();
+            QElapsedTimer sinceEvents;
+            try {
+                calendar = ReadICalendar(bytes, c.clock.today(), existing, [&](qint64 done, qint64 total) {
+                    // The first time at once, then often enough for the window and Storno.
+                    if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kMergeEventsMs) {
+                        progress->setMonthText(formatMessage(kMergeProgress, { QString::number(done * 100 / total) }));
+                        QCoreApplication::processEvents();
+                        sinceEvents.start();
+                    }
+                    return !stop;
+                });
+            } catch (const IcsCancelled&) {
+                return;
+            } catch (const DatorkaError& e) {
+                throw DatorkaError(formatMessage(kCalendarInFile, { QDir::toNativeSeparators(*chosen), e.message() }));
+            }
         }
         bytes = QByteArray();
 

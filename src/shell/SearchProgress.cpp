@@ -99,13 +99,13 @@ void FindAnimation::paintEvent(QPaintEvent*)
     paintFrame(p, rect(), FFrame);
 }
 
-TSearchProgressForm::TSearchProgressForm(QWidget* owner)
+TSearchProgressForm::TSearchProgressForm(QWidget* owner, const QString& caption, int helpContext)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("SearchProgress"));
-    setWindowTitle(SearchProgressTexts::kCaption);
+    setWindowTitle(caption);
     setModal(false);
-    setHelpContext(this, HelpContext::GoToMenu);
+    setHelpContext(this, helpContext < 0 ? HelpContext::GoToMenu : helpContext);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPixelSize(11);
     setFont(f);

@@ -36,12 +36,14 @@ inline const QString kCaption = QStringLiteral("Hledám výročí");
 inline const QString kCancel = QStringLiteral("Storno");
 } // namespace SearchProgressTexts
 
-// The small window that shows the month being searched while a search runs, with
-// "Storno" to stop it. Esc and the title bar's close button stop it too.
+// The small window that shows how far a long piece of work is (the month being searched
+// while a search runs, the share of a calendar read while it is merged), with "Storno"
+// to stop it. Esc and the title bar's close button stop it too.
 class TSearchProgressForm final : public QDialog {
     Q_OBJECT
 public:
-    explicit TSearchProgressForm(QWidget* owner = nullptr);
+    explicit TSearchProgressForm(
+        QWidget* owner = nullptr, const QString& caption = SearchProgressTexts::kCaption, int helpContext = -1);
 
     // The month being searched, as the label shows it.
     void setMonthText(const QString& text);

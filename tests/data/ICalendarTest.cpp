@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTimeZone>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
@@ -639,3 +640,35 @@ TEST(ICalendarImport, FilesThatAreRefused)
                   .entries.size(),
         1);
 }
+
+namespace {
+// The reader tells how far it is after each component and stops when asked, taking
+// nothing; asked to go on, it reads the whole file as without the question.
+TEST(ICalendarImport, ProgressIsToldAndAStopTakesNothing)
+{
+    QByteArray file = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datorka test//CS\r\n";
+    for (int i = 0; i < 5; ++i)
+        file += "BEGIN:VEVENT\r\nUID:u" + QByteArray::number(i)
+            + "\r\nDTSTAMP:20250101T000000Z\r\nDTSTART;VALUE=DATE:00010101\r\nRRULE:FREQ=YEARLY;UNTIL=99991231\r\n"
+              "SUMMARY:Událost "
+            + QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
+    file += "END:VCALENDAR\r\n";
+
+    QList<qint64> told;
+    const IcsImport whole = ReadICalendar(file, kToday, {}, [&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, file.size());
+        told.append(done);
+        return true;
+    });
+    EXPECT_EQ(whole.entries, ReadICalendar(file, kToday).entries);
+    EXPECT_EQ(whole.entries.size(), 5);
+    ASSERT_EQ(told.size(), 5);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_GT(told.first(), 0);
+    EXPECT_LE(told.last(), file.size());
+
+    int asked = 0;
+    EXPECT_THROW(ReadICalendar(file, kToday, {}, [&](qint64, qint64) { return ++asked < 2; }), IcsCancelled);
+    EXPECT_EQ(asked, 2);
+}
+} // namespace

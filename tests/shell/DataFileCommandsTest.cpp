@@ -14,6 +14,7 @@
 #include "platform/ValueStream.h"
 #include "shell/ICalendarCommands.h"
 #include "shell/MainForm.h"
+#include "shell/SearchProgress.h"
 #include "shell/ShellAdapters.h"
 #include "support/ErrorOf.h"
 #include "support/FailingFileAccess.h"
@@ -21,9 +22,11 @@
 #include "support/ModalWindow.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -704,6 +707,59 @@ TEST_F(DataFileCommandsTest, ICalendarMergedIntoThePrivateListAndStoredIsShownBy
     EXPECT_EQ(readFile(publicFile), publicBefore);
     EXPECT_EQ(log, QStringList { "render 2025-03-05" });
     EXPECT_TRUE(today().contains("Cyril"));
+}
+
+// Reading a large calendar shows how far it is, as the search does; Storno ends the merge
+// with nothing changed: no overview, no message, the files and the widget's list as they
+// were.
+TEST_F(DataFileCommandsTest, ICalendarMergeStoppedWithStornoChangesNothing)
+{
+    QString publicFile, privateFile;
+    useEvaAndAdam(publicFile, privateFile);
+    QByteArray large = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datorka test//CS\r\n";
+    for (int i = 0; i < 3000; ++i)
+        large += "BEGIN:VEVENT\r\nUID:rok-jedna-" + QByteArray::number(i)
+            + "@test\r\nDTSTAMP:20250101T000000Z\r\nDTSTART;VALUE=DATE:00010101\r\n"
+              "RRULE:FREQ=YEARLY;UNTIL=99991231\r\nSUMMARY:Od roku jedna "
+            + QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
+    large += "END:VCALENDAR\r\n";
+    const QString calendar = fileWith("velky.ics", large);
+    const QByteArray publicBefore = readFile(publicFile);
+    const QByteArray privateBefore = readFile(privateFile);
+    auto form = make();
+    const QString todayBefore = today();
+
+    QString caption, shown;
+    bool formEnabled = true;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<TSearchProgressForm*>(w);
+            if (progress && progress->isVisible() && caption.isEmpty()) {
+                caption = progress->windowTitle();
+                shown = progress->monthText();
+                formEnabled = form->isEnabled();
+                progress->findChild<QPushButton*>("StornoBtn")->click();
+            }
+        }
+    });
+    poll.start(0);
+    prompter.expectFile(calendar);
+    log.clear();
+    EXPECT_FALSE(overview([&] { action(*form, "MergeICalendarIntoPrivateDataFile")->trigger(); }));
+    poll.stop();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(prompter.messages(), QStringList());
+    EXPECT_EQ(caption, ICalendarCommandTexts::kMergeProgressCaption);
+    EXPECT_TRUE(shown.endsWith(u'%')) << shown.toStdString();
+    EXPECT_FALSE(formEnabled);
+    EXPECT_TRUE(form->isEnabled());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TSearchProgressForm*>(w), nullptr);
+    EXPECT_EQ(readFile(publicFile), publicBefore);
+    EXPECT_EQ(readFile(privateFile), privateBefore);
+    EXPECT_EQ(today(), todayBefore);
+    EXPECT_EQ(log, QStringList());
 }
 
 // A file that is no calendar, or cannot be read, ends the command with its reason and
