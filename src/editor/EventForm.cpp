@@ -763,11 +763,12 @@ void TEventForm::SeznamSetEditText(int c, int r, const QString& v)
     if (v.isEmpty())
         return;
     AddRowAfterTyping(r);
-    // A row the user starts is a public birthday until they say otherwise.
+    // A row the user starts is a birthday of the saved list (the public one, when both
+    // are saved) until they say otherwise.
     if (table.cell(r, EntryTable::ColType).isEmpty())
         table.setCell(r, EntryTable::ColType, KindName(akBirthday));
     if (table.cell(r, EntryTable::ColFlag).isEmpty())
-        table.setCell(r, EntryTable::ColFlag, PublicFlag());
+        table.setCell(r, EntryTable::ColFlag, NewRowFlag());
 }
 
 bool TEventForm::SeznamKeyPress(QChar& key)
@@ -788,7 +789,7 @@ bool TEventForm::SeznamKeyPress(QChar& key)
             AddRowAfterTyping(row);
         }
         if (table.cell(row, EntryTable::ColFlag).isEmpty())
-            table.setCell(row, EntryTable::ColFlag, PublicFlag());
+            table.setCell(row, EntryTable::ColFlag, NewRowFlag());
         return false;
     case EntryTable::ColFlag:
         if (key == u' ')
@@ -799,8 +800,36 @@ bool TEventForm::SeznamKeyPress(QChar& key)
     }
 }
 
+QString TEventForm::UnsavedListFile() const
+{
+    if (!FServices.locations || FDocument.failedLoads().isEmpty())
+        return {};
+    const DataFilePaths paths = FServices.locations->currentPaths();
+    for (const QString& file : { paths.publicDataFile, paths.privateDataFile })
+        if (!file.isEmpty() && FDocument.loadFailed(file))
+            return file;
+    return {};
+}
+
+const QString& TEventForm::NewRowFlag() const
+{
+    // A new entry goes into the list that is saved.
+    if (!FServices.locations || FDocument.failedLoads().isEmpty())
+        return PublicFlag();
+    const DataFilePaths paths = FServices.locations->currentPaths();
+    const bool publicUnsaved = FDocument.loadFailed(paths.publicDataFile);
+    const bool privateUnsaved = !paths.privateDataFile.isEmpty() && FDocument.loadFailed(paths.privateDataFile);
+    return publicUnsaved && !privateUnsaved ? PrivateFlag() : PublicFlag();
+}
+
 void TEventForm::ToggleFlag(int row)
 {
+    // A file not read wholly is never written: an entry moved into its list would be in
+    // neither file after the save, and one moved out of it would be in both.
+    if (const QString unsaved = UnsavedListFile(); !unsaved.isEmpty()) {
+        ShowError(formatMessage(kMoveRefused, { unsaved }));
+        return;
+    }
     EntryTable& table = FDocument.table();
     const bool isPublic = table.cell(row, EntryTable::ColFlag) == PublicFlag();
     table.setCell(row, EntryTable::ColFlag, isPublic ? PrivateFlag() : PublicFlag());

@@ -142,7 +142,13 @@ private:
     bool LeaveChecks();
     // What the cursor's target column is edited with: the editor, or keys alone.
     void ColumnMode(int column);
+    // "Osobní" moves a row to the other file's list; refused with a message while a
+    // data file was not read wholly (that file is not saved).
     void ToggleFlag(int row);
+    // The data file that failed to load, empty when both were read.
+    QString UnsavedListFile() const;
+    // The flag of a row the user starts.
+    const QString& NewRowFlag() const;
     void AddRowAfterTyping(int row);
     void CursorToNewRow();
     void ShowError(const QString& text);
@@ -196,6 +202,8 @@ inline const QString kSortFirst = QStringLiteral("Nejprve dokončete záznam a t
 inline const QString kLoadFailedFile
     = QStringLiteral("Soubor \"%s\" se nepodařilo celý načíst. Přehled jej proto nepřepíše, aby se neztratily "
                      "záznamy, které nebyly načteny.");
+inline const QString kMoveRefused = QStringLiteral(
+    "Soubor \"%s\" se nepodařilo celý načíst a neukládá se. Záznamy proto nelze přesouvat mezi osobními a veřejnými.");
 inline const QString kNotSavedStatus = QStringLiteral("Nenačteno celé, neukládá se: %s");
 inline const QString kBadPackageName = QStringLiteral("'%s' není platný název balíčku.");
 inline const QString kNoPackagesFolder = QStringLiteral("Složka balíčků není určena.");

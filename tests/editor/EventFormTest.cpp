@@ -604,6 +604,106 @@ TEST_F(EventFormTest, ALoadThatFailsPartWayNamesTheFileAndNeverWritesOverIt)
     EXPECT_EQ(readFile(locations.paths.privateDataFile), damaged);
 }
 
+// One file fails to load; after each sequence of edits and "Ano", every entry the user
+// kept is in one of the two files: the one that failed is left as it was, the other holds
+// the rest.
+TEST_F(EventFormTest, WithOneFileNotReadNoEditSequenceLosesAnEntry)
+{
+    const QString jan = QStringLiteral("Jan Novák");
+    const QString eva = QStringLiteral("Eva Malá");
+    const QString svatba = QStringLiteral("Svatba");
+    const QString stehovani = QStringLiteral("Stěhování");
+    const QString nova = QStringLiteral("Jana Nová");
+    const QString moveRefused = QStringLiteral("Soubor \"%1\" se nepodařilo celý načíst a neukládá se. Záznamy proto "
+                                               "nelze přesouvat mezi osobními a veřejnými.");
+    const QString saveQuestion = QStringLiteral("Přejete si uložit změny?");
+    const QString notSaved = QStringLiteral("Soubor \"%1\" se nepodařilo celý načíst. Uložením by se ztratily "
+                                            "záznamy, které nebyly načteny, proto nebyl uložen.");
+    // A file whose records after the given ones cannot be read.
+    const auto damaged = [](std::optional<double> header, const QList<TAnniversary>& entries) {
+        QByteArray bytes = WriteDataFile(std::nullopt, header, entries);
+        bytes.chop(1);
+        bytes.append("\x03\x10", 2);
+        return bytes;
+    };
+    const auto newEntry = [this] {
+        moveTo(rows() - 1, D);
+        type(QStringLiteral("1.1.2020"));
+        moveTo(rows() - 2, N);
+        type(QStringLiteral("Jana Nová"));
+    };
+    // Rows: the public ones (Jan Novák, Eva Malá), then the private ones (Svatba, and
+    // Stěhování when the private file is the damaged one).
+    const struct {
+        const char* sequence;
+        bool publicDamaged;
+        std::function<void()> edit;
+        QStringList prompts; // after the load's error; %1 the damaged file
+        QStringList expected; // the union of the entries on disk, sorted
+    } cases[] = {
+        { "public entry ticked private", false, [this] { clickCell(0, F); }, { moveRefused },
+            { eva, jan, stehovani, svatba } },
+        { "private entry unticked", true, [this] { clickCell(2, F); }, { moveRefused }, { eva, jan, svatba } },
+        { "unreadable file's entry moved", false, [this] { clickCell(2, F); }, { moveRefused },
+            { eva, jan, stehovani, svatba } },
+        { "new entry, public file damaged", true, newEntry, { saveQuestion, notSaved }, { eva, jan, nova, svatba } },
+        { "new entry, private file damaged", false, newEntry, { saveQuestion, notSaved },
+            { eva, jan, nova, stehovani, svatba } },
+        { "new entry, then ticked", false,
+            [&] {
+                newEntry();
+                clickCell(rows() - 2, F);
+            },
+            { moveRefused, saveQuestion, notSaved }, { eva, jan, nova, stehovani, svatba } },
+        { "edited, then moved", true,
+            [&] {
+                newEntry();
+                clickCell(2, F);
+            },
+            { moveRefused, saveQuestion, notSaved }, { eva, jan, nova, svatba } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        const QList<TAnniversary> publicEntries { Entry(QDate(1950, 3, 5), akBirthday, jan),
+            Entry(QDate(1948, 7, 1), akBirthday, eva) };
+        const QList<TAnniversary> privateEntries { Entry(QDate(2001, 1, 1), akEvent, svatba) };
+        const QList<TAnniversary> lostPart { Entry(QDate(2002, 2, 2), akEvent, stehovani) };
+        QString damagedFile;
+        QByteArray damagedBytes;
+        QStringList readable; // the entries of the damaged file that can be read
+        if (c.publicDamaged) {
+            damagedFile = locations.paths.publicDataFile;
+            damagedBytes = damaged(38353.0, publicEntries);
+            readable = { jan, eva };
+            writePrivate(privateEntries);
+        } else {
+            writePublic(publicEntries);
+            damagedFile = locations.paths.privateDataFile;
+            damagedBytes = damaged(std::nullopt, privateEntries + lostPart);
+            readable = { svatba, stehovani };
+        }
+        writeFile(damagedFile, damagedBytes);
+        prompter.expectMessage(QString());
+        open();
+        for (const QString& prompt : c.prompts)
+            prompter.expectMessage(prompt == saveQuestion ? prompt : prompt.arg(damagedFile),
+                prompt == saveQuestion ? Answer::Yes : Answer::Ok);
+        c.edit();
+        form->close();
+        EXPECT_TRUE(prompter.done()) << prompter.messages().join(u'\n').toStdString();
+        form.reset();
+
+        EXPECT_EQ(readFile(damagedFile), damagedBytes) << "the file not read wholly is never written";
+        QStringList onDisk = readable;
+        const QString other = c.publicDamaged ? locations.paths.privateDataFile : locations.paths.publicDataFile;
+        for (const TAnniversary& e : entriesOf(other))
+            onDisk.append(e.Name);
+        onDisk.sort();
+        EXPECT_EQ(onDisk, c.expected);
+        prompter = ScriptedPrompter();
+    }
+}
+
 TEST_F(EventFormTest, RecordsThisVersionCannotReadAreCountedAndKept)
 {
     // A record of a kind from a newer version (7) between two birthdays.
