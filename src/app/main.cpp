@@ -1,6 +1,7 @@
 // Kalendo: only wiring. The widget, its guard and its parts live in the libraries.
 #include "InfopakBuildId.h"
 #include "data/OccurrenceEngine.h"
+#include "data/OverviewRecovery.h"
 #include "help/HelpSystem.h"
 #include "panel/IsTahomaInstalled.h"
 #include "platform/Clock.h"
@@ -142,10 +143,15 @@ int main(int argc, char** argv)
     services.executablePath = startCommand(QApplication::applicationFilePath(), QStringLiteral(DATORKA_LAUNCHER));
     services.regional = regional;
     services.quitApplication = [] { QCoreApplication::quit(); };
+    // Unsaved edits of the overview, kept for the next start in the user's state folder.
+    OverviewRecovery recovery(files, stateFolder());
+    services.recovery = &recovery;
 
     TMainForm MainForm(std::move(services));
     QObject::connect(&guard, &SingleInstance::activationRequested, &MainForm, &TMainForm::OnlyOneActivate);
-    // Logout and shutdown end the program as "Konec" does: the window settings are kept.
+    // Logout and shutdown end the program as "Konec" does: the window settings are kept,
+    // the overview asks about its edits (and keeps them for the next start meanwhile), and
+    // its "Storno" keeps the program running.
     TerminationSignal termination([&MainForm] { MainForm.close(); });
 
     // For the start-up measurement: report the time to the first painted panel and end.

@@ -91,8 +91,10 @@ void EntryDocument::setLocked(bool on)
     if (on == FLocked)
         return;
     FLocked = on;
-    if (!on)
+    if (!on) {
         FPassword.clear();
+        FLockDigest.clear();
+    }
     FModified = true;
 }
 
@@ -103,6 +105,7 @@ void EntryDocument::setPassword(const QString& typed)
     if (password == FPassword)
         return;
     FPassword = password;
+    FLockDigest.clear();
     FModified = true;
 }
 
@@ -265,7 +268,7 @@ void EntryDocument::SaveEntries(const QString& file, bool withPrivate, bool with
     bytes.reserve(64 + FTable.RecordCount() * 24);
     ValueWriter w(bytes);
     if (FLocked)
-        w.writeString(FPassword.isEmpty() ? QString() : PasswordDigest(FPassword));
+        w.writeString(FPassword.isEmpty() ? FLockDigest : PasswordDigest(FPassword));
     if (withPublic && !withPrivate)
         w.writeExtended(FHeaderDate);
     w.writeListBegin();
@@ -296,7 +299,7 @@ bool EntryDocument::SaveChanges()
         SaveEntries(FLocations->GetPrivateDataFile(), true, false);
         return true;
     }
-    if (FLocked && FPassword.isEmpty()) {
+    if (FLocked && FPassword.isEmpty() && FLockDigest.isEmpty()) {
         const Answer a
             = FPrompter.message(QString(), kEmptyPasswordWarning, MessageKind::Warning, { Answer::Ok, Answer::Cancel });
         if (a != Answer::Ok)
@@ -304,6 +307,37 @@ bool EntryDocument::SaveChanges()
     }
     SaveEntries(FPackageFile, true, true);
     return true;
+}
+
+EntryDocument::Snapshot EntryDocument::snapshot() const
+{
+    Snapshot s;
+    s.rows = FTable.allRows();
+    s.rows.removeLast();
+    s.unread = FUnread;
+    s.failedLoads = FFailedLoads;
+    s.headerDate = FHeaderDate;
+    s.locked = FLocked;
+    if (FLocked)
+        s.lockDigest = FPassword.isEmpty() ? FLockDigest : PasswordDigest(FPassword);
+    return s;
+}
+
+void EntryDocument::restore(const Snapshot& snapshot)
+{
+    if (FLoading)
+        return;
+    const QStringList failedNow = FFailedLoads;
+    ClearRows();
+    FTable.appendEntries(snapshot.rows);
+    FUnread = snapshot.unread;
+    for (const QString& file : failedNow + snapshot.failedLoads)
+        markFailed(file);
+    FHeaderDate = snapshot.headerDate;
+    FLocked = snapshot.locked;
+    FPassword.clear();
+    FLockDigest = snapshot.locked ? snapshot.lockDigest : QString();
+    FModified = true;
 }
 
 TextExport EntryDocument::ExportEntries(const QString& file, bool withPrivate, bool withPublic)

@@ -82,6 +82,22 @@ public:
     const QString& packageFile() const { return FPackageFile; }
     void setPackageFile(const QString& file);
 
+    // Everything a save of the overview writes, for a recovery file of unsaved edits:
+    // the rows (the empty last row left out), the records kept unread, the files not
+    // read wholly, the header date and the lock (its digest, never the password).
+    struct Snapshot {
+        QList<TEntryRow> rows;
+        QList<UnreadRecord> unread;
+        QStringList failedLoads;
+        double headerDate = 0;
+        bool locked = false;
+        QString lockDigest; // empty: no password
+    };
+    Snapshot snapshot() const;
+    // Puts a snapshot in place of the list; the failed loads of both are kept, so no
+    // file read partly then or now is written over. Marks the list modified.
+    void restore(const Snapshot& snapshot);
+
     bool isLoading() const { return FLoading; }
     bool isModified() const { return FModified; }
     void setModified(bool on) { FModified = on; }
@@ -110,6 +126,8 @@ private:
     EntryTable FTable;
     bool FLocked = false;
     QString FPassword;
+    // The digest of a restored lock whose password was not typed in this run.
+    QString FLockDigest;
     double FHeaderDate = 0;
     QString FPackageFile;
     bool FLoading = false;

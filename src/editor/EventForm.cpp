@@ -10,6 +10,7 @@
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
 #include "panel/IsTahomaInstalled.h"
+#include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
 #include "platform/Prompter.h"
@@ -35,6 +36,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -262,6 +264,19 @@ TEventForm::TEventForm(Services services, QWidget* parent)
     setHelpContext(StatusBar, HelpContext::EventStatusBar);
     enableContextHelp(this);
 
+    RecoveryTimer = new QTimer(this);
+    RecoveryTimer->setObjectName(QStringLiteral("RecoveryTimer"));
+    RecoveryTimer->setSingleShot(true);
+    RecoveryTimer->setInterval(1000);
+    connect(RecoveryTimer, &QTimer::timeout, this, &TEventForm::KeepRecovery);
+    // Every change of the list, also a sort, keeps it again a second later.
+    const QAbstractItemModel* model = &FDocument.table();
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TEventForm::ScheduleRecovery);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &TEventForm::ScheduleRecovery);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &TEventForm::ScheduleRecovery);
+    connect(model, &QAbstractItemModel::modelReset, this, &TEventForm::ScheduleRecovery);
+    connect(model, &QAbstractItemModel::dataChanged, this, &TEventForm::ScheduleRecovery);
+
     connect(&FDocument.table(), &QAbstractItemModel::rowsInserted, this, [this] { UpdateRecordCount(); });
     connect(&FDocument.table(), &QAbstractItemModel::rowsRemoved, this, [this] { UpdateRecordCount(); });
     connect(&FDocument.table(), &QAbstractItemModel::modelReset, this, [this] { UpdateRecordCount(); });
@@ -288,6 +303,9 @@ TEventForm::TEventForm(Services services, QWidget* parent)
 
 TEventForm::~TEventForm()
 {
+    // Closed without the question (the program ends under it): the edits are kept.
+    if (isModified() && RecoveryTimer->isActive())
+        KeepRecovery();
     // The place is taken from the whole window.
     delete FormPosSaver;
     FormPosSaver = nullptr;
@@ -456,6 +474,58 @@ bool TEventForm::isModified() const
 void TEventForm::setModified(bool on)
 {
     FDocument.setModified(on);
+    ScheduleRecovery();
+}
+
+void TEventForm::ScheduleRecovery()
+{
+    if (FServices.recovery && FDocument.packageFile().isEmpty() && !FLoading && !FDocument.isLoading() && isModified())
+        RecoveryTimer->start();
+}
+
+void TEventForm::KeepRecovery()
+{
+    RecoveryTimer->stop();
+    if (!FServices.recovery || !FDocument.packageFile().isEmpty() || !isModified())
+        return;
+    // A file kept from an earlier run that the user has not decided about stays as it is.
+    if (!FRecoveryOwned && FServices.recovery->exists())
+        return;
+    const QString problem = FRecoveryProblem;
+    try {
+        FServices.recovery->write({ FServices.clock.now(), FDocument.snapshot() });
+        FRecoveryOwned = true;
+        FRecoveryProblem.clear();
+    } catch (const DatorkaError& e) {
+        FRecoveryProblem = e.message();
+    }
+    if (FRecoveryProblem != problem)
+        UpdateRecordCount();
+}
+
+void TEventForm::DiscardRecovery()
+{
+    RecoveryTimer->stop();
+    if (!FServices.recovery || !FRecoveryOwned)
+        return;
+    try {
+        FServices.recovery->remove();
+        FRecoveryOwned = false;
+    } catch (const DatorkaError& e) {
+        ShowError(e.message());
+    }
+}
+
+void TEventForm::RestoreRecovery(const OverviewRecovery::Kept& kept)
+{
+    if (FLoading || FDocument.isLoading())
+        return;
+    FLoading = true;
+    Seznam->placeCursor(0, 0);
+    FDocument.restore(kept.document);
+    FRecoveryOwned = true;
+    FLoading = false;
+    CursorToNewRow();
 }
 
 void TEventForm::ClearRows()
@@ -569,6 +639,8 @@ void TEventForm::UpdateRecordCount()
     } else {
         StatusText->setToolTip(QString());
     }
+    if (!FRecoveryProblem.isEmpty())
+        parts.append(FRecoveryProblem);
     StatusText->setText(parts.join(QStringLiteral(" — ")));
 }
 
@@ -1004,12 +1076,16 @@ bool TEventForm::FormCloseQuery()
         if (!LeaveChecks())
             return false;
         try {
-            return SaveChanges();
+            if (!SaveChanges())
+                return false;
         } catch (const DatorkaError& e) {
             ShowError(e.message());
             return false;
         }
+        DiscardRecovery();
+        return true;
     case Answer::No:
+        DiscardRecovery();
         return true;
     default:
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/EntryDocument.h"
+#include "data/OverviewRecovery.h"
 #include "editor/ComboPopupForm.h"
 
 #include <QDialog>
@@ -15,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QStatusBar;
+class QTimer;
 class QToolButton;
 class Registry;
 class Regional;
@@ -57,6 +59,8 @@ public:
         const NameDayCalendar* calendar = nullptr;
         // Where the window's place is kept ("DialogPos"); none: it is not kept.
         Registry* settings = nullptr;
+        // Where unsaved edits of the overview are kept for the next start; none: not kept.
+        OverviewRecovery* recovery = nullptr;
     };
 
     // Creates the window and loads the public and the private data file. A file that
@@ -88,6 +92,13 @@ public:
     bool SaveChanges();
     // The number of entries in the status bar, with what will not be saved.
     void UpdateRecordCount();
+
+    // Overview mode with a recovery store: a second after each edit the unsaved list is
+    // kept there (KeepRecovery), and the file is removed when the list is saved or the
+    // user discards it. A file this window did not write or restore is left alone.
+    void KeepRecovery();
+    // The list as it was kept, marked modified; this window owns the file from now on.
+    void RestoreRecovery(const OverviewRecovery::Kept& kept);
 
     bool isModified() const;
     void setModified(bool on) override;
@@ -152,6 +163,8 @@ private:
     void AddRowAfterTyping(int row);
     void CursorToNewRow();
     void ShowError(const QString& text);
+    void ScheduleRecovery();
+    void DiscardRecovery();
     int FixedHeight() const;
     void UpdateSizeHints();
     void ApplyColumnWidths();
@@ -179,8 +192,13 @@ private:
     QMenu* PopupMenu = nullptr;
     TComboPopupForm* ComboPopup = nullptr;
     TFormPosSaver* FormPosSaver = nullptr;
+    QTimer* RecoveryTimer = nullptr;
 
     bool FLoading = false;
+    // The recovery file is this window's (written or restored by it); why it could not be
+    // written, for the status line.
+    bool FRecoveryOwned = false;
+    QString FRecoveryProblem;
     QString FEnteredText;
     int FScrollBarWidth = 0;
     bool FShown = false;

@@ -242,6 +242,12 @@ void ReplaceFileContents(FileAccess& fs, const QString& path, QByteArrayView byt
         QString ignored;
         fs.remove(temporary, ignored);
     };
+    if (names.ownerOnly && !fs.makeOwnerOnly(temporary, error)) {
+        out.reset();
+        discard();
+        throw FileWriteError(
+            FileWriteError::Create, target, error, formatMessage(kCannotCreateFile, { target, error }));
+    }
     // The new file reaches the disk before it takes the name, so a power cut leaves the
     // old or the new file, never a torn one.
     if (!out->write(bytes) || !out->flush() || !out->close()) {
@@ -281,6 +287,14 @@ void ReplaceFileContents(FileAccess& fs, const QString& path, QByteArrayView byt
     if (!names.backup.isEmpty())
         prefixes.append(names.backup);
     fs.removeLeftovers(prefixes);
+}
+
+bool LocalFileAccess::makeOwnerOnly(const QString& path, QString& error)
+{
+    if (::chmod(native(path).constData(), 0600) == 0)
+        return true;
+    error = systemReason(errno);
+    return false;
 }
 
 FileKind LocalFileAccess::kind(const QString& path) const

@@ -120,6 +120,14 @@ public:
     virtual bool createNew(const QString& path, QByteArrayView bytes, QString& error) = 0;
     // Gives the file `from` the name `to`, refused when anything has that name already.
     virtual bool rename(const QString& from, const QString& to, QString& error) = 0;
+    // Lets only the owner read and write the file at `path` (a file of unsaved entries
+    // kept for the next start). Where files have no such permissions it does nothing.
+    virtual bool makeOwnerOnly(const QString& path, QString& error)
+    {
+        (void)path;
+        (void)error;
+        return true;
+    }
     // Makes the renames in the folder of `path` durable; a folder that cannot be synced
     // is no failure of the caller.
     virtual void syncFolder(const QString& path) { (void)path; }
@@ -151,6 +159,8 @@ private:
 struct ReplaceNames {
     QString temporaryPrefix;
     QString backup;
+    // The new file is the owner's alone (0600) before anything is written into it.
+    bool ownerOnly = false;
 };
 
 // Replaces the contents of the file at `path` (links followed) with `bytes` so that the
@@ -179,6 +189,7 @@ public:
     QStringList fileNames(const QString& folder, const QString& suffix) const override;
     bool createNew(const QString& path, QByteArrayView bytes, QString& error) override;
     bool rename(const QString& from, const QString& to, QString& error) override;
+    bool makeOwnerOnly(const QString& path, QString& error) override;
     void syncFolder(const QString& path) override;
     void removeLeftovers(const QStringList& prefixes) override;
 

@@ -157,6 +157,14 @@ QString startCommand(const QString& programFile, const QString& launcher)
     return command;
 }
 
+QString stateFolder()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/datorka");
+}
+
 QString Autostart::defaultEntryPath()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");

@@ -25,6 +25,10 @@ struct SystemPaths {
 // settings when it is stored as a text, else empty.
 QString sharedDocumentsFolder(const RegistryRoot& localMachine);
 
+// The program's folder of the user's state ($XDG_STATE_HOME/datorka, by default
+// ~/.local/state/datorka): what is kept between runs that is neither setting nor data.
+QString stateFolder();
+
 // Adds a trailing '/' when missing (an empty path stays empty).
 QString withTrailingDelimiter(const QString& folder);
 

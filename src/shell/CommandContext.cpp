@@ -15,6 +15,7 @@ TEventForm::Services CommandContext::editorServices() const
     s.locations = &settings.locations();
     s.calendar = &calendar;
     s.settings = &settings.store();
+    s.recovery = recovery;
     return s;
 }
 

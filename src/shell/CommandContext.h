@@ -6,6 +6,7 @@ class Clock;
 class FileAccess;
 class NameDayCalendar;
 class OccurrenceSource;
+class OverviewRecovery;
 class Prompter;
 class Regional;
 class ShellSettings;
@@ -25,6 +26,8 @@ struct CommandContext {
     OccurrenceSource& occurrences;
     const Regional& regional;
     NameDayCalendar& calendar;
+    // Where the overview keeps unsaved edits for the next start; none: nowhere.
+    OverviewRecovery* recovery = nullptr;
 
     // The end of every command that changed data or a location: the panel and the tray
     // show it at once.

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
 
 using namespace DataFileTexts;
@@ -266,8 +267,44 @@ void Export(const CommandContext& c, bool isPublic)
         c.prompter.information(notice);
 }
 
+bool OfferRecovery(const CommandContext& c)
+{
+    if (!c.recovery || !c.recovery->exists())
+        return false;
+    std::optional<OverviewRecovery::Kept> kept;
+    try {
+        kept = c.recovery->read();
+    } catch (const DatorkaError& e) {
+        c.showError(e.message());
+        return false;
+    }
+    if (!kept)
+        return false;
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    const QString when = czech.toString(kept->savedAt.toLocalTime(), kRecoveryTimeFormat);
+    switch (c.prompter.message(PrompterTexts::kCaption, formatMessage(kRecoveryQuestion, { when }),
+        MessageKind::Confirmation, { Answer::Yes, Answer::No, Answer::Cancel })) {
+    case Answer::Yes:
+        break;
+    case Answer::No:
+        c.recovery->remove();
+        return false;
+    default:
+        return false;
+    }
+    {
+        TEventForm form(c.editorServices(), &c.form);
+        form.RestoreRecovery(*kept);
+        form.exec();
+    }
+    c.showChanges();
+    return true;
+}
+
 void OpenOverview(const CommandContext& c)
 {
+    if (OfferRecovery(c))
+        return;
     {
         TEventForm form(c.editorServices(), &c.form);
         form.exec();

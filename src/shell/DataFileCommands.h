@@ -36,6 +36,14 @@ inline const QString kExportNotAllRead
 // A merge takes only what the list lacks: merging a file twice doubles nothing.
 inline const QString kMergeSkippedRepeats
     = QStringLiteral("Ze souboru \"%s\" se nepřidaly záznamy, které seznam už obsahuje (%s).");
+// Unsaved edits of the overview kept by an earlier run. The time reads as Czech writes
+// it, "13. 12. 2026 18:45": when the edits were made says more than a file name, since
+// the overview holds both data files.
+inline const QString kRecoveryQuestion
+    = QStringLiteral("Při posledním ukončení programu zůstaly v přehledu výročí neuložené změny.\n\n"
+                     "Obnovit neuložené změny z %s?\n\n"
+                     "„Ne“ je zahodí, „Storno“ je ponechá do příštího spuštění.");
+inline const QString kRecoveryTimeFormat = QStringLiteral("d. M. yyyy H:mm");
 } // namespace DataFileTexts
 
 // The four ways a chosen file joins the data files in the overview before the user
@@ -78,4 +86,9 @@ void Import(const CommandContext& c, ImportKind kind);
 void Export(const CommandContext& c, bool isPublic);
 // "&Přehled výročí": the overview editor, then the widget shows what it stored.
 void OpenOverview(const CommandContext& c);
+// Offers the unsaved edits an earlier run kept (nothing when there are none): "Ano" opens
+// the overview with them, marked changed; "Ne" removes them; "Storno" keeps them for
+// later. A file that cannot be read is named in a message and stays. True when the
+// overview was opened.
+bool OfferRecovery(const CommandContext& c);
 } // namespace DataFileCommands

@@ -1,5 +1,7 @@
 #include "shell/MainForm.h"
 #include "data/DataFile.h"
+#include "data/OverviewRecovery.h"
+#include "editor/EventForm.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
 #include "panel/IsTahomaInstalled.h"
@@ -37,6 +39,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSessionManager>
 #include <QWindow>
 #include <exception>
 #include <memory>
@@ -334,6 +337,7 @@ TMainForm::TMainForm(Services services, QWidget* parent)
     // Leaving the session or a termination signal ends the program without a close:
     // the window settings are kept all the same.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TMainForm::FormDestroy);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitData, Qt::DirectConnection);
     FormCreate();
     Timer->start();
 }
@@ -611,6 +615,9 @@ void TMainForm::ShowAtStart()
     else if (!trayShowsIcon())
         showMinimized();
     ActionList1Update();
+    // Edits an earlier run could not save are offered once the widget is up.
+    if (FServices.recovery && FServices.recovery->exists())
+        QTimer::singleShot(0, this, [this] { Command([this] { DataFileCommands::OfferRecovery(context()); }); });
 }
 
 void TMainForm::TrayAvailabilityChanged(bool available)
@@ -707,7 +714,7 @@ void TMainForm::KonecItemClick()
 CommandContext TMainForm::context()
 {
     return { *this, FServices.prompter, FServices.clock, FServices.settings, FServices.files, FServices.occurrences,
-        FRegional, FSvatky };
+        FRegional, FSvatky, FServices.recovery };
 }
 
 void TMainForm::BrowseForPrivateDataFileClick()
@@ -977,10 +984,47 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+bool TMainForm::CloseOpenWindows()
+{
+    // The overview keeps what it holds first: should the question below never be
+    // answered (the system ends the program), the edits are there at the next start.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* overview = qobject_cast<TEventForm*>(w); overview && overview->isVisible())
+            overview->KeepRecovery();
+    // Modal windows close from the top; the overview asks whether to save, and its
+    // "Storno" keeps it open and the program running.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        if (modal->isVisible())
+            return false;
+    }
+    return true;
+}
+
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    if (!CloseOpenWindows()) {
+        event->ignore();
+        return;
+    }
     FormDestroy();
     event->accept();
+}
+
+void TMainForm::CommitData(QSessionManager& manager)
+{
+    // The session is ending. Where the user can answer, the open windows ask their
+    // questions and "Storno" cancels the logout; where not, the overview's edits are
+    // kept for the next start and nothing is asked.
+    if (!manager.allowsInteraction()) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* overview = qobject_cast<TEventForm*>(w); overview && overview->isVisible())
+                overview->KeepRecovery();
+        return;
+    }
+    if (!CloseOpenWindows())
+        manager.cancel();
+    manager.release();
 }
 
 void TMainForm::showEvent(QShowEvent* event)

@@ -17,7 +17,9 @@ class Clock;
 class DayPanelSource;
 class FileAccess;
 class OccurrenceSource;
+class OverviewRecovery;
 class Prompter;
+class QSessionManager;
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -70,6 +72,9 @@ public:
         // The program's help (help/HelpSystem.h): "&Nápověda" opens the book, and the
         // window answers its help commands. None: the help item does nothing.
         HelpDispatcher* help = nullptr;
+        // Where the overview keeps unsaved edits for the next start, which offers them;
+        // none: they are not kept.
+        OverviewRecovery* recovery = nullptr;
     };
 
     explicit TMainForm(Services services, QWidget* parent = nullptr);
@@ -108,6 +113,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override; // FormKeyDown
+    // Closing the widget ends the program (Konec, a termination signal): the open
+    // windows are closed first, and one that stays open (the overview's "Storno") keeps
+    // the program running.
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -122,6 +130,10 @@ private:
     QAction* Item(const char* name) const;
     void FormCreate();
     void FormDestroy();
+    // Closes the modal windows from the top; false when one stays open.
+    bool CloseOpenWindows();
+    // The session manager asks the program to save before the session ends.
+    void CommitData(QSessionManager& manager);
     void RestorePosition();
     void UpdateTrayIcon();
     void SelectCalendar(int index);

@@ -71,6 +71,7 @@ protected:
         s.locations = &locations;
         s.calendar = &calendar;
         s.settings = registry.get();
+        s.recovery = recovery;
         return s;
     }
     // Creates the window (which loads the files), shows it and makes it active.
@@ -134,4 +135,6 @@ protected:
     std::unique_ptr<Registry> registry = Registry::inMemory();
     FakeLocations locations;
     std::unique_ptr<TEventForm> form;
+    // Where unsaved edits are kept; none unless a test sets it.
+    OverviewRecovery* recovery = nullptr;
 };

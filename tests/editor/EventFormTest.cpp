@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -702,6 +703,96 @@ TEST_F(EventFormTest, WithOneFileNotReadNoEditSequenceLosesAnEntry)
         EXPECT_EQ(onDisk, c.expected);
         prompter = ScriptedPrompter();
     }
+}
+
+TEST_F(EventFormTest, UnsavedEditsAreKeptASecondAfterAnEditUntilSavedOrDiscarded)
+{
+    OverviewRecovery store(LocalFileAccess::instance(), dir.filePath(QStringLiteral("state/datorka")));
+    recovery = &store;
+    const struct {
+        Answer answer;
+        bool kept; // the recovery file is there after the close question
+    } cases[] = { { Answer::Yes, false }, { Answer::No, false }, { Answer::Cancel, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        someEntries();
+        open();
+        auto* timer = child<QTimer>("RecoveryTimer");
+        EXPECT_FALSE(timer->isActive()) << "an unchanged list is not kept";
+        type(QStringLiteral("5.3.2025"));
+        moveTo(3, N);
+        type(QStringLiteral("Marie Dvořáková"));
+        ASSERT_TRUE(timer->isActive());
+        QMetaObject::invokeMethod(timer, "timeout");
+        const auto kept = store.read();
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(kept->savedAt, clock.now());
+        QStringList names;
+        for (const TEntryRow& r : kept->document.rows)
+            names.append(r.Name + u'/' + r.Flag);
+        EXPECT_EQ(names,
+            QStringList({ QStringLiteral("Jan Novák/PUBLIC"), QStringLiteral("Eva Malá/PUBLIC"),
+                QStringLiteral("Svatba/PRIVATE"), QStringLiteral("Marie Dvořáková/PUBLIC") }));
+
+        prompter.expectMessage(QStringLiteral("Přejete si uložit změny?"), c.answer);
+        form->close();
+        EXPECT_TRUE(prompter.done());
+        EXPECT_EQ(store.exists(), c.kept);
+        form.reset();
+        EXPECT_EQ(store.exists(), c.kept) << "closing the window changes nothing more";
+        if (store.exists())
+            store.remove();
+    }
+}
+
+TEST_F(EventFormTest, KeptEditsComeBackMarkedChangedAndAreSavedWithEverything)
+{
+    someEntries();
+    OverviewRecovery store(LocalFileAccess::instance(), dir.filePath(QStringLiteral("state/datorka")));
+    recovery = &store;
+    OverviewRecovery::Kept kept;
+    kept.savedAt = QDateTime(QDate(2025, 3, 4), QTime(22, 10));
+    kept.document.rows = { { QStringLiteral("1.1.2001"), KindName(akEvent), QStringLiteral("Svatba"), PrivateFlag() },
+        { QStringLiteral("9.9.1999"), KindName(akBirthday), QStringLiteral("Petr Malý"), PublicFlag() } };
+    kept.document.headerDate = 38353.0;
+    store.write(kept);
+
+    open();
+    form->RestoreRecovery(kept);
+    EXPECT_TRUE(form->isModified());
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(cell(1, N), QStringLiteral("Petr Malý"));
+    EXPECT_EQ(row(), 2) << "the cursor in the new row";
+    prompter.expectMessage(QStringLiteral("Přejete si uložit změny?"), Answer::Yes);
+    form->close();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(entriesOf(locations.paths.publicDataFile),
+        QList<TAnniversary>({ Entry(QDate(1999, 9, 9), akBirthday, QStringLiteral("Petr Malý")) }));
+    EXPECT_EQ(entriesOf(locations.paths.privateDataFile),
+        QList<TAnniversary>({ Entry(QDate(2001, 1, 1), akEvent, QStringLiteral("Svatba")) }));
+    EXPECT_FALSE(store.exists()) << "saved: nothing is left to offer";
+}
+
+TEST_F(EventFormTest, EditsKeptFromAnEarlierRunAreNotWrittenOverByAnotherWindow)
+{
+    someEntries();
+    OverviewRecovery store(LocalFileAccess::instance(), dir.filePath(QStringLiteral("state/datorka")));
+    recovery = &store;
+    OverviewRecovery::Kept earlier;
+    earlier.savedAt = QDateTime(QDate(2025, 3, 1), QTime(8, 0));
+    earlier.document.rows
+        = { { QStringLiteral("2.2.2002"), KindName(akAnniversary), QStringLiteral("Dřívější"), PublicFlag() } };
+    store.write(earlier);
+    const QByteArray before = readFile(store.file());
+    open();
+    type(QStringLiteral("5.3.2025"));
+    moveTo(3, N);
+    type(QStringLiteral("Marie Dvořáková"));
+    QMetaObject::invokeMethod(child<QTimer>("RecoveryTimer"), "timeout");
+    EXPECT_EQ(readFile(store.file()), before);
+    prompter.expectMessage(QStringLiteral("Přejete si uložit změny?"), Answer::No);
+    form->close();
+    EXPECT_EQ(readFile(store.file()), before) << "discarding this window's edits leaves the earlier ones";
 }
 
 TEST_F(EventFormTest, RecordsThisVersionCannotReadAreCountedAndKept)
