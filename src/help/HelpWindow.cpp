@@ -84,6 +84,11 @@ HelpWindow::HelpWindow(HelpBook& book, QWidget* parent)
     connect(FBrowser, &QTextBrowser::sourceChanged, this, &HelpWindow::pageChanged);
 
     connect(FContents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
+    // A topic opens at a single click, as links do; Enter and a double click still work.
+    connect(FContents, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        if (const QHelpContentItem* item = FBook.engine()->contentModel()->contentItemAt(index))
+            showPage(item->url());
+    });
     // The contents are read in the background; open them fully once they are there.
     connect(book.engine()->contentModel(), &QHelpContentModel::contentsCreated, FContents, [this] {
         FContents->expandAll();

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHelpContentWidget>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -360,6 +361,26 @@ TEST_F(HelpSystemTest, TheHelpWindowGoesBackAndForthAndSearches)
     EXPECT_TRUE(titles.contains(QStringLiteral("Balíčky svátků a výročí"))) << titles.join(u',').toStdString();
     window->searchResults()->itemClicked(window->searchResults()->item(0));
     EXPECT_EQ(window->currentPage(), window->searchResults()->item(0)->data(Qt::UserRole).toUrl());
+}
+
+// A single click on a topic of the contents opens its page.
+TEST_F(HelpSystemTest, ASingleClickOnATopicOfTheContentsOpensIt)
+{
+    ApplicationHelpCommand(HelpCommand::Contents, 0);
+    HelpWindow* window = help.window();
+    ASSERT_NE(window, nullptr);
+    QHelpContentWidget* contents = window->contents();
+    const QUrl packages = help.book().topicPage(HelpContext::Packages);
+    QModelIndex topic = contents->indexOf(packages);
+    for (int i = 0; i < 100 && !topic.isValid(); ++i) {
+        QTest::qWait(50); // the contents are read in the background
+        topic = contents->indexOf(packages);
+    }
+    ASSERT_TRUE(topic.isValid());
+    contents->scrollTo(topic);
+    EXPECT_EQ(shownPage(), QStringLiteral("index.html"));
+    QTest::mouseClick(contents->viewport(), Qt::LeftButton, {}, contents->visualRect(topic).center());
+    EXPECT_EQ(shownPage(), QStringLiteral("balicky.html"));
 }
 
 TEST_F(HelpSystemTest, AModalDialogDoesNotBlockTheHelpItOpens)
