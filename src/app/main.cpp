@@ -112,7 +112,7 @@ int main(int argc, char** argv)
         return kExitCannotStart;
     }
 
-    DialogPrompter prompter;
+    DialogPrompter prompter(regional.language());
     SystemClock clock;
     // The settings own the store and the data locations; the engine reads the locations
     // at every reload, so a location changed later is seen at the next one.
@@ -148,6 +148,7 @@ int main(int argc, char** argv)
     services.recovery = &recovery;
 
     TMainForm MainForm(std::move(services));
+    prompter.setMainWindow(&MainForm);
     QObject::connect(&guard, &SingleInstance::activationRequested, &MainForm, &TMainForm::OnlyOneActivate);
     // Logout and shutdown end the program as "Konec" does: the window settings are kept,
     // the overview asks about its edits (and keeps them for the next start meanwhile), and

@@ -1,14 +1,32 @@
 #include "shell/DialogPrompter.h"
 #include "editor/PasswordDlg.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
+QWidget* DialogPrompter::owner() const
+{
+    for (QWidget* w : { QApplication::activeModalWidget(), QApplication::activeWindow(), FMainWindow.data() })
+        if (w && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+namespace {
+// Qt's label of a standard button in the loaded translation; `ours` where none is loaded.
+QString QtLabel(const char* source, const QString& ours)
+{
+    const QString translated = QCoreApplication::translate("QPlatformTheme", source);
+    return translated == QLatin1StringView(source) ? ours : translated;
+}
+} // namespace
+
 Answer DialogPrompter::message(
     const QString& caption, const QString& text, MessageKind kind, const QList<Answer>& buttons)
 {
-    QMessageBox box;
+    QMessageBox box(owner());
     box.setWindowTitle(caption.isEmpty() ? PrompterTexts::kCaption : caption);
     // File names and what files hold are shown as they are, never read as markup.
     box.setTextFormat(Qt::PlainText);
@@ -31,18 +49,20 @@ Answer DialogPrompter::message(
         Answer answer;
         QMessageBox::StandardButton button;
         const QString& text;
+        const char* qtSource; // Qt's text of the button, for its translation
     };
     using namespace DialogPrompterTexts;
-    const Map map[] = { { Answer::Ok, QMessageBox::Ok, kOk }, { Answer::Cancel, QMessageBox::Cancel, kCancel },
-        { Answer::Abort, QMessageBox::Abort, kAbort }, { Answer::Retry, QMessageBox::Retry, kRetry },
-        { Answer::Ignore, QMessageBox::Ignore, kIgnore }, { Answer::Yes, QMessageBox::Yes, kYes },
-        { Answer::No, QMessageBox::No, kNo } };
+    const Map map[] = { { Answer::Ok, QMessageBox::Ok, kOk, "OK" },
+        { Answer::Cancel, QMessageBox::Cancel, kCancel, "Cancel" },
+        { Answer::Abort, QMessageBox::Abort, kAbort, "Abort" }, { Answer::Retry, QMessageBox::Retry, kRetry, "Retry" },
+        { Answer::Ignore, QMessageBox::Ignore, kIgnore, "Ignore" }, { Answer::Yes, QMessageBox::Yes, kYes, "&Yes" },
+        { Answer::No, QMessageBox::No, kNo, "&No" } };
     bool first = true;
     for (Answer a : buttons)
         for (const Map& m : map)
             if (m.answer == a) {
                 QPushButton* b = box.addButton(m.button);
-                b->setText(m.text);
+                b->setText(FLanguage == Regional::Slovak ? QtLabel(m.qtSource, m.text) : m.text);
                 if (first)
                     box.setDefaultButton(b);
                 first = false;
@@ -57,7 +77,7 @@ Answer DialogPrompter::message(
 
 std::optional<QString> DialogPrompter::password(const QString& caption, const QString& prompt)
 {
-    TPasswordDlg dialog;
+    TPasswordDlg dialog(owner());
     if (!caption.isEmpty())
         dialog.setWindowTitle(caption);
     if (!prompt.isEmpty())
@@ -69,7 +89,7 @@ std::optional<QString> DialogPrompter::password(const QString& caption, const QS
 
 std::optional<QString> DialogPrompter::chooseFile(const FileDialogRequest& request)
 {
-    QFileDialog dialog(nullptr, request.caption, request.directory, request.filter);
+    QFileDialog dialog(owner(), request.caption, request.directory, request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (request.mode == FileDialogRequest::Folder) {
         dialog.setFileMode(QFileDialog::Directory);

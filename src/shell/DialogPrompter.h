@@ -1,8 +1,12 @@
 #pragma once
 #include "platform/Prompter.h"
+#include "platform/Regional.h"
+
+#include <QPointer>
+#include <QWidget>
 
 // The Czech labels of the message boxes' buttons: Qt's own are English without its
-// translations.
+// translations. A Slovak user gets Qt's Slovak ones, as in Qt's own dialogs.
 namespace DialogPrompterTexts {
 inline const QString kOk = QStringLiteral("OK");
 inline const QString kCancel = QStringLiteral("Storno");
@@ -14,11 +18,26 @@ inline const QString kNo = QStringLiteral("&Ne");
 } // namespace DialogPrompterTexts
 
 // The prompts of the program as real dialogs: message boxes, the password question and
-// the file and folder dialogs.
+// the file and folder dialogs. Each belongs to the window in front of the program (the
+// modal one, else the active one, else the widget), so that it opens above that window,
+// also above a widget that stays on top.
 class DialogPrompter final : public Prompter {
 public:
+    explicit DialogPrompter(Regional::Language language = Regional::Czech)
+        : FLanguage(language)
+    {
+    }
+    // The widget: the window a prompt belongs to when no other window of the program is
+    // in front.
+    void setMainWindow(QWidget* window) { FMainWindow = window; }
+    QWidget* owner() const;
+
     Answer message(
         const QString& caption, const QString& text, MessageKind kind, const QList<Answer>& buttons) override;
     std::optional<QString> password(const QString& caption, const QString& prompt) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
+
+private:
+    Regional::Language FLanguage;
+    QPointer<QWidget> FMainWindow;
 };

@@ -3,10 +3,12 @@
 #include "support/ModalWindow.h"
 #include "support/TypeText.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -52,6 +54,90 @@ TEST(DialogPrompter, CzechButtonsAndTheAnswerClicked)
         EXPECT_EQ(labels, expected);
         EXPECT_EQ(defaultLabel, row.labels.first());
     }
+}
+
+// Qt's Slovak translation, as far as the message boxes read it.
+class SlovakButtons final : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "QPlatformTheme") != 0)
+            return {};
+        const QHash<QString, QString> texts { { QStringLiteral("&Yes"), QStringLiteral("&Áno") },
+            { QStringLiteral("&No"), QStringLiteral("&Nie") }, { QStringLiteral("Cancel"), QStringLiteral("Zrušiť") } };
+        return texts.value(QString::fromLatin1(source));
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// A Slovak user reads the buttons in Qt's Slovak, as in Qt's own dialogs; a Czech user
+// keeps the program's Czech ones whatever translation is loaded.
+TEST(DialogPrompter, ASlovakUserGetsQtsSlovakButtons)
+{
+    SlovakButtons slovak;
+    QCoreApplication::installTranslator(&slovak);
+    struct Row {
+        Regional::Language language;
+        QStringList labels;
+    };
+    const Row rows[]
+        = { { Regional::Slovak, { "&Áno", "&Nie", "Zrušiť" } }, { Regional::Czech, { "&Ano", "&Ne", "Storno" } } };
+    for (const Row& row : rows) {
+        DialogPrompter prompter(row.language);
+        QStringList labels;
+        EXPECT_TRUE(UseModal<QMessageBox>(
+            [&] {
+                prompter.message(QString(), QStringLiteral("Uložiť?"), MessageKind::Confirmation,
+                    { Answer::Yes, Answer::No, Answer::Cancel });
+            },
+            [&](QMessageBox& box) {
+                for (QAbstractButton* b : box.buttons())
+                    labels.append(b->text());
+                box.buttons().first()->click();
+            }));
+        labels.sort();
+        QStringList expected = row.labels;
+        expected.sort();
+        EXPECT_EQ(labels, expected);
+    }
+    QCoreApplication::removeTranslator(&slovak);
+}
+
+// A prompt belongs to the window in front of the program, else to the widget, so that it
+// opens above it (also above a widget that stays on top); a hidden widget owns none.
+TEST(DialogPrompter, APromptBelongsToTheWindowInFront)
+{
+    QWidget widget;
+    widget.setWindowFlag(Qt::WindowStaysOnTopHint);
+    DialogPrompter prompter;
+    prompter.setMainWindow(&widget);
+    const auto parentOfABox = [&] {
+        QWidget* parent = reinterpret_cast<QWidget*>(1);
+        UseModal<QMessageBox>(
+            [&] {
+                prompter.message(
+                    QString(), QStringLiteral("Hledaný text nebyl nalezen"), MessageKind::Information, { Answer::Ok });
+            },
+            [&](QMessageBox& box) {
+                parent = box.parentWidget();
+                box.buttons().first()->click();
+            });
+        return parent;
+    };
+    EXPECT_EQ(parentOfABox(), nullptr) << "the widget hidden in the tray";
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    EXPECT_EQ(parentOfABox(), &widget);
+
+    // A dialog of the program in front: the prompt is its own.
+    QDialog dialog(&widget);
+    QWidget* parent = nullptr;
+    QTimer::singleShot(0, [&] {
+        parent = parentOfABox();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(parent, &dialog);
 }
 
 // A file named "<h1>x.ics" is shown by its name: the box reads no markup from it.
