@@ -5,6 +5,7 @@
 #include "help/HelpContexts.h"
 #include "panel/IsTahomaInstalled.h"
 #include "platform/Error.h"
+#include "platform/FileAccess.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
 
@@ -302,7 +303,8 @@ void TPackagesForm::DeleteBtnClick()
     // Exactly the listed file: a link is removed, not what it points to.
     QString reason;
     if (!FServices.files.remove(FServices.packagesPath + fileOf(item), reason))
-        throw DatorkaError(formatMessage(kCannotDelete, { name }));
+        throw DatorkaError(formatMessage(kCannotDelete, { name, reason })
+            + formatMessage(kWhereFolderIsChanged, { QDir::toNativeSeparators(FServices.packagesPath) }));
     std::optional<QString> flagError;
     try {
         removeFlag(name);
@@ -435,11 +437,20 @@ void TPackagesForm::SeznamEdited(QTreeWidgetItem* item, const QString& typed)
         // Neither step replaces anything that took the name meanwhile, nor writes
         // through a link.
         QString reason;
+        const QString where = formatMessage(kWhereFolderIsChanged, { QDir::toNativeSeparators(folder) });
         if (isNew) {
-            if (folder.isEmpty() || !FServices.files.createNew(folder + file, kEmptyPackage, reason))
-                throw DatorkaError(formatMessage(kCannotCreate, { name }));
+            // The user's own packages folder is made with the first package.
+            if (folder.isEmpty() || (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)))
+                reason = FileAccessTexts::kMissing;
+            else if (FServices.files.createNew(folder + file, kEmptyPackage, reason))
+                reason.clear();
+            else if (reason.isEmpty())
+                reason = FileAccessTexts::kMissing;
+            if (!reason.isEmpty())
+                throw DatorkaError(formatMessage(kCannotCreate, { name, reason }) + where);
         } else if (folder.isEmpty() || !FServices.files.rename(folder + oldFile, folder + file, reason)) {
-            throw DatorkaError(formatMessage(kCannotRename, { name }));
+            throw DatorkaError(
+                formatMessage(kCannotRename, { name, reason.isEmpty() ? FileAccessTexts::kMissing : reason }) + where);
         }
         // The file has its new name: the item follows it, and the flag with it (the old
         // flag goes first: settings names ignore letter case, "Auto" is "auto").

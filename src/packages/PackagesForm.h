@@ -112,9 +112,12 @@ inline const QString kExists = QStringLiteral("Balíček '%s' již existuje");
 // would share one flag.
 inline const QString kExistsInOtherCase
     = QStringLiteral("Balíček '%s' již existuje jako '%s'. Názvy balíčků se nesmí lišit jen velikostí písmen.");
-inline const QString kCannotRename = QStringLiteral("Balíček nelze přejmenovat na '%s'");
-inline const QString kCannotCreate = QStringLiteral("Nelze vytvořit balíček '%s'");
-inline const QString kCannotDelete = QStringLiteral("Balíček %s nelze odstranit");
+// %s the package, then the system's reason, then the folder.
+inline const QString kCannotRename = QStringLiteral("Balíček nelze přejmenovat na '%s': %s");
+inline const QString kCannotCreate = QStringLiteral("Nelze vytvořit balíček '%s': %s");
+inline const QString kCannotDelete = QStringLiteral("Balíček %s nelze odstranit: %s");
+inline const QString kWhereFolderIsChanged = QStringLiteral(
+    "\n\nBalíčky jsou ve složce „%s“; jinou složku zvolíte v nabídce Datové soubory, Umístění balíčků...");
 inline const QString kDeleteQuestion = QStringLiteral("Opravdu chcete balíček %s odstranit?");
 inline const QString kFlagNotStored = QStringLiteral("Nastavení balíčku '%s' nelze uložit.\r\n%s");
 } // namespace PackagesTexts

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +50,17 @@ protected:
         auto form = std::make_unique<TPackagesForm>(std::move(s));
         form->show();
         return form;
+    }
+    // The last message: `what` failed, with the system's reason and where the folder is
+    // changed.
+    void expectToldWhy(const char* what)
+    {
+        ASSERT_FALSE(prompter.messages().isEmpty());
+        const QString told = prompter.messages().constLast();
+        EXPECT_TRUE(told.startsWith(QString::fromUtf8(what) + QStringLiteral(": "))) << told.toStdString();
+        EXPECT_GT(told.size(), qsizetype(std::strlen(what)) + 3) << "a reason";
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(folder))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Umístění balíčků"))) << told.toStdString();
     }
     void package(const QString& name, const QByteArray& bytes = QByteArrayLiteral("\x01\x00"))
     {
@@ -360,32 +372,49 @@ TEST_F(PackagesFormTest, FailuresOfTheFileSystemAreToldAndChangeNothing)
     ASSERT_TRUE(QFile::remove(folder + "Chata.imp"));
     ASSERT_TRUE(QDir(folder).mkpath("Chata.imp/obsah"));
     select(*form, "Chata");
-    prompter.expectMessage("Opravdu chcete balíček Chata odstranit?", Answer::Yes)
-        .expectMessage("Balíček Chata nelze odstranit");
+    prompter.expectMessage("Opravdu chcete balíček Chata odstranit?", Answer::Yes).expectMessage(QString());
     QTest::mouseClick(button(*form, "DeleteBtn"), Qt::LeftButton);
     EXPECT_TRUE(prompter.done());
+    expectToldWhy("Balíček Chata nelze odstranit");
     EXPECT_EQ(shown(*form), QStringList({ "Auto", "Chata [off]" }));
     EXPECT_EQ(flag("Chata"), "0");
 
     // A rename the file system refuses (the file went away behind the window's back).
     ASSERT_TRUE(QFile::remove(folder + "Auto.imp"));
     select(*form, "Auto");
-    prompter.expectMessage("Balíček nelze přejmenovat na 'Vůz'");
+    prompter.expectMessage(QString());
     QTest::keyClick(list(*form), Qt::Key_F2);
     type(*form, "Vůz");
     EXPECT_TRUE(prompter.done());
+    expectToldWhy("Balíček nelze přejmenovat na 'Vůz'");
     EXPECT_EQ(shown(*form), QStringList({ "Auto", "Chata [off]" }));
     EXPECT_EQ(flag("Vůz"), "-");
 
-    // A packages folder that cannot be written (gone): no package can be created there.
+    // A packages folder that cannot be made (a file stands in its place): no package can be
+    // created there.
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    prompter.expectMessage("Nelze vytvořit balíček 'Nový'");
+    writeFile(folder.chopped(1), "no folder");
+    prompter.expectMessage(QString());
     QTest::mouseClick(button(*form, "NewBtn"), Qt::LeftButton);
     type(*form, "Nový");
     EXPECT_TRUE(prompter.done());
+    expectToldWhy("Nelze vytvořit balíček 'Nový'");
     EXPECT_EQ(shown(*form), QStringList({ "Auto", "Chata [off]" }));
     EXPECT_EQ(flag("Nový"), "-");
     EXPECT_TRUE(form->isVisible());
+    QFile::remove(folder.chopped(1));
+}
+
+// The user's own packages folder need not be there: the first package makes it.
+TEST_F(PackagesFormTest, TheFirstPackageMakesTheFolder)
+{
+    folder = dir.filePath(QStringLiteral("data/datorka/balicky")) + u'/';
+    auto form = make();
+    QTest::mouseClick(button(*form, "NewBtn"), Qt::LeftButton);
+    type(*form, "Rodina");
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(shown(*form), QStringList({ "Rodina" }));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Rodina.imp")));
 }
 
 // A disk that refuses the step itself (full, or another program's name taken meanwhile):
@@ -398,10 +427,11 @@ TEST_F(PackagesFormTest, ARenameOrCreateTheDiskRefusesChangesNothing)
 
     files.failing = { QStringLiteral("rename") };
     select(*form, "Auto");
-    prompter.expectMessage("Balíček nelze přejmenovat na 'Vůz'");
+    prompter.expectMessage(QString());
     QTest::keyClick(list(*form), Qt::Key_F2);
     type(*form, "Vůz");
     EXPECT_TRUE(prompter.done());
+    expectToldWhy("Balíček nelze přejmenovat na 'Vůz'");
     EXPECT_EQ(filesThere(), QStringList({ "Auto.imp" }));
     EXPECT_EQ(readFile(folder + "Auto.imp"), "AUTO");
     EXPECT_EQ(flag("Auto"), "0");
@@ -409,20 +439,21 @@ TEST_F(PackagesFormTest, ARenameOrCreateTheDiskRefusesChangesNothing)
     EXPECT_EQ(shown(*form), QStringList({ "Auto [off]" }));
 
     files.failing = { QStringLiteral("createNew") };
-    prompter.expectMessage("Nelze vytvořit balíček 'Nový'");
+    prompter.expectMessage(QString());
     QTest::mouseClick(button(*form, "NewBtn"), Qt::LeftButton);
     type(*form, "Nový");
     EXPECT_TRUE(prompter.done());
+    expectToldWhy("Nelze vytvořit balíček 'Nový'");
     EXPECT_EQ(filesThere(), QStringList({ "Auto.imp" }));
     EXPECT_EQ(flag("Nový"), "-");
     EXPECT_EQ(shown(*form), QStringList({ "Auto [off]" }));
 
     files.failing = { QStringLiteral("remove") };
     select(*form, "Auto");
-    prompter.expectMessage("Opravdu chcete balíček Auto odstranit?", Answer::Yes)
-        .expectMessage("Balíček Auto nelze odstranit");
+    prompter.expectMessage("Opravdu chcete balíček Auto odstranit?", Answer::Yes).expectMessage(QString());
     QTest::mouseClick(button(*form, "DeleteBtn"), Qt::LeftButton);
     EXPECT_TRUE(prompter.done());
+    expectToldWhy("Balíček Auto nelze odstranit");
     EXPECT_EQ(filesThere(), QStringList({ "Auto.imp" }));
     EXPECT_EQ(flag("Auto"), "0");
 }
