@@ -2,6 +2,7 @@
 #include "platform/Registry.h"
 #include "platform/SystemPaths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace DataFileSettings {
@@ -12,7 +13,14 @@ QString packagesFolder(const Registry& registry, const SystemPaths& system)
         registry.localMachine()
             .readString(RegistryKeys::kProgram, kPackagesValue)
             .value_or(registry.currentUser().readString(RegistryKeys::kProgram, kPackagesValue).value_or(QString())));
-    return stored.isEmpty() || !QFileInfo(stored).isDir() ? system.programFolder : stored;
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
+    // Packages an older version kept in the program folder stay where they are; a new
+    // user's go to the user's own folder, which a normal user can write.
+    if (system.userPackagesFolder.isEmpty()
+        || !QDir(system.programFolder, QStringLiteral("*.imp"), QDir::NoSort, QDir::Files).isEmpty())
+        return system.programFolder;
+    return system.userPackagesFolder;
 }
 
 DataFilePaths readStored(const Registry& registry, const SystemPaths& system)

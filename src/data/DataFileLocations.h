@@ -36,9 +36,10 @@ inline const QString kPrivateValue = QStringLiteral("PrivateDataFile");
 inline const QString kPublicValue = QStringLiteral("PublicDataFile");
 inline const QString kPackagesValue = QStringLiteral("PackagesPath");
 
-// The packages folder for a stored value (the machine-wide one, else the user's): the
-// value with a trailing delimiter, or the program folder when nothing usable is stored
-// or the folder does not exist.
+// The packages folder of the widget and datorka-cli alike: the stored value (the
+// machine-wide one, else the user's) with a trailing delimiter; where nothing usable is
+// stored or the folder does not exist, the program folder when it holds packages of an
+// older version, else the user's own packages folder.
 QString packagesFolder(const Registry& registry, const SystemPaths& system);
 // The locations as stored, asking nothing (the command line): a path not stored yet
 // is empty.

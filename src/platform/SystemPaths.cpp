@@ -122,7 +122,10 @@ QString unquoteExec(const QString& value)
 SystemPaths SystemPaths::fromSystem()
 {
     SystemPaths paths;
-    paths.programFolder = withTrailingDelimiter(QCoreApplication::applicationDirPath());
+    paths.programFolder = widgetFolderFrom(QCoreApplication::applicationDirPath());
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!data.isEmpty())
+        paths.userPackagesFolder = data + QStringLiteral("/datorka/balicky/");
     paths.loginName = loginNameFromSystem();
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     // Qt names ~/Documents also where there is none (no user folders set up). A file
@@ -130,6 +133,16 @@ SystemPaths SystemPaths::fromSystem()
     // questions would offer the one file there; the home folder stands in.
     paths.documentsFolder = QFileInfo(docs).isDir() ? docs : QDir::homePath();
     return paths;
+}
+
+QString SystemPaths::widgetFolderFrom(const QString& programFolder)
+{
+    const QString own = withTrailingDelimiter(programFolder);
+    if (QFileInfo::exists(own + QStringLiteral("Kalendo")))
+        return own;
+    const QString installed
+        = withTrailingDelimiter(QDir::cleanPath(own + QStringLiteral(DATORKA_PROGRAMDIR_FROM_BINDIR)));
+    return QFileInfo::exists(installed + QStringLiteral("Kalendo")) ? installed : own;
 }
 
 QString sharedDocumentsFolder(const RegistryRoot& localMachine)

@@ -6,12 +6,21 @@ class RegistryRoot;
 // The answers of the operating system that the data locations need. fromSystem()
 // asks the real system; tests fill the fields by hand.
 struct SystemPaths {
-    QString programFolder; // folder of the running program, with a trailing '/'
+    // The widget's program folder, with a trailing '/': the running program's own, or,
+    // for datorka-cli installed apart from it, the widget's.
+    QString programFolder;
+    // The user's packages folder ($XDG_DATA_HOME/datorka/balicky/), made with the first
+    // package; empty in tests that give no user folders.
+    QString userPackagesFolder;
     QString loginName; // empty when it cannot be read
     QString documentsFolder; // the user's documents (XDG); empty when unknown
     bool ntPlatform = true; // always the NT branch here; the older family used legacy files in place
 
     static SystemPaths fromSystem();
+    // The widget's program folder seen from a program's folder: the folder itself where
+    // the widget is there (the build tree, the program folder), else the installation's
+    // program folder relative to it (bin -> libexec/datorka) where the widget is there.
+    static QString widgetFolderFrom(const QString& programFolder);
 
     // The older version's shared file and the user's own one in the program folder.
     QString sharedLegacyFile() const { return programFolder + QStringLiteral("kalendo.dat"); }

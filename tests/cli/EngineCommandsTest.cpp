@@ -168,4 +168,17 @@ TEST_F(CliEngine, DamagedDataAndSettingsFiles)
     EXPECT_EQ(run({ QStringLiteral("day") }).exitCode, 2);
     EXPECT_EQ(run({ QStringLiteral("today"), QStringLiteral("extra") }).exitCode, 2);
 }
+// With no folder stored, datorka-cli names the packages folder the widget uses: the
+// user's own, under $XDG_DATA_HOME.
+TEST_F(CliEngine, WithoutAStoredFolderTheUsersPackagesFolderIsNamed)
+{
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const CliRun s = runCli({ QStringLiteral("settings") }, {},
+        { QStringLiteral("DATORKA_USER_SETTINGS=") + dir.filePath(QStringLiteral("new-user.json")),
+            QStringLiteral("DATORKA_MACHINE_SETTINGS=") + dir.filePath(QStringLiteral("new-machine.json")),
+            QStringLiteral("XDG_DATA_HOME=") + data });
+    EXPECT_EQ(s.exitCode, 0);
+    EXPECT_TRUE(s.lines().contains(QStringLiteral("packages folder: ") + data + QStringLiteral("/datorka/balicky/")))
+        << s.out.toStdString();
+}
 } // namespace

@@ -285,6 +285,57 @@ TEST_F(Locations, PackagesFolderFallsBackToTheProgramFolder)
     EXPECT_EQ(run(quiet).packagesPath(), system.programFolder);
 }
 
+// Without a stored folder a new user's packages go to the user's own folder, which a
+// normal user can write; packages an older version kept in the program folder stay there.
+TEST_F(Locations, WithoutAStoredFolderPackagesGoToTheUsersOwnFolder)
+{
+    system.userPackagesFolder = file(QStringLiteral("home/.local/share/datorka/balicky/"));
+    QDir().mkpath(file(QStringLiteral("balicky")));
+    struct Row {
+        const char* what;
+        std::optional<QString> stored;
+        bool packageInProgramFolder;
+        QString expected;
+    };
+    const Row rows[] = {
+        { "nothing stored", std::nullopt, false, system.userPackagesFolder },
+        { "a stored folder", file(QStringLiteral("balicky")), false, file(QStringLiteral("balicky/")) },
+        { "a stored folder that is gone", file(QStringLiteral("missing")), false, system.userPackagesFolder },
+        { "an older version's packages", std::nullopt, true, system.programFolder },
+        { "a stored folder beats them", file(QStringLiteral("balicky")), true, file(QStringLiteral("balicky/")) },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        registry->localMachine().deleteValue(kProgram, QStringLiteral("PackagesPath"));
+        if (row.stored)
+            registry->localMachine().writeString(kProgram, QStringLiteral("PackagesPath"), *row.stored);
+        QFile::remove(system.programFolder + QStringLiteral("Rodina.imp"));
+        if (row.packageInProgramFolder)
+            writeFile(system.programFolder + QStringLiteral("Rodina.imp"), "\x01");
+        EXPECT_EQ(DataFileSettings::packagesFolder(*registry, system), row.expected);
+    }
+}
+
+// datorka-cli, installed in bin apart from the widget, finds the widget's program folder;
+// in the build tree, and where the widget is not installed, its own folder is it.
+TEST(WidgetFolder, SeenFromTheBuildTreeAndFromAnInstallation)
+{
+    QTemporaryDir root;
+    const QString prefix = root.path() + u'/';
+    const QString bin = prefix + QStringLiteral("bin/");
+    const QString program = QDir::cleanPath(bin + QStringLiteral(DATORKA_PROGRAMDIR_FROM_BINDIR)) + u'/';
+    const QString build = prefix + QStringLiteral("build/");
+    for (const QString& folder : { bin, program, build })
+        QDir().mkpath(folder);
+    writeFile(program + QStringLiteral("Kalendo"), "");
+    writeFile(build + QStringLiteral("Kalendo"), "");
+    EXPECT_EQ(SystemPaths::widgetFolderFrom(bin), program);
+    EXPECT_EQ(SystemPaths::widgetFolderFrom(program), program);
+    EXPECT_EQ(SystemPaths::widgetFolderFrom(build), build);
+    QFile::remove(program + QStringLiteral("Kalendo"));
+    EXPECT_EQ(SystemPaths::widgetFolderFrom(bin), bin);
+}
+
 TEST_F(Locations, ValuesOfTheWrongTypeCountAsMissing)
 {
     registry->currentUser().writeString(kProgram, QStringLiteral("FirstStart2005"), QStringLiteral("0"));
