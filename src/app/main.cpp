@@ -152,8 +152,9 @@ int main(int argc, char** argv)
     QObject::connect(&guard, &SingleInstance::activationRequested, &MainForm, &TMainForm::OnlyOneActivate);
     // Logout and shutdown end the program as "Konec" does: the window settings are kept,
     // the overview asks about its edits (and keeps them for the next start meanwhile), and
-    // its "Storno" keeps the program running.
-    TerminationSignal termination([&MainForm] { MainForm.close(); });
+    // its "Storno" keeps the program running. Asked again while the question waits, the
+    // program ends and the kept edits are offered at the next start.
+    TerminationSignal termination([&MainForm] { MainForm.EndRequested(); });
 
     // For the start-up measurement: report the time to the first painted panel and end.
     if (qEnvironmentVariableIsSet("DATORKA_EXIT_AFTER_FIRST_PAINT")) {

@@ -209,6 +209,7 @@ void TEntryGrid::updateEditor()
         FEditorColumn = cur.column();
         FEditor->setText(text);
         FEditor->selectAll();
+        Q_EMIT editorPlaced(FEditorColumn, FEditorRow, text);
     } else if (FEditor->text().normalized(QString::NormalizationForm_C) != text) {
         FEditor->setText(text);
     }
@@ -235,10 +236,7 @@ void TEntryGrid::onModelDataChanged(const QModelIndex& topLeft, const QModelInde
 void TEntryGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    const bool moved = current.row() != FEditorRow || current.column() != FEditorColumn;
     updateEditor();
-    if (moved && FEditing && FEditorRow >= 0)
-        Q_EMIT editTextChanged(FEditorColumn, FEditorRow, FEditor->text());
     Q_EMIT topLeftChanged();
 }
 

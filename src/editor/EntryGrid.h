@@ -42,8 +42,9 @@ public:
 Q_SIGNALS:
     // The cursor is about to move to (column, row): clearing `allowed` keeps it where it is.
     void cellSelecting(int column, int row, bool& allowed);
-    // The in-place editor of (column, row) now holds `text`: emitted when it opens on a
-    // cell and after every change the user makes.
+    // The in-place editor opened on (column, row) showing the cell's `text`.
+    void editorPlaced(int column, int row, const QString& text);
+    // The user changed the text in the in-place editor of (column, row) to `text`.
     void editTextChanged(int column, int row, const QString& text);
     // A key went down; setting `consumed` takes it (before the grid moves or the editor types).
     void keyDown(QKeyEvent* event, bool& consumed);

@@ -191,6 +191,7 @@ TEventForm::TEventForm(Services services, QWidget* parent)
     Seznam->setMinimumHeight(40);
     connect(Seznam, &TEntryGrid::cellSelecting, this,
         [this](int c, int r, bool& allowed) { allowed = SeznamSelectCell(c, r); });
+    connect(Seznam, &TEntryGrid::editorPlaced, this, &TEventForm::SeznamEditorPlaced);
     connect(Seznam, &TEntryGrid::editTextChanged, this, &TEventForm::SeznamSetEditText);
     connect(Seznam, &TEntryGrid::keyTyped, this, [this](QChar& key, bool& kept) { kept = SeznamKeyPress(key); });
     connect(Seznam, &TEntryGrid::keyDown, this, [this](QKeyEvent* e, bool& consumed) { consumed = SeznamKeyDown(e); });
@@ -818,16 +819,20 @@ void TEventForm::AddRowAfterTyping(int row)
         table.appendEmptyRow();
 }
 
+void TEventForm::SeznamEditorPlaced(int c, int r, const QString& v)
+{
+    // What the editor shows when it opens is the cell as it stands, never an edit.
+    LastEditCol = c;
+    LastEditRow = r;
+    LastEditText = v;
+}
+
 void TEventForm::SeznamSetEditText(int c, int r, const QString& v)
 {
-    if (!isModified()) {
-        if (c != LastEditCol || r != LastEditRow) {
-            LastEditCol = c;
-            LastEditRow = r;
-        } else if (v != LastEditText) {
-            setModified(true);
-        }
-    }
+    if (!isModified() && (c != LastEditCol || r != LastEditRow || v != LastEditText))
+        setModified(true);
+    LastEditCol = c;
+    LastEditRow = r;
     LastEditText = v;
     EntryTable& table = FDocument.table();
     if (table.cell(r, c) != v.normalized(QString::NormalizationForm_C))
@@ -1062,15 +1067,32 @@ void TEventForm::PasswordEditChange()
 
 // --- closing --------------------------------------------------------------------------
 
+bool TEventForm::EndWithoutQuestion()
+{
+    KeepRecovery();
+    if (isModified() && (!FRecoveryOwned || !FRecoveryProblem.isEmpty()))
+        return false;
+    FEnding = true;
+    return true;
+}
+
 bool TEventForm::FormCloseQuery()
 {
+    if (FEnding)
+        return true;
     bool canClose = true;
     if (!isModified())
         canClose = LeaveChecks();
     if (!isModified())
         return canClose;
-    switch (FServices.prompter.message(PrompterTexts::kCaption, kSaveQuestion, MessageKind::Confirmation,
-        { Answer::Yes, Answer::No, Answer::Cancel })) {
+    FAsking = true;
+    const Answer answer = FServices.prompter.message(
+        PrompterTexts::kCaption, kSaveQuestion, MessageKind::Confirmation, { Answer::Yes, Answer::No, Answer::Cancel });
+    FAsking = false;
+    // The program ended while the question waited: the edits are kept, nothing is saved.
+    if (FEnding)
+        return true;
+    switch (answer) {
     case Answer::Yes:
         // A row the checks refuse is put right first; nothing is saved meanwhile.
         if (!LeaveChecks())

@@ -99,6 +99,12 @@ public:
     void KeepRecovery();
     // The list as it was kept, marked modified; this window owns the file from now on.
     void RestoreRecovery(const OverviewRecovery::Kept& kept);
+    // The save question is open.
+    bool isAsking() const { return FAsking; }
+    // The program must end while the save question waits: keeps the edits for the next
+    // start and lets the window close without saving. False, and nothing changes, when
+    // the edits could not be kept.
+    bool EndWithoutQuestion();
 
     bool isModified() const;
     void setModified(bool on) override;
@@ -134,6 +140,7 @@ private:
     // - a date cell of a row that stays: a text that is no date is refused with the
     //   error box, a date is written back in the regional form.
     bool CheckDateCell(int row);
+    void SeznamEditorPlaced(int column, int row, const QString& text);
     void SeznamSetEditText(int column, int row, const QString& text);
     bool SeznamKeyPress(QChar& key);
     bool SeznamKeyDown(QKeyEvent* event);
@@ -198,6 +205,8 @@ private:
     // The recovery file is this window's (written or restored by it); why it could not be
     // written, for the status line.
     bool FRecoveryOwned = false;
+    bool FAsking = false;
+    bool FEnding = false;
     QString FRecoveryProblem;
     QString FEnteredText;
     int FScrollBarWidth = 0;

@@ -1011,6 +1011,34 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void TMainForm::EndRequested()
+{
+    QList<TEventForm*> asking;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* overview = qobject_cast<TEventForm*>(w); overview && overview->isVisible() && overview->isAsking())
+            asking.append(overview);
+    if (asking.isEmpty()) {
+        close();
+        return;
+    }
+    for (TEventForm* overview : asking) {
+        if (!overview->EndWithoutQuestion())
+            return; // edits that cannot be kept wait for the answer
+    }
+    // The question runs inside the overview's closing, so the overview cannot be closed
+    // from here: the question goes, the overview closes after it, and the program ends
+    // once the overview is gone.
+    connect(
+        asking.first(), &QObject::destroyed, this, [this] { close(); }, Qt::QueuedConnection);
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (qobject_cast<TEventForm*>(modal))
+            break;
+        modal->close();
+        if (modal->isVisible())
+            break;
+    }
+}
+
 void TMainForm::CommitData(QSessionManager& manager)
 {
     // The session is ending. Where the user can answer, the open windows ask their

@@ -99,6 +99,10 @@ public:
 public Q_SLOTS:
     // A second copy asked this one to come forward.
     void OnlyOneActivate();
+    // The system asks the program to end (logout, shutdown): as "Konec", but a save
+    // question already waiting is not asked again; the edits are kept for the next start
+    // (where they cannot be, the question stays and the program runs on).
+    void EndRequested();
 
 Q_SIGNALS:
     void panelRendered(QDate date);

@@ -513,6 +513,48 @@ TEST_F(EventFormTest, AnUnchangedListClosesWithoutAQuestionAndEscClosesToo)
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
+// Loading moves the cursor under the grid's editor; none of that is an edit.
+TEST_F(EventFormTest, OpeningAndClosingWithoutAnEditNeverAsks)
+{
+    enum class Public { Missing, Empty, Entries };
+    enum class Private { Empty, Entries, NameDay };
+    const QList<TAnniversary> birthdays { Entry(QDate(1950, 3, 5), akBirthday, QStringLiteral("Jan Novák")),
+        Entry(QDate(1948, 7, 1), akBirthday, QStringLiteral("Eva Malá")) };
+    for (const Public pub : { Public::Missing, Public::Empty, Public::Entries }) {
+        for (const Private priv : { Private::Empty, Private::Entries, Private::NameDay }) {
+            SCOPED_TRACE(testing::Message() << "public " << int(pub) << ", private " << int(priv));
+            QFile::remove(locations.paths.publicDataFile);
+            if (pub != Public::Missing)
+                writePublic(pub == Public::Entries ? birthdays : QList<TAnniversary> {});
+            // More rows than the grid shows before its window is laid out.
+            QList<TAnniversary> own;
+            if (priv != Private::Empty) {
+                for (int day = 1; day <= 6; ++day)
+                    own.append(Entry(QDate(2001, 1, day), akEvent, QStringLiteral("Událost %1").arg(day)));
+            }
+            if (priv == Private::NameDay)
+                own.insert(0, Entry({}, akNameDay, QStringLiteral("Jana")));
+            writePrivate(own);
+            const QByteArray publicBefore = QFile::exists(locations.paths.publicDataFile)
+                ? readFile(locations.paths.publicDataFile)
+                : QByteArray();
+            const QByteArray privateBefore = readFile(locations.paths.privateDataFile);
+            const qsizetype promptsBefore = prompter.shown().size();
+            open();
+            EXPECT_FALSE(form->isModified());
+            press(Qt::Key_Escape);
+            EXPECT_EQ(prompter.shown().size(), promptsBefore);
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(QFile::exists(locations.paths.publicDataFile), pub != Public::Missing);
+            if (pub != Public::Missing) {
+                EXPECT_EQ(readFile(locations.paths.publicDataFile), publicBefore);
+            }
+            EXPECT_EQ(readFile(locations.paths.privateDataFile), privateBefore);
+            form.reset();
+        }
+    }
+}
+
 TEST_F(EventFormTest, ClosingWithABadDateKeepsTheWindowOpen)
 {
     open();

@@ -83,7 +83,7 @@ TEST_F(SessionEndTest, ATerminationSignalAsksAndStornoNeitherQuitsNorDiscards)
         SCOPED_TRACE(int(c.answer));
         QFile::remove(publicFile);
         makeForm();
-        TerminationSignal termination([this] { form->close(); });
+        TerminationSignal termination([this] { form->EndRequested(); });
         bool used = UseModal<TEventForm>([&] { action(*form, "KalendoItem")->trigger(); },
             [&](TEventForm& editor) {
                 addEntry(editor, QStringLiteral("Kazimír Novák"));
@@ -110,6 +110,57 @@ TEST_F(SessionEndTest, ATerminationSignalAsksAndStornoNeitherQuitsNorDiscards)
         EXPECT_EQ(publicNames(), c.saved);
         EXPECT_FALSE(recovery.exists()) << "saved or discarded by the user: nothing left to offer";
         form.reset();
+    }
+}
+
+// The user closed the overview and left its question open; the session ends meanwhile.
+// The program ends with the edits kept for the next start, unless they cannot be kept.
+TEST_F(SessionEndTest, ATerminationSignalWhileTheQuestionWaitsEndsWithTheEditsKept)
+{
+    for (const bool keepable : { true, false }) {
+        SCOPED_TRACE(keepable ? "kept" : "cannot be kept");
+        QFile::remove(publicFile);
+        const QString stateFolder = stored.dir.filePath(QStringLiteral("state"));
+        QDir(stateFolder).removeRecursively();
+        QFile::remove(stateFolder);
+        if (!keepable)
+            writeFile(stateFolder, "a file where the folder should be");
+        makeForm();
+        TerminationSignal termination([this] { form->EndRequested(); });
+        bool used = UseModal<TEventForm>([&] { action(*form, "KalendoItem")->trigger(); },
+            [&](TEventForm& editor) {
+                addEntry(editor, QStringLiteral("Kazimír Novák"));
+                prompter.onShown = [](const ScriptedPrompter::Shown&) {
+                    ::raise(SIGTERM);
+                    for (int i = 0; i < 20; ++i)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                };
+                // What a message box closed under the user answers.
+                prompter.expectMessage(kSaveQuestion, Answer::Cancel);
+                editor.close();
+                prompter.onShown = nullptr;
+                EXPECT_TRUE(prompter.done());
+                EXPECT_EQ(editor.isVisible(), !keepable);
+                EXPECT_EQ(recovery.exists(), keepable);
+                if (keepable) {
+                    const auto kept = recovery.read();
+                    ASSERT_TRUE(kept.has_value());
+                    ASSERT_EQ(kept->document.rows.size(), 1);
+                    EXPECT_EQ(kept->document.rows.at(0).Name, QStringLiteral("Kazimír Novák"));
+                } else {
+                    prompter.expectMessage(kSaveQuestion, Answer::Yes);
+                    editor.close();
+                }
+            });
+        EXPECT_TRUE(used);
+        for (int i = 0; i < 5 && !log.contains(QStringLiteral("quit")); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(log.contains(QStringLiteral("quit")), keepable);
+        EXPECT_TRUE(prompter.done());
+        EXPECT_EQ(publicNames(), keepable ? QStringList {} : QStringList { QStringLiteral("Kazimír Novák") });
+        form.reset();
+        if (keepable)
+            recovery.remove();
     }
 }
 
