@@ -4,6 +4,7 @@
 #include "data/AnniversaryKind.h"
 #include "data/DataFileLocations.h"
 #include "data/PasswordLock.h"
+#include "editor/ElidedLabel.h"
 #include "editor/EntryGrid.h"
 #include "editor/FormPosSaver.h"
 #include "editor/MaskedEdit.h"
@@ -40,6 +41,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <QWindow>
 
 namespace {
 using namespace EventFormTexts;
@@ -216,7 +218,7 @@ TEventForm::TEventForm(Services services, QWidget* parent)
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(true);
-    StatusText = new QLabel(StatusBar);
+    StatusText = new TElidedLabel(StatusBar);
     StatusText->setObjectName(QStringLiteral("StatusText"));
     StatusBar->addWidget(StatusText, 1);
     outer->addWidget(StatusBar);
@@ -395,12 +397,18 @@ void TEventForm::UpdateSizeHints()
     // The window manager offers heights of whole rows only.
     setBaseSize(w, FixedHeight());
     setSizeIncrement(1, TEntryGrid::kRowPitch);
+    // Qt keeps these on the widget and does not hand them to a window created later.
+    if (QWindow* window = windowHandle()) {
+        window->setBaseSize(baseSize());
+        window->setSizeIncrement(sizeIncrement());
+    }
 }
 
 void TEventForm::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    if (FResizing)
+    // A maximised window has the size the desktop gives it; a snap would restore it.
+    if (FResizing || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     int w = width();
     int h = height();
@@ -418,11 +426,14 @@ void TEventForm::showEvent(QShowEvent* event)
     if (FShown)
         return;
     FShown = true;
-    // One pixel more runs the height rule on the shown window.
-    int w = width();
-    int h = height() + 1;
-    FormCanResize(w, h);
-    resize(w, h);
+    UpdateSizeHints();
+    // One pixel more runs the height rule on the shown window (not on a maximised one).
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        int w = width();
+        int h = height() + 1;
+        FormCanResize(w, h);
+        resize(w, h);
+    }
     Seznam->scrollTo(Seznam->currentIndex());
     SeznamTopLeftChanged();
 }
@@ -631,18 +642,17 @@ void TEventForm::UpdateRecordCount()
     QStringList parts { formatMessage(kRecordCount, { QString::number(FDocument.table().RecordCount()) }) };
     if (const QString kept = FDocument.KeptUnreadText(); !kept.isEmpty())
         parts.append(kept);
+    QString tip;
     if (!FDocument.failedLoads().isEmpty()) {
         QStringList names;
         for (const QString& file : FDocument.failedLoads())
             names.append(QFileInfo(file).fileName());
         parts.append(formatMessage(kNotSavedStatus, { names.join(QStringLiteral(", ")) }));
-        StatusText->setToolTip(FDocument.failedLoads().join(u'\n'));
-    } else {
-        StatusText->setToolTip(QString());
+        tip = FDocument.failedLoads().join(u'\n');
     }
     if (!FRecoveryProblem.isEmpty())
         parts.append(FRecoveryProblem);
-    StatusText->setText(parts.join(QStringLiteral(" — ")));
+    StatusText->setFullText(parts.join(QStringLiteral(" — ")), tip);
 }
 
 void TEventForm::SyncLock()

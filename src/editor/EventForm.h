@@ -20,6 +20,7 @@ class QTimer;
 class QToolButton;
 class Registry;
 class Regional;
+class TElidedLabel;
 class TEntryGrid;
 class TFormPosSaver;
 class WindowHelpEvent;
@@ -195,7 +196,7 @@ private:
     TEntryGrid* Seznam = nullptr;
     QToolButton* ComboBtn = nullptr;
     QStatusBar* StatusBar = nullptr;
-    QLabel* StatusText = nullptr;
+    TElidedLabel* StatusText = nullptr;
     QMenu* PopupMenu = nullptr;
     TComboPopupForm* ComboPopup = nullptr;
     TFormPosSaver* FormPosSaver = nullptr;

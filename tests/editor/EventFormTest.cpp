@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 #include "data/PasswordLock.h"
 #include "editor/ComboPopupForm.h"
+#include "editor/ElidedLabel.h"
 #include "editor/FormPosSaver.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
@@ -14,6 +15,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -31,7 +33,7 @@ protected:
             Entry(QDate(1948, 7, 1), akBirthday, QStringLiteral("Eva Malá")) });
         writePrivate({ Entry(QDate(2001, 1, 1), akEvent, QStringLiteral("Svatba")) });
     }
-    QString status() const { return child<QLabel>("StatusText")->text(); }
+    QString status() const { return child<TElidedLabel>("StatusText")->fullText(); }
 };
 
 TEST_F(EventFormTest, OpensWithThePublicThenThePrivateEntriesAndTheCursorInTheEmptyLastRow)
@@ -587,7 +589,10 @@ TEST_F(EventFormTest, TheHeightSnapsToWholeRowsAndTheWidthIsFixed)
             EXPECT_EQ(rowsShown, 2);
         }
     }
-    EXPECT_EQ(form->sizeIncrement().height(), TEntryGrid::kRowPitch);
+    // The window manager is told, so a resize by the mouse ends on whole rows too.
+    ASSERT_NE(form->windowHandle(), nullptr);
+    EXPECT_EQ(form->windowHandle()->sizeIncrement(), QSize(1, TEntryGrid::kRowPitch));
+    EXPECT_EQ(form->windowHandle()->baseSize(), QSize(width, fixed));
 }
 
 // The date column holds the widest date of the user's format whole, in the window's
@@ -632,6 +637,9 @@ TEST_F(EventFormTest, ALoadThatFailsPartWayNamesTheFileAndNeverWritesOverIt)
     EXPECT_TRUE(prompter.done());
     EXPECT_EQ(rows(), 4);
     EXPECT_TRUE(status().contains(QStringLiteral("Nenačteno celé, neukládá se: osobni.dtx"))) << status().toStdString();
+    // The tooltip names the file with its folder.
+    auto* label = child<TElidedLabel>("StatusText");
+    EXPECT_TRUE(label->toolTip().endsWith(locations.paths.privateDataFile)) << label->toolTip().toStdString();
 
     type(QStringLiteral("1.1.2020"));
     moveTo(3, N);
@@ -920,6 +928,23 @@ TEST_F(EventFormTest, ThePlaceIsKeptBetweenOpenings)
     open(false);
     EXPECT_EQ(form->pos(), QPoint(20, 30));
     EXPECT_EQ(form->height(), height);
+}
+
+// The height snaps to whole rows, but never takes a maximised window out of its state.
+TEST_F(EventFormTest, AMaximisedWindowStaysMaximisedAndOpensSoAgain)
+{
+    open();
+    form->setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->isMaximized());
+    form.reset();
+    const auto value = registry->currentUser().readBinary(
+        QStringLiteral("\\Software\\Velmora\\Datorka"), QStringLiteral("DialogPos"));
+    ASSERT_TRUE(value);
+    EXPECT_TRUE(DecodeFormPlacement(*value).maximised);
+    open();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->isMaximized());
 }
 
 // --- package mode -----------------------------------------------------------------------
