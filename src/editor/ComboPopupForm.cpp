@@ -1,5 +1,7 @@
 #include "editor/ComboPopupForm.h"
 
+#include <QMouseEvent>
+
 #include "data/AnniversaryKind.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
@@ -121,6 +123,18 @@ void TComboPopupForm::ListBoxMouseUp()
 {
     // The press has already chosen the item.
     HideForm();
+}
+
+void TComboPopupForm::mousePressEvent(QMouseEvent* event)
+{
+    if (rect().contains(event->position().toPoint())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    // A click elsewhere closes the picker keeping the choice, and goes where it was aimed.
+    const QPoint at = event->globalPosition().toPoint();
+    HideForm();
+    FTarget.pressedOutside(at);
 }
 
 void TComboPopupForm::HideForm()

@@ -13,6 +13,9 @@ public:
     virtual void setCurrentCellText(const QString& text) = 0;
     virtual bool modified() const = 0;
     virtual void setModified(bool on) = 0;
+    // A press outside closed the picker; the target may take it as its own (the desktop
+    // does not hand it on everywhere).
+    virtual void pressedOutside(const QPoint& globalPos) { Q_UNUSED(globalPos); }
 };
 
 // The type picker: a borderless list of the five kind names under the current type cell.
@@ -33,6 +36,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override; // FormShow
+    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

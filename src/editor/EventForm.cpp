@@ -1007,6 +1007,17 @@ void TEventForm::setCurrentCellText(const QString& text)
     FDocument.table().setCell(Seznam->Row(), Seznam->Col(), text);
 }
 
+void TEventForm::pressedOutside(const QPoint& globalPos)
+{
+    // A press on another cell moves the cursor there, through the checks of a click.
+    const QPoint at = Seznam->viewport()->mapFromGlobal(globalPos);
+    if (!Seznam->viewport()->rect().contains(at))
+        return;
+    const QModelIndex index = Seznam->indexAt(at);
+    if (index.isValid() && index != Seznam->currentIndex())
+        Seznam->setCurrentIndex(index);
+}
+
 void TEventForm::InsertItemClick()
 {
     if (!LeaveChecks())

@@ -182,6 +182,7 @@ private:
     // ComboPopupTarget: the type picker writes into the current cell.
     QString currentCellText() const override;
     void setCurrentCellText(const QString& text) override;
+    void pressedOutside(const QPoint& globalPos) override;
     bool modified() const override { return isModified(); }
 
     Services FServices;

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -388,6 +389,28 @@ TEST_F(EventFormTest, AClickIntoTheGridClosesThePickerKeepingTheKind)
     clickCell(1, N);
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(cell(0, T), QStringLiteral("výročí"));
+    // The click that closed the picker also puts the cursor where it went.
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(col(), N);
+}
+
+// Where the desktop does not hand the closing press on (X11), the picker gets it alone.
+TEST_F(EventFormTest, APressThatOnlyThePickerGetsStillMovesTheCursor)
+{
+    someEntries();
+    open();
+    moveTo(0, T);
+    press(Qt::Key_F4);
+    auto* picker = form->findChild<TComboPopupForm*>(QStringLiteral("ComboPopupForm"));
+    ASSERT_TRUE(picker->isVisible());
+    const QPoint global = grid()->viewport()->mapToGlobal(grid()->CellRect(N, 2).center());
+    const QPoint local = picker->mapFromGlobal(global);
+    ASSERT_FALSE(picker->rect().contains(local));
+    QMouseEvent pressed(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picker, &pressed);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(row(), 2);
+    EXPECT_EQ(col(), N);
 }
 
 TEST_F(EventFormTest, HeaderClicksSortStablyWithoutMarkingTheListModified)
