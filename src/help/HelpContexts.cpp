@@ -61,6 +61,9 @@ constexpr std::array kPopupStrings {
         u"Heslo chránící balíček před neoprávněnými úpravami. Pokud zapnete ochranu heslem a heslo nezadáte, "
         u"bude balíček trvale uzamčen bez možnosti dalších úprav." },
     PopupString { 107, u"Stavový řádek zobrazující celkový počet evidovaných výročí (záznamů)." },
+    PopupString { 108,
+        u"Typ výročí\r\n\nŠipkami nebo myší vyberte typ záznamu.\r\nEnter nebo klepnutí výběr potvrdí, Esc vrátí "
+        u"původní typ." },
     PopupString { 202, u"Provede nastavení datumu v kalendáři na vybrané datum." },
     PopupString { 203, u"Návrat bez změny datumu." },
     PopupString { 300, u"Ověří zadané heslo." },

@@ -15,7 +15,7 @@ inline constexpr int EventHeader = 104;
 inline constexpr int EventPasswordCheckBox = 105;
 inline constexpr int EventPasswordEdit = 106;
 inline constexpr int EventStatusBar = 107;
-// Type picker TComboPopupForm, its ListBox (no text exists for it).
+// Type picker TComboPopupForm, its ListBox.
 inline constexpr int TypePickerList = 108;
 // Date picker TDateEnterForm.
 inline constexpr int DateCalendar = 201;

@@ -156,6 +156,9 @@ bool HelpSystem::controlHelp(QWidget* control, bool fromF1Key)
     if (!owner)
         return false;
     QWidget* window = owner->window();
+    // A popup (the type picker) belongs to the window it opened from.
+    if (window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
     const QList<HelpCommandCall> commands
         = ControlHelpCommands(context, hasHelpButton(window), owner->mapToGlobal(QPoint(0, 0)));
     const QPointer<QWidget> outer = FOrigin;
@@ -187,6 +190,14 @@ bool HelpSystem::menuHelp(QMenu* menu)
 bool HelpSystem::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Shortcuts come before the key: claimed here, the key reaches the filter below
+        // instead of running a command of the window under the popup.
+        if (FPopup->isVisible()) {
+            event->accept();
+            return true;
+        }
+        break;
     case QEvent::KeyPress: {
         // Any key closes a popup, and does nothing else.
         if (hidePopup())
@@ -196,6 +207,12 @@ bool HelpSystem::eventFilter(QObject* watched, QEvent* event)
             break;
         if (auto* menu = qobject_cast<QMenu*>(watched))
             return menuHelp(menu);
+        // An open picker is what the user looks at, also where the desktop leaves the keys
+        // with the window under it.
+        if (QWidget* popup = QApplication::activePopupWidget(); popup && !qobject_cast<QMenu*>(popup)) {
+            if (controlHelp(popup->focusWidget() ? popup->focusWidget() : popup, true))
+                return true;
+        }
         if (auto* widget = qobject_cast<QWidget*>(watched))
             return controlHelp(widget, true);
         break;

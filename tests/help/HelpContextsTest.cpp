@@ -86,6 +86,9 @@ const PopupCase kPopups[] = {
         u"Heslo chránící balíček před neoprávněnými úpravami. Pokud zapnete ochranu heslem a heslo nezadáte, bude "
         u"balíček trvale uzamčen bez možnosti dalších úprav." },
     { 107, u"Stavový řádek zobrazující celkový počet evidovaných výročí (záznamů)." },
+    { 108,
+        u"Typ výročí\n\nŠipkami nebo myší vyberte typ záznamu.\nEnter nebo klepnutí výběr potvrdí, Esc vrátí původní "
+        u"typ." },
     { 202, u"Provede nastavení datumu v kalendáři na vybrané datum." },
     { 203, u"Návrat bez změny datumu." },
     { 300, u"Ověří zadané heslo." },
@@ -126,16 +129,13 @@ TEST_F(HelpContextsTest, TheProgramsPartsOpenTheirPages)
         EXPECT_EQ(f1On(context), QStringLiteral("page: ") + QLatin1String(page)) << context;
 }
 
-// Every context a window gives its controls shows something of its kind; only the type
-// picker's list, for which no text exists, and a number no control has show nothing.
+// Every context a window gives its controls shows something of its kind.
 TEST_F(HelpContextsTest, EveryContextOfTheProgramShowsWhatItsKindShows)
 {
     for (const HelpContextRow& row : HelpContextTable()) {
         SCOPED_TRACE(row.control);
         const QString shown = f1On(row.context);
-        if (row.context == HelpContext::TypePickerList)
-            EXPECT_EQ(shown, QStringLiteral("nothing"));
-        else if (row.shownAs == HelpShownAs::Popup)
+        if (row.shownAs == HelpShownAs::Popup)
             EXPECT_TRUE(shown.startsWith(QStringLiteral("popup: "))) << shown.toStdString();
         else
             EXPECT_TRUE(shown.startsWith(QStringLiteral("page: "))) << shown.toStdString();

@@ -137,6 +137,56 @@ TEST_F(HelpSystemTest, F1OnAButtonShowsItsPopupAtTheButton)
     EXPECT_TRUE(dialog.isVisible());
 }
 
+// The key that closes a popup runs no shortcut of the window either (the overview's Ins
+// inserts a row, its Esc closes it).
+TEST_F(HelpSystemTest, TheKeyThatClosesAPopupRunsNoShortcut)
+{
+    for (const Qt::Key key : { Qt::Key_Insert, Qt::Key_Escape, Qt::Key_Delete }) {
+        SCOPED_TRACE(key);
+        Dialog dialog(true);
+        auto* command = new QAction(&dialog);
+        command->setShortcut(QKeySequence(key));
+        command->setShortcutContext(Qt::WindowShortcut);
+        dialog.addAction(command);
+        QSignalSpy triggered(command, &QAction::triggered);
+        showActive(dialog);
+        dialog.Grid->setFocus();
+        QTest::keyClick(dialog.Grid, key);
+        ASSERT_EQ(triggered.count(), 1) << "the shortcut works without a popup";
+
+        dialog.Ok->setFocus();
+        QTest::keyClick(dialog.Ok, Qt::Key_F1);
+        ASSERT_TRUE(help.popup()->isVisible());
+        QTest::keyClick(dialog.Ok, key);
+        EXPECT_FALSE(help.popup()->isVisible());
+        EXPECT_EQ(triggered.count(), 1);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+}
+
+// F1 in a picker that pops up from a window with the help button explains the picker.
+TEST_F(HelpSystemTest, F1InAPickerOfAWindowWithTheHelpButtonShowsThePickersPopup)
+{
+    Dialog dialog(true);
+    showActive(dialog);
+    auto* picker = new QWidget(&dialog, Qt::Popup | Qt::FramelessWindowHint);
+    auto* list = new QListWidget(picker);
+    list->addItems({ QStringLiteral("narozeniny"), QStringLiteral("výročí") });
+    setHelpContext(list, HelpContext::TypePickerList);
+    picker->resize(100, 60);
+    picker->move(dialog.mapToGlobal(QPoint(20, 20)));
+    picker->show();
+    list->setFocus();
+    // The key reaches the list, or (X11) the control of the window under the picker.
+    for (QWidget* receiver : { static_cast<QWidget*>(list), static_cast<QWidget*>(dialog.Grid) }) {
+        help.popup()->hide();
+        QTest::keyClick(receiver, Qt::Key_F1);
+        ASSERT_TRUE(help.popup()->isVisible());
+        EXPECT_EQ(help.popup()->text(), PopupDisplayText(*HelpPopupText(HelpContext::TypePickerList)));
+        EXPECT_EQ(help.window(), nullptr) << "no page opens";
+    }
+}
+
 TEST_F(HelpSystemTest, PopupsUseTahomaWhenItIsInstalled)
 {
     HelpPopup popup;
