@@ -39,7 +39,7 @@ if [ "${DATORKA_SKIP_FUZZ:-0}" != "1" ]; then
   done
   cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
   fuzz_work=$(mktemp -d)
-  # 15 s each: the six runs together stay at a minute and a half. An input that takes
+  # 15 s each: the seven runs together stay under two minutes. An input that takes
   # more than 10 s is a finding too (a yearly rule from the year 1 once took minutes).
   for target in "${targets[@]}"; do
     mkdir -p "$fuzz_work/$target"

@@ -74,6 +74,7 @@ inline const QString kNameDaysNotExported
     = QStringLiteral("%d name-day entry(ies) not exported: --watched exports the name days they highlight");
 inline const QString kSkipped = QStringLiteral("%s: skipped \"%s\": %s");
 inline const QString kImported = QStringLiteral("%s: %d entry(ies) imported, %d component(s) skipped");
+inline const QString kImportedContacts = QStringLiteral("%s: %d entry(ies) imported, %d contact(s) skipped");
 inline const QString kPackageSkipped = QStringLiteral("package skipped: %s");
 inline const QString kMergedInto = QStringLiteral("%s: merged into %s: %d entry(ies) added, %d already there");
 inline const QString kInFile = QStringLiteral("%s: %s");

@@ -1,17 +1,20 @@
 #include "cli/Cli.h"
 #include "data/DataFile.h"
 #include "data/ICalendar.h"
+#include "data/VCard.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <functional>
 
 using namespace CliTexts;
 
 namespace {
 const char* const kExportUsage = "export-ics [--public FILE] [--private FILE] [--packages DIR] [--watched] OUT.ics";
 const char* const kImportUsage = "import-ics [--replace] IN.ics OUT";
+const char* const kImportVcfUsage = "import-vcf [--replace] IN.vcf OUT";
 
 // A failure that concerns one file names it.
 [[noreturn]] void failFor(const QString& file, const DatorkaError& e)
@@ -60,14 +63,17 @@ int runExport(CliContext& ctx)
     return 0;
 }
 
-int runImport(CliContext& ctx)
+// A calendar or an address book read into a data or text file: `read` gives its entries
+// and what it skipped, `imported` says how many of each.
+int runImport(CliContext& ctx, const char* usage, const std::function<IcsImport(const QByteArray&)>& read,
+    const QString& imported)
 {
     const bool replace = ctx.takeFlag(QStringLiteral("--replace"));
     for (const QString& a : std::as_const(ctx.args))
         if (a.startsWith(QStringLiteral("--")))
-            throw UsageError { formatMessage(kUnknownOptionUsage, { a, QString::fromUtf8(kImportUsage) }) };
+            throw UsageError { formatMessage(kUnknownOptionUsage, { a, QString::fromUtf8(usage) }) };
     if (ctx.args.size() != 2)
-        throw UsageError { formatMessage(kUsage, { QString::fromUtf8(kImportUsage) }) };
+        throw UsageError { formatMessage(kUsage, { QString::fromUtf8(usage) }) };
     const QString inFile = ctx.args.at(0);
     const QString outFile = ctx.args.at(1);
     const QString shown = QDir::toNativeSeparators(inFile);
@@ -75,7 +81,7 @@ int runImport(CliContext& ctx)
     const QByteArray bytes = readFile(inFile);
     IcsImport result;
     try {
-        result = ReadICalendar(bytes, ctx.clock.today());
+        result = read(bytes);
     } catch (const DatorkaError& e) {
         failFor(inFile, e);
     }
@@ -106,7 +112,7 @@ int runImport(CliContext& ctx)
                 QString::number(result.entries.size() - added) }));
     }
     printError(formatMessage(
-        kImported, { shown, QString::number(result.entries.size()), QString::number(result.skipped.size()) }));
+        imported, { shown, QString::number(result.entries.size()), QString::number(result.skipped.size()) }));
     return 0;
 }
 } // namespace
@@ -121,5 +127,17 @@ void addIcsCommands(QList<CliCommand>& commands)
         "import-ics [--replace] IN.ics OUT  celodenní události souboru iCalendar jako výročí (OUT .dtx/.dat/.imp: "
         "datový soubor, jinak text); do existujícího OUT se přidají, s --replace jej nahradí; co se vynechá, jde "
         "na standardní chybový výstup",
-        runImport });
+        [](CliContext& ctx) {
+            return runImport(
+                ctx, kImportUsage, [&](const QByteArray& bytes) { return ReadICalendar(bytes, ctx.clock.today()); },
+                kImported);
+        } });
+    commands.append({ "import-vcf",
+        "import-vcf [--replace] IN.vcf OUT  narozeniny a výročí kontaktů souboru vCard (2.1, 3.0, 4.0) jako výročí "
+        "(OUT .dtx/.dat/.imp: datový soubor, jinak text); datum bez roku je událost \"jméno (narozeniny)\"; do "
+        "existujícího OUT se přidají, s --replace jej nahradí; co se vynechá, jde na standardní chybový výstup",
+        [](CliContext& ctx) {
+            return runImport(
+                ctx, kImportVcfUsage, [](const QByteArray& bytes) { return ReadVCard(bytes); }, kImportedContacts);
+        } });
 }

@@ -1,5 +1,6 @@
 #include "CliSupport.h"
 #include "data/DataFile.h"
+#include "data/VCard.h"
 #include "platform/DayNumber.h"
 #include "platform/Registry.h"
 #include "support/Files.h"
@@ -264,4 +265,34 @@ TEST_F(CliIcs, BadInputWritesNothing)
              QStringList { "import-ics", "--x", path("a.ics"), path("b.dtx") }, QStringList { "export-ics" },
              QStringList { "export-ics", "a.ics", "b.ics" } })
         EXPECT_EQ(run(args).exitCode, 2) << args.join(u' ').toStdString();
+}
+
+// An address book into a data file: the birthdays, a birthday without a year as an
+// event, the contacts skipped on stderr with their reasons; a second import adds nothing;
+// a file that is no address book writes nothing.
+TEST_F(CliIcs, ContactsImportAndMergeIntoADataFile)
+{
+    write("kontakty.vcf",
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jan Novák\r\nBDAY:1950-03-05\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Eva\r\nBDAY:--0229\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bez data\r\nEND:VCARD\r\n");
+    CliRun r = run({ "import-vcf", path("kontakty.vcf"), path("osobni.dtx") });
+    EXPECT_EQ(r.exitCode, 0) << err(r);
+    const QString shown = QDir::toNativeSeparators(path("kontakty.vcf"));
+    EXPECT_EQ(r.err.trimmed().split(u'\n'),
+        QStringList({ "datorka-cli: " + shown + ": skipped \"Bez data\": nemá datum narození ani výročí",
+            "datorka-cli: " + shown + ": 2 entry(ies) imported, 1 contact(s) skipped" }));
+    EXPECT_EQ(run({ "entries", path("osobni.dtx") }).lines(),
+        QStringList({ "narozeniny;Jan Novák;1950-03-05", "událost;Eva (narozeniny);2000-02-29" }));
+
+    r = run({ "import-vcf", path("kontakty.vcf"), path("osobni.dtx") });
+    EXPECT_EQ(r.exitCode, 0) << err(r);
+    EXPECT_TRUE(r.err.contains(": 0 entry(ies) added, 2 already there")) << err(r);
+    EXPECT_EQ(run({ "entries", path("osobni.dtx") }).lines().size(), 2);
+
+    write("kalendar.vcf", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    r = run({ "import-vcf", path("kalendar.vcf"), path("novy.dtx") });
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(VCardTexts::kVcfNotVCard)) << err(r);
+    EXPECT_FALSE(QFile::exists(path("novy.dtx")));
 }
