@@ -6,6 +6,7 @@
 #include "data/EntryDocument.h"
 #include "data/EntryTable.h"
 #include "data/ICalendar.h"
+#include "data/VCard.h"
 #include "editor/EventForm.h"
 #include "help/HelpContexts.h"
 #include "platform/Clock.h"
@@ -67,11 +68,27 @@ void Export(const CommandContext& c)
         c.prompter.information(kExportLeftOut + leftOut.join(QStringLiteral(",\r\n")) + u'.');
 }
 
-void Merge(const CommandContext& c, bool isPublic)
+namespace {
+// What differs between the merge of a calendar and that of an address book.
+struct MergeKind {
+    const QString& privateTitle;
+    const QString& publicTitle;
+    const QString& filter;
+    const QString& suffix;
+    const QString& progressCaption;
+    const QString& nothingToMerge;
+    const QString& merged;
+    const QString& skipped;
+    std::function<IcsImport(const QByteArray& bytes, const CommandContext& c, const QList<TAnniversary>& existing,
+        const std::function<bool(qint64, qint64)>& keepGoing)>
+        read;
+};
+
+void MergeFile(const CommandContext& c, bool isPublic, const MergeKind& kind)
 {
     const DataLocations& locations = c.settings.locations();
-    FileDialogRequest r = OpenFileRequest(isPublic ? kMergeICalendarPublicTitle : kMergeICalendarPrivateTitle,
-        kICalendarFilter, kICalendarSuffix, QString());
+    FileDialogRequest r
+        = OpenFileRequest(isPublic ? kind.publicTitle : kind.privateTitle, kind.filter, kind.suffix, QString());
     r.directory = locations.system().documentsFolder;
     const auto chosen = c.prompter.chooseFile(r);
     if (!chosen)
@@ -112,14 +129,13 @@ void Merge(const CommandContext& c, bool isPublic)
                 QGuiApplication::restoreOverrideCursor();
                 c.form.setEnabled(true);
             });
-            progress
-                = std::make_unique<TSearchProgressForm>(&c.form, kMergeProgressCaption, HelpContext::DataFilesMenu);
+            progress = std::make_unique<TSearchProgressForm>(&c.form, kind.progressCaption, HelpContext::DataFilesMenu);
             bool stop = false;
             QObject::connect(progress.get(), &TSearchProgressForm::StornoClick, &c.form, [&stop] { stop = true; });
             progress->show();
             QElapsedTimer sinceEvents;
             try {
-                calendar = ReadICalendar(bytes, c.clock.today(), existing, [&](qint64 done, qint64 total) {
+                calendar = kind.read(bytes, c, existing, [&](qint64 done, qint64 total) {
                     // The first time at once, then often enough for the window and Storno.
                     if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kMergeEventsMs) {
                         progress->setMonthText(formatMessage(kMergeProgress, { QString::number(done * 100 / total) }));
@@ -138,11 +154,11 @@ void Merge(const CommandContext& c, bool isPublic)
 
         QStringList said;
         said.append(calendar.entries.isEmpty()
-                ? formatMessage(kICalendarNothingToMerge, { shown })
-                : formatMessage(kICalendarMerged, { shown, QString::number(calendar.entries.size()) }));
+                ? formatMessage(kind.nothingToMerge, { shown })
+                : formatMessage(kind.merged, { shown, QString::number(calendar.entries.size()) }));
         if (!calendar.skipped.isEmpty()) {
             said.append(QString());
-            said.append(formatMessage(kICalendarSkipped, { QString::number(calendar.skipped.size()) }));
+            said.append(formatMessage(kind.skipped, { QString::number(calendar.skipped.size()) }));
             for (qsizetype i = 0; i < calendar.skipped.size() && i < kICalendarSkippedShown; ++i)
                 said.append(formatMessage(
                     kICalendarSkippedLine, { calendar.skipped.at(i).summary, calendar.skipped.at(i).reason }));
@@ -167,6 +183,27 @@ void Merge(const CommandContext& c, bool isPublic)
     }
     // What was stored shows at once.
     c.showChanges();
+}
+} // namespace
+
+void Merge(const CommandContext& c, bool isPublic)
+{
+    static const MergeKind calendars { kMergeICalendarPrivateTitle, kMergeICalendarPublicTitle, kICalendarFilter,
+        kICalendarSuffix, kMergeProgressCaption, kICalendarNothingToMerge, kICalendarMerged, kICalendarSkipped,
+        [](const QByteArray& bytes, const CommandContext& context, const QList<TAnniversary>& existing,
+            const std::function<bool(qint64, qint64)>& keepGoing) {
+            return ReadICalendar(bytes, context.clock.today(), existing, keepGoing);
+        } };
+    MergeFile(c, isPublic, calendars);
+}
+
+void MergeContacts(const CommandContext& c, bool isPublic)
+{
+    static const MergeKind contacts { kMergeVCardPrivateTitle, kMergeVCardPublicTitle, kVCardFilter, kVCardSuffix,
+        kMergeVCardProgressCaption, kVCardNothingToMerge, kVCardMerged, kVCardSkipped,
+        [](const QByteArray& bytes, const CommandContext&, const QList<TAnniversary>& existing,
+            const std::function<bool(qint64, qint64)>& keepGoing) { return ReadVCard(bytes, existing, keepGoing); } };
+    MergeFile(c, isPublic, contacts);
 }
 
 } // namespace ICalendarCommands

@@ -26,6 +26,18 @@ inline const QString kICalendarSkippedMore = QStringLiteral("… a dalších %s.
 inline const QString kCalendarInFile = QStringLiteral("%s:\r\n%s");
 // How many passed-over components the message names; the rest are counted.
 inline constexpr int kICalendarSkippedShown = 15;
+// The merge of an address book's birthdays and anniversaries.
+inline const QString kVCardFilter = QStringLiteral("Kontakty vCard (*.vcf *.vcard);;Všechny soubory (*.*)");
+inline const QString kVCardSuffix = QStringLiteral("vcf");
+inline const QString kMergeVCardPrivateTitle
+    = QStringLiteral("Vyberte kontakty (vCard) pro sloučení s osobními svátky a výročími");
+inline const QString kMergeVCardPublicTitle
+    = QStringLiteral("Vyberte kontakty (vCard) pro sloučení s veřejnými svátky a výročími");
+inline const QString kMergeVCardProgressCaption = QStringLiteral("Načítám kontakty");
+inline const QString kVCardNothingToMerge
+    = QStringLiteral("V kontaktech \"%s\" nejsou narozeniny ani výročí, které by šlo sloučit.");
+inline const QString kVCardMerged = QStringLiteral("Z kontaktů \"%s\" bylo načteno záznamů: %s.");
+inline const QString kVCardSkipped = QStringLiteral("Vynechané kontakty (%s):");
 inline const QString kExportTitle = QStringLiteral("Export do kalendáře (iCalendar)");
 inline const QString kExportFileName = QStringLiteral("Svátky a výročí.ics");
 inline const QString kExportLeftOut = QStringLiteral("Kalendář je uložen, nejsou v něm však\r\n");
@@ -45,4 +57,6 @@ void Export(const CommandContext& c);
 // to store the result when it closes. A file that cannot be read or is no calendar ends
 // the command before the overview opens.
 void Merge(const CommandContext& c, bool isPublic);
+// The birthdays and anniversaries of an address book (vCard) merged the same way.
+void MergeContacts(const CommandContext& c, bool isPublic);
 } // namespace ICalendarCommands

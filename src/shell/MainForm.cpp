@@ -163,6 +163,10 @@ const std::vector<TMainForm::MenuCommand>& TMainForm::MenuCommands()
         { "Datovsoubory1", "MergeICalendarIntoPublicDataFile",
             "Sloučení veřejných svátků a výročí s kalendářem (iCalendar)...", {}, dataFilesHelp,
             &TMainForm::MergeICalendarIntoPublicDataFileClick },
+        { "Datovsoubory1", "MergeVCardIntoPrivateDataFile", "Sloučení osobních svátků a výročí s kontakty (vCard)...",
+            {}, dataFilesHelp, &TMainForm::MergeVCardIntoPrivateDataFileClick },
+        { "Datovsoubory1", "MergeVCardIntoPublicDataFile", "Sloučení veřejných svátků a výročí s kontakty (vCard)...",
+            {}, dataFilesHelp, &TMainForm::MergeVCardIntoPublicDataFileClick },
         { "Datovsoubory1", "N8", "-", {}, 0, nullptr, Hidden },
         { "Datovsoubory1", "BackupDataFiles", "Zálohování datových souborů...", {}, dataFilesHelp, nullptr, Hidden },
         { "Datovsoubory1", "RestoreDataFiles", "Obnova datových souborů...", {}, dataFilesHelp, nullptr, Hidden },
@@ -775,6 +779,16 @@ void TMainForm::MergeICalendarIntoPrivateDataFileClick()
 void TMainForm::MergeICalendarIntoPublicDataFileClick()
 {
     ICalendarCommands::Merge(context(), true);
+}
+
+void TMainForm::MergeVCardIntoPrivateDataFileClick()
+{
+    ICalendarCommands::MergeContacts(context(), false);
+}
+
+void TMainForm::MergeVCardIntoPublicDataFileClick()
+{
+    ICalendarCommands::MergeContacts(context(), true);
 }
 
 void TMainForm::ExportICalendarItemClick()

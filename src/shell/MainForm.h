@@ -181,6 +181,8 @@ private:
     void MergeIntoPublicDataFileClick();
     void MergeICalendarIntoPrivateDataFileClick();
     void MergeICalendarIntoPublicDataFileClick();
+    void MergeVCardIntoPrivateDataFileClick();
+    void MergeVCardIntoPublicDataFileClick();
     void ExportICalendarItemClick();
     void PackagesItemClick();
     void KalendoItemClick();

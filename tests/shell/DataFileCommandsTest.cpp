@@ -8,6 +8,7 @@
 #include "data/OccurrenceEngine.h"
 #include "data/PasswordLock.h"
 #include "data/TextExchange.h"
+#include "data/VCard.h"
 #include "editor/EventForm.h"
 #include "packages/PackagesForm.h"
 #include "platform/DayNumber.h"
@@ -791,6 +792,53 @@ TEST_F(DataFileCommandsTest, ICalendarMergeOfAFileThatIsNoCalendarEndsBeforeTheO
         EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
         EXPECT_EQ(readFile(privateFile), privateBefore);
     }
+}
+
+// Contacts of a phone: Cyril's birthday, Dana's without a year, one without any date, and
+// Adam, whose birthday the private list has already.
+const char kPhoneContacts[] = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cyril\r\nBDAY:1980-03-05\r\nEND:VCARD\r\n"
+                              "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Malá;Dana;;;\r\nBDAY:--0306\r\nEND:VCARD\r\n"
+                              "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Instalatér\r\nTEL:123\r\nEND:VCARD\r\n"
+                              "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;Adam\r\nBDAY:19900305\r\nEND:VCARD\r\n";
+
+// Merging contacts goes as the merge of a calendar: its own dialog and texts, the skipped
+// contacts named with their reasons, Adam not taken twice; stored, the widget shows Cyril
+// at once. A calendar offered as contacts is refused before the overview opens.
+TEST_F(DataFileCommandsTest, ContactsMergeJoinsThePrivateListAndNamesWhatItPassedOver)
+{
+    QString publicFile, privateFile;
+    useEvaAndAdam(publicFile, privateFile);
+    const QString contacts = fileWith("telefon.vcf", kPhoneContacts);
+    const QByteArray publicBefore = readFile(publicFile);
+    auto form = make();
+    QStringList rows;
+    prompter.expectFile(contacts)
+        .expectMessage("Z kontaktů \"telefon.vcf\" bylo načteno záznamů: 2.\r\n\r\nVynechané kontakty (2):\r\n"
+                       "\"Instalatér\": "
+            + VCardTexts::kVcfSkipNoDate + "\r\n\"Adam\": " + VCardTexts::kVcfSkipPresent)
+        .expectMessage(EventFormTexts::kSaveQuestion, Answer::Yes);
+    EXPECT_TRUE(overview([&] { action(*form, "MergeVCardIntoPrivateDataFile")->trigger(); },
+        [&](TEventForm& editor) { rows = rowsOf(editor.document().table(), true); }));
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(rows, (QStringList { "Eva n+", "Adam n", "Cyril n", "Dana Malá (narozeniny) u" }));
+    const FileDialogRequest& dialog = prompter.shown().at(0).request;
+    EXPECT_EQ(dialog.caption, ICalendarCommandTexts::kMergeVCardPrivateTitle);
+    EXPECT_EQ(dialog.filter, ICalendarCommandTexts::kVCardFilter);
+    QStringList names;
+    for (const TAnniversary& e : ReadDataFile(readFile(privateFile)).entries)
+        names.append(e.Name + u' ' + DayNumber::toDate(e.Date).toString(Qt::ISODate));
+    EXPECT_EQ(names, (QStringList { "Adam 1990-03-05", "Cyril 1980-03-05", "Dana Malá (narozeniny) 2000-03-06" }));
+    EXPECT_EQ(readFile(publicFile), publicBefore);
+    EXPECT_TRUE(today().contains("Cyril [45.]")) << today().toStdString();
+
+    const QByteArray privateBefore = readFile(privateFile);
+    prompter.expectFile(fileWith("kalendar.vcf", kPhoneCalendar)).expectMessage("");
+    EXPECT_FALSE(overview([&] { action(*form, "MergeVCardIntoPublicDataFile")->trigger(); }));
+    EXPECT_TRUE(prompter.done());
+    EXPECT_TRUE(prompter.messages().last().contains(VCardTexts::kVcfNotVCard));
+    EXPECT_TRUE(prompter.messages().last().contains("kalendar.vcf"));
+    EXPECT_EQ(readFile(privateFile), privateBefore);
+    EXPECT_EQ(readFile(publicFile), publicBefore);
 }
 
 // "&Upravit" of the packages window opens the selected package in the overview.

@@ -69,6 +69,8 @@ TEST_F(MenuTableTest, TheContextMenuAsTheUserSeesIt)
         "  Sloučení veřejných svátků a výročí....",
         "  Sloučení osobních svátků a výročí s kalendářem (iCalendar)...",
         "  Sloučení veřejných svátků a výročí s kalendářem (iCalendar)...",
+        "  Sloučení osobních svátků a výročí s kontakty (vCard)...",
+        "  Sloučení veřejných svátků a výročí s kontakty (vCard)...",
         "-",
         "&Minimalizovat\tEsc",
         "&Přehled výročí\tEnter",
