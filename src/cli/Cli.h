@@ -73,6 +73,7 @@ inline const QString kAfterLastYear
 inline const QString kNameDaysNotExported
     = QStringLiteral("%d name-day entry(ies) not exported: --watched exports the name days they highlight");
 inline const QString kSkipped = QStringLiteral("%s: skipped \"%s\": %s");
+inline const QString kBadAhead = QStringLiteral("--ahead needs a number of days from 0 to 30, not \"%s\"");
 inline const QString kImported = QStringLiteral("%s: %d entry(ies) imported, %d component(s) skipped");
 inline const QString kImportedContacts = QStringLiteral("%s: %d entry(ies) imported, %d contact(s) skipped");
 inline const QString kPackageSkipped = QStringLiteral("package skipped: %s");

@@ -21,7 +21,7 @@ void noExtraArguments(const CliContext& ctx, const char* usage)
 }
 
 const char* const kDayUsage = "day [--public FILE] [--private FILE] [--packages DIR] DATE";
-const char* const kTodayUsage = "today [--public FILE] [--private FILE] [--packages DIR]";
+const char* const kTodayUsage = "today [--ahead N] [--public FILE] [--private FILE] [--packages DIR]";
 const char* const kSettingsUsage = "settings [--public FILE] [--private FILE] [--packages DIR]";
 const char* const kSearchUsage
     = "search [--whole] [--up] [--from DATE] [--public FILE] [--private FILE] [--packages DIR] TEXT";
@@ -59,18 +59,30 @@ void addEngineCommands(QList<CliCommand>& commands)
             return 0;
         } });
     commands.append({ "today",
-        "today [--public F] [--private F] [--packages DIR]  dnešní bublina z oznamovací oblasti: nadpis, pak řádky",
+        "today [--ahead N] [--public F] [--private F] [--packages DIR]  dnešní bublina z oznamovací oblasti: nadpis, "
+        "pak řádky (--ahead N: na konci i výročí příštích N dní, 0 až 30)",
         [](CliContext& ctx) {
             CliLocations s = setUpLocations(ctx);
+            const QStringList aheadOption = ctx.takeOption(QStringLiteral("--ahead"));
             noExtraArguments(ctx, kTodayUsage);
+            int ahead = 0;
+            if (!aheadOption.isEmpty()) {
+                bool ok = false;
+                ahead = aheadOption.last().toInt(&ok);
+                if (!ok || ahead < 0 || ahead > OccurrenceEngine::kMaxAheadDays)
+                    throw UsageError { formatMessage(kBadAhead, { aheadOption.last() }) };
+            }
             OccurrenceEngine engine(ctx.clock, LocalFileAccess::instance(), &s.registry->currentUser());
             engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
+            engine.setAheadDays(ahead);
             // The balloon is made where the tray makes it: between the two passes.
             TraySummary summary;
             engine.setUpdateTrayIcon([&] {
                 const QDate today = ctx.clock.today();
-                const QStringList& lines = engine.SelectDayEntries(today);
-                summary = BuildTraySummary(today, ctx.regional, ctx.calendar, engine.watchedNames(), lines);
+                const QStringList lines = engine.SelectDayEntries(today);
+                const QList<AheadDay> next
+                    = CollectAheadDays(today, ahead, [&engine](QDate day) { return engine.SelectDayEntries(day); });
+                summary = BuildTraySummary(today, ctx.regional, ctx.calendar, engine.watchedNames(), lines, next);
             });
             engine.ReloadOccurrences(ctx.clock.today());
             ctx.out(summary.header);

@@ -240,10 +240,11 @@ void OccurrenceEngine::ReloadOccurrences(QDate x)
         setDataFiles(paths.publicDataFile, paths.privateDataFile, paths.packagesPath);
     }
     ++FGeneration;
-    // The today-only pass: the tray shows the two data files' lines of today.
+    // The today-only pass: the tray shows the two data files' lines of today and of the
+    // days it looks ahead.
     const QDate today = FClock.today();
     FWindowStart = today;
-    FWindowEnd = today.addDays(1);
+    FWindowEnd = today.addDays(1 + FAheadDays);
     clearPass();
     FDayEntriesDate = QDate();
     FDayEntries.clear();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,8 @@ inline const QString kCannotLoadDataFile = QStringLiteral("Nelze načíst datov�
 class OccurrenceEngine {
 public:
     static constexpr int kWindowDays = 250;
+    // How many days after today the tray may look ahead.
+    static constexpr int kMaxAheadDays = 30;
 
     // currentUser holds the packages' enabled flags; without it every package is read.
     // Every file is read through `files`.
@@ -64,6 +67,10 @@ public:
     // Runs between the today-only pass and the window pass of every reload; the tray
     // connects its refresh here.
     void setUpdateTrayIcon(std::function<void()> callback) { FUpdateTrayIcon = std::move(callback); }
+    // The today-only pass covers today and the next `days` days (0..kMaxAheadDays), so
+    // that the tray refresh can select those days as well without a reload.
+    void setAheadDays(int days) { FAheadDays = std::clamp(days, 0, kMaxAheadDays); }
+    int aheadDays() const { return FAheadDays; }
 
     // Rebuilds the lists for a window starting at x, after a today-only pass of the two
     // data files that the tray refresh reads. A failure of a data file ends the reload
@@ -134,6 +141,7 @@ private:
     QString FPrivateDataFile;
     QString FPackagesPath;
     std::function<void()> FUpdateTrayIcon;
+    int FAheadDays = 0;
 
     std::vector<Source> FSources; // FOccurrences and FWatchedNames, by the files that gave them
     mutable QStringList FWatchedNames;

@@ -1,5 +1,6 @@
 #include "shell/MainForm.h"
 #include "data/DataFile.h"
+#include "data/OccurrenceEngine.h"
 #include "data/OverviewRecovery.h"
 #include "editor/EventForm.h"
 #include "help/ContextHelp.h"
@@ -41,6 +42,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -129,6 +131,14 @@ const std::vector<TMainForm::MenuCommand>& TMainForm::MenuCommands()
             &TMainForm::AutoStartItemClick, Checkable },
         { m, "StartMinimizedItem", "Spouště&t minimalizovaně", { Qt::CTRL | Qt::Key_M }, mainHelp,
             &TMainForm::StartMinimizedItemClick, Checkable },
+        { m, "AheadMenu", "&Upozornit předem", {}, mainHelp, nullptr, Submenu },
+        { "AheadMenu", "AheadNoneItem", "&neupozorňovat", {}, mainHelp, &TMainForm::AheadItemClick, Radio, 0 },
+        { "AheadMenu", "Ahead1Item", "&1 den", {}, mainHelp, &TMainForm::AheadItemClick, Radio, 1 },
+        { "AheadMenu", "Ahead2Item", "&2 dny", {}, mainHelp, &TMainForm::AheadItemClick, Radio, 2 },
+        { "AheadMenu", "Ahead3Item", "&3 dny", {}, mainHelp, &TMainForm::AheadItemClick, Radio, 3 },
+        { "AheadMenu", "Ahead7Item", "&týden", {}, mainHelp, &TMainForm::AheadItemClick, Radio, 7 },
+        { "AheadMenu", "Ahead14Item", "1&4 dní", {}, mainHelp, &TMainForm::AheadItemClick, Radio, 14 },
+        { "AheadMenu", "Ahead30Item", "3&0 dní", {}, mainHelp, &TMainForm::AheadItemClick, Radio, 30 },
         { m, "CalendarMenu", "K&alendář", {}, calendarHelp, nullptr, Submenu },
         { "CalendarMenu", "CalendarCzechItem", "&český", {}, calendarHelp, &TMainForm::CalendarSelectLanguageClick,
             Radio, 0 },
@@ -278,6 +288,7 @@ void TMainForm::CreateMenus()
     }
 
     CalendarMenu = menus.value(QStringLiteral("CalendarMenu"));
+    AheadMenu = menus.value(QStringLiteral("AheadMenu"));
     StayOnTopItem = Item("StayOnTopItem");
     AutoStartItem = Item("AutoStartItem");
     StartMinimizedItem = Item("StartMinimizedItem");
@@ -397,6 +408,7 @@ void TMainForm::FormCreate()
         (slovak ? CalendarSlovakItem : CalendarCzechItem)->setChecked(true);
         FSvatky.LoadCalendar();
         FDayEntries.clear();
+        SetAheadDays(FServices.settings.readAheadDays());
         if (IsTahomaInstalled()) {
             QFont f = font();
             f.setFamily(QStringLiteral("Tahoma"));
@@ -493,8 +505,11 @@ void TMainForm::UpdateTrayIcon()
 {
     const QDate today = FServices.clock.today();
     FDayEntries = FServices.occurrences.SelectDayEntries(today);
+    // The next days were read by the same pass (the engine was told how many).
+    const QList<AheadDay> ahead = CollectAheadDays(
+        today, FAheadDays, [this](QDate day) { return FServices.occurrences.SelectDayEntries(day); });
     const TraySummary s
-        = BuildTraySummary(today, FRegional, FSvatky, FServices.occurrences.watchedNames(), FDayEntries);
+        = BuildTraySummary(today, FRegional, FSvatky, FServices.occurrences.watchedNames(), FDayEntries, ahead);
     if (!FCoolTrayIcon)
         return;
     FCoolTrayIcon->setVisible(true);
@@ -698,6 +713,33 @@ void TMainForm::StartMinimizedItemClick()
         StartMinimizedItem->setChecked(!on);
         showError(MainFormTexts::kStartMinimizedNotStored + e.message());
     }
+}
+
+void TMainForm::AheadItemClick(QAction* sender)
+{
+    const int days = sender->data().toInt();
+    const int before = FAheadDays;
+    try {
+        FServices.settings.writeAheadDays(days);
+    } catch (const DatorkaError& e) {
+        // The mark shows only what was stored.
+        SetAheadDays(before);
+        showError(MainFormTexts::kAheadNotStored + e.message());
+        return;
+    }
+    SetAheadDays(days);
+    // The tray and the notification show the new days at once.
+    ReloadOccurrences(DisplayedDate());
+    RenderDayPanel(true);
+}
+
+void TMainForm::SetAheadDays(int days)
+{
+    FAheadDays = std::clamp(days, 0, OccurrenceEngine::kMaxAheadDays);
+    FServices.occurrences.setAheadDays(FAheadDays);
+    // A number stored by hand that the menu does not offer checks no item.
+    for (QAction* item : AheadMenu->actions())
+        item->setChecked(item->data().toInt() == FAheadDays);
 }
 
 void TMainForm::PopupContextMenu(QPoint at)

@@ -34,6 +34,7 @@ namespace MainFormTexts {
 inline const QString kAutoStartNotOn = QStringLiteral("Spouštění při startu systému nelze zapnout.\n");
 inline const QString kAutoStartNotOff = QStringLiteral("Spouštění při startu systému nelze vypnout.\n");
 inline const QString kStartMinimizedNotStored = QStringLiteral("Nastavení „Spouštět minimalizovaně“ nelze uložit.\n");
+inline const QString kAheadNotStored = QStringLiteral("Nastavení „Upozornit předem“ nelze uložit.\n");
 } // namespace MainFormTexts
 
 // The widget: a frameless window shaped like its skin, the hub that owns the calendar,
@@ -183,6 +184,9 @@ private:
     void MergeICalendarIntoPublicDataFileClick();
     void MergeVCardIntoPrivateDataFileClick();
     void MergeVCardIntoPublicDataFileClick();
+    // "&Upozornit předem": the item's Tag is the number of days, stored and used at once.
+    void AheadItemClick(QAction* sender);
+    void SetAheadDays(int days);
     void ExportICalendarItemClick();
     void PackagesItemClick();
     void KalendoItemClick();
@@ -210,6 +214,7 @@ private:
     QAction* StartMinimizedItem = nullptr;
     QAction* CalendarCzechItem = nullptr;
     QAction* CalendarSlovakItem = nullptr;
+    QMenu* AheadMenu = nullptr;
     QAction* WindowRestoreAction = nullptr;
     TrayIcon* FCoolTrayIcon = nullptr;
     TrayHost* FTrayHost = nullptr;
@@ -232,6 +237,7 @@ private:
     QImage FPicture;
     qreal FPanelRatio = 1; // the device pixel ratio the panel was last told
     QStringList FDayEntries;
+    int FAheadDays = 0; // the days after today the tray lists too
     QString FLastBalloonText;
     // The displayed day (today + FTag), the day drawn last, and the guard of a drawing
     // that lets messages through: this window is their only keeper.

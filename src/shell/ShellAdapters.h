@@ -16,6 +16,7 @@ public:
     {
     }
     void ReloadOccurrences(QDate date, const std::function<void()>& updateTrayIcon) override;
+    void setAheadDays(int days) override { FEngine.setAheadDays(days); }
     const QStringList& SelectDayEntries(QDate date) override;
     const QStringList& SelectDayEntriesOnWalk(QDate date, WalkDirection direction) override;
     const QStringList& watchedNames() override;

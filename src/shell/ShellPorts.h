@@ -18,6 +18,8 @@ public:
     // Rebuilds the day lines for a span starting at `date`; calls `updateTrayIcon`
     // once today's public and private lines are read, before the packages.
     virtual void ReloadOccurrences(QDate date, const std::function<void()>& updateTrayIcon) = 0;
+    // How many days after today the tray refresh selects as well (from the next reload).
+    virtual void setAheadDays(int days) = 0;
     // The lines of a day the search walks to: a day outside the window reloads for the
     // window that starts there, or, walking backward, ends there.
     virtual const QStringList& SelectDayEntriesOnWalk(QDate date, WalkDirection direction) = 0;

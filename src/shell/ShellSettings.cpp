@@ -1,9 +1,11 @@
 #include "shell/ShellSettings.h"
+#include "data/OccurrenceEngine.h"
 #include "platform/Error.h"
 
 namespace {
 const QString kStartMinimized = QStringLiteral("StartMinimized");
-}
+const QString kAheadDays = QStringLiteral("AheadDays");
+} // namespace
 
 ShellSettings::ShellSettings(
     std::unique_ptr<Registry> store, Prompter& prompter, SystemPaths system, Autostart autostart)
@@ -49,6 +51,18 @@ void ShellSettings::writeStartMinimized(bool on)
     RegistryRoot& user = FStore->currentUser();
     user.createKey(RegistryKeys::kProgram);
     user.writeString(RegistryKeys::kProgram, kStartMinimized, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+int ShellSettings::readAheadDays() const
+{
+    return std::clamp(readInteger(kAheadDays).value_or(0), 0, OccurrenceEngine::kMaxAheadDays);
+}
+
+void ShellSettings::writeAheadDays(int days)
+{
+    RegistryRoot& user = FStore->currentUser();
+    user.createKey(RegistryKeys::kProgram);
+    user.writeInteger(RegistryKeys::kProgram, kAheadDays, days);
 }
 
 bool ShellSettings::autoStartExists() const

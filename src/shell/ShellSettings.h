@@ -33,6 +33,11 @@ public:
     bool readStartMinimized() const;
     // Raises DatorkaError when it cannot be stored.
     void writeStartMinimized(bool on);
+    // "AheadDays": how many days after today the tray and the day's notification list
+    // too, an integer 0..30; missing or another type: 0.
+    int readAheadDays() const;
+    // Raises DatorkaError when it cannot be stored.
+    void writeAheadDays(int days);
     bool autoStartExists() const;
     // Writes or removes the start-with-the-system entry; raises DatorkaError with the
     // reason when that fails.

@@ -119,6 +119,58 @@ TEST_F(CliEngine, TheTwentyNinthOfFebruaryShowsOnTheTwentyEighthInACommonYear)
     EXPECT_TRUE(r.out.contains(QStringLiteral("Horymír Malý [29.]"))) << r.out.toStdString();
 }
 
+// --ahead N: the balloon's lines stay as they are and are followed by the entries of the
+// next N days, nearest first, with the ages of those days: over the end of a month and
+// of a year, on 29 February of a common and of a leap year, in Slovak with the Slovak
+// calendar; an entry of yesterday is a year away, a reminder of another year never.
+TEST_F(CliEngine, TodayAheadEndsWithTheNextDays)
+{
+    writeDataFile(priv(),
+        { { QDate(1976, 1, 1), akBirthday, QStringLiteral("Jan Novák") },
+            { QDate(2001, 1, 2), akAnniversary, QStringLiteral("Svatba Nováků") },
+            { QDate(2025, 12, 31), akReminder, QStringLiteral("Zaplatit nájem") },
+            { QDate(2026, 12, 31), akReminder, QStringLiteral("Příští rok") },
+            { QDate(1980, 12, 29), akBirthday, QStringLiteral("Včerejší Oslavenec") },
+            { QDate(1996, 2, 29), akBirthday, QStringLiteral("Horymír Malý") },
+            { QDate(1990, 2, 6), akEvent, QStringLiteral("Výročí firmy") },
+            { QDate(1985, 2, 1), akBirthday, QStringLiteral("Petr Dlouhý") } });
+    const struct {
+        const char* what;
+        const char* calendar;
+        const char* today;
+        int ahead;
+        QStringList expected;
+    } cases[] = {
+        { "end of the year", "cz", "2025-12-30", 3,
+            { "Zítra: Zaplatit nájem", "Pozítří: Jan Novák [50.]", "Za 3 dny: Svatba Nováků [25.]" } },
+        { "end of the month", "cz", "2025-01-30", 7, { "Pozítří: Petr Dlouhý [40.]", "Za týden: Výročí firmy" } },
+        { "29 February in a common year", "cz", "2025-02-21", 7, { "Za týden: Horymír Malý [29.]" } },
+        { "29 February in a leap year", "cz", "2028-02-22", 7, { "Za týden: Horymír Malý [32.]" } },
+        { "yesterday's birthday is a year away", "cz", "2025-12-30", 30,
+            { "Zítra: Zaplatit nájem", "Pozítří: Jan Novák [50.]", "Za 3 dny: Svatba Nováků [25.]" } },
+        { "Slovak", "sk", "2025-12-30", 2, { "Zajtra: Zaplatit nájem", "Pozajtra: Jan Novák [50.]" } },
+        { "none", "cz", "2025-12-30", 0, {} },
+    };
+    const QStringList env { QStringLiteral("DATORKA_USER_SETTINGS=") + userFile(),
+        QStringLiteral("DATORKA_MACHINE_SETTINGS=") + machineFile() };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList common { QStringLiteral("--calendar"), QString::fromLatin1(c.calendar),
+            QStringLiteral("--today"), QString::fromLatin1(c.today), QStringLiteral("today") };
+        const CliRun plain = runCli(common, {}, env);
+        const CliRun ahead
+            = runCli(common + QStringList { QStringLiteral("--ahead"), QString::number(c.ahead) }, {}, env);
+        ASSERT_EQ(ahead.exitCode, 0) << ahead.err.toStdString();
+        const QStringList lines = ahead.lines();
+        ASSERT_GE(lines.size(), plain.lines().size());
+        EXPECT_EQ(lines.first(plain.lines().size()), plain.lines());
+        EXPECT_EQ(lines.sliced(plain.lines().size()), c.expected);
+    }
+    for (const char* wrong : { "31", "-1", "x" })
+        EXPECT_EQ(run({ QStringLiteral("today"), QStringLiteral("--ahead"), QString::fromLatin1(wrong) }).exitCode, 2)
+            << wrong;
+}
+
 TEST_F(CliEngine, OptionsOverrideTheStoredLocations)
 {
     const QString other = dir.filePath(QStringLiteral("jiny.dtx"));

@@ -419,6 +419,42 @@ TEST_F(Engine, TodayPassFeedsTheTrayAndTheWindowPassThePanel)
         (QStringList { QStringLiteral("Dnešní [35.]"), QStringLiteral("Z balíčku [35.]") }));
 }
 
+// Looking ahead, the today pass covers the next days too: the tray selects them without
+// a reload (a reload there would run the tray refresh inside itself), with the ages of
+// those days and the reminders of those dates, still without packages.
+TEST_F(Engine, TheTodayPassLooksAheadWithoutAReload)
+{
+    clock.setToday(QDate(2024, 12, 30));
+    writeFile(path(QStringLiteral("priv.dtx")),
+        fileBytes({ { QDate(1990, 1, 1), akBirthday, QStringLiteral("Novoroční") },
+            { QDate(2024, 12, 31), akReminder, QStringLiteral("Silvestr") },
+            { QDate(2025, 1, 3), akReminder, QStringLiteral("Po okně") } }));
+    writeFile(packages() + QStringLiteral("p.imp"),
+        fileBytes({ { QDate(1990, 1, 1), akBirthday, QStringLiteral("Z balíčku") } }));
+    use(QString(), QStringLiteral("priv.dtx"));
+    engine.setAheadDays(3);
+    QList<QStringList> trayDays;
+    int reloads = 0;
+    engine.setUpdateTrayIcon([&] {
+        ++reloads;
+        for (int d = 0; d <= 3; ++d)
+            trayDays.append(engine.SelectDayEntries(clock.today().addDays(d)));
+    });
+    engine.ReloadOccurrences(clock.today());
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(trayDays,
+        (QList<QStringList> { {}, { QStringLiteral("Silvestr") }, { QStringLiteral("Novoroční [35.]") }, {} }));
+    // The window pass is as before: it starts at the displayed day.
+    EXPECT_EQ(engine.windowEnd(), clock.today().addDays(OccurrenceEngine::kWindowDays));
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2025, 1, 1)),
+        (QStringList { QStringLiteral("Novoroční [35.]"), QStringLiteral("Z balíčku [35.]") }));
+    // The number is kept within 0..30.
+    engine.setAheadDays(99);
+    EXPECT_EQ(engine.aheadDays(), OccurrenceEngine::kMaxAheadDays);
+    engine.setAheadDays(-1);
+    EXPECT_EQ(engine.aheadDays(), 0);
+}
+
 TEST_F(Engine, ReloadInsideASelectionEndsWithTheOuterDate)
 {
     writeFile(path(QStringLiteral("pub.dtx")),

@@ -101,6 +101,8 @@ public:
     }
     const QStringList& SelectDayEntries(QDate) override { return todayLines; }
     const QStringList& watchedNames() override { return watched; }
+    int aheadDays = 0;
+    void setAheadDays(int days) override { aheadDays = days; }
     // The search's walk: the lines of `linesOn`; `onWalk` sees each day first (a test
     // looks at the windows there, or stops the search, or fails it).
     QMap<QDate, QStringList> linesOn;

@@ -140,6 +140,52 @@ TEST_F(StartUpTest, AChangedPrivateFileShowsItsEntriesAtTheNextReload)
     EXPECT_EQ(shown(*form), withAdam);
 }
 
+// "Upozornit předem": the stored number of days is read at the start and checks its item;
+// the tooltip and the day's notification end with the next days' entries; another choice
+// is stored and shown at once; an unchanged day brings no second notification, a new day
+// one.
+TEST_F(StartUpTest, TheTrayLooksAheadAsManyDaysAsChosen)
+{
+    const QString file = stored.dir.filePath(QStringLiteral("osobni.dtx"));
+    const auto day = [](QDate d) { return std::int32_t(DayNumber::fromDate(d)); };
+    writeFile(file,
+        WriteDataFile(std::nullopt, std::nullopt,
+            { TAnniversary { day(QDate(1985, 3, 6)), akBirthday, QStringLiteral("Jana Nová"), false },
+                TAnniversary { day(QDate(2000, 3, 11)), akAnniversary, QStringLiteral("Svatba Nováků"), false } }));
+    stored.laterStart();
+    user.writeString(RegistryKeys::kProgram, QStringLiteral("PrivateDataFile"), file);
+    user.writeInteger(RegistryKeys::kProgram, QStringLiteral("AheadDays"), 3);
+    auto form = make();
+    EXPECT_TRUE(action(*form, "Ahead3Item")->isChecked());
+    ASSERT_FALSE(trayHost.balloons.isEmpty());
+    const qsizetype atStart = trayHost.balloons.size();
+    EXPECT_TRUE(trayHost.balloons.last().endsWith(QStringLiteral("\r\nZítra: Jana Nová [40.]")))
+        << trayHost.balloons.last().toStdString();
+    EXPECT_TRUE(tray(*form)->hint().endsWith(QStringLiteral("\r\nZítra: Jana Nová [40.]")));
+
+    action(*form, "Ahead7Item")->trigger();
+    EXPECT_EQ(user.readInteger(RegistryKeys::kProgram, QStringLiteral("AheadDays")), 7);
+    ASSERT_EQ(trayHost.balloons.size(), atStart + 1);
+    EXPECT_TRUE(trayHost.balloons.last().endsWith(
+        QStringLiteral("\r\nZítra: Jana Nová [40.]\r\nZa 6 dní: Svatba Nováků [25.]")))
+        << trayHost.balloons.last().toStdString();
+    form->ReloadOccurrences(form->DisplayedDate());
+    EXPECT_EQ(trayHost.balloons.size(), atStart + 1) << "the same day with the same data";
+
+    action(*form, "AheadNoneItem")->trigger();
+    EXPECT_EQ(user.readInteger(RegistryKeys::kProgram, QStringLiteral("AheadDays")), 0);
+    EXPECT_FALSE(tray(*form)->hint().contains(QStringLiteral("Jana")));
+    EXPECT_FALSE(trayHost.balloons.last().contains(QStringLiteral("Jana")));
+
+    action(*form, "Ahead1Item")->trigger();
+    const qsizetype before = trayHost.balloons.size();
+    clock.setToday(QDate(2025, 3, 6));
+    fire(*form, "Timer");
+    ASSERT_EQ(trayHost.balloons.size(), before + 1);
+    EXPECT_TRUE(trayHost.balloons.last().endsWith(QStringLiteral("\r\nJana Nová [40.]")))
+        << trayHost.balloons.last().toStdString();
+}
+
 TEST_F(StartUpTest, WindowSettingsInTheStore)
 {
     EXPECT_FALSE(settings.programKeyOpens());
