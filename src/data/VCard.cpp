@@ -372,13 +372,15 @@ private:
             return skip(name, kVcfSkipNoDate);
         if (name.isEmpty())
             return skip(name, kVcfSkipNoNameReason);
-        takeDate(name, FCard.birthdays, akBirthday, kVcfBirthdayNoYear);
-        takeDate(name, FCard.anniversaries, akAnniversary, kVcfAnniversaryNoYear);
+        takeDate(name, FCard.birthdays, akBirthday, name, formatMessage(kVcfBirthdayNoYear, { name }));
+        const QString anniversary = formatMessage(kVcfAnniversaryName, { name });
+        takeDate(name, FCard.anniversaries, akAnniversary, anniversary, anniversary);
     }
 
     // The first of the card's values of one kind that is a date; an address book that
     // writes the same date under two names gives one entry.
-    void takeDate(const QString& name, const QList<Property>& values, TAnniversaryKind kind, const QString& noYear)
+    void takeDate(const QString& name, const QList<Property>& values, TAnniversaryKind kind, const QString& withYear,
+        const QString& withoutYear)
     {
         if (values.isEmpty())
             return;
@@ -394,7 +396,7 @@ private:
             if (!date)
                 continue;
             const TAnniversary entry { static_cast<std::int32_t>(DayNumber::fromDate(date->date)),
-                date->withYear ? kind : akEvent, date->withYear ? name : formatMessage(noYear, { name }), false };
+                date->withYear ? kind : akEvent, date->withYear ? withYear : withoutYear, false };
             const QString key = entryKey(entry);
             if (FPresent.contains(key))
                 return skip(entry.Name, kVcfSkipPresent);

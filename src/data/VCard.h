@@ -27,10 +27,11 @@ inline const QString kVcfSkipNoDate = QStringLiteral("nemá datum narození ani 
 inline const QString kVcfSkipBadDate = QStringLiteral("'%s' není platné datum");
 inline const QString kVcfSkipNoNameReason = QStringLiteral("chybí jméno");
 inline const QString kVcfSkipPresent = QStringLiteral("už je v seznamu");
-// What an entry of a date without a year says after the name: it shows every year as an
-// event, so the name tells what it is.
+// What an entry says after the contact's name where the line alone would not tell what it
+// is: a birthday without a year (an event, shown every year), and every anniversary (else
+// "Jan Novák [25.]" would read as his birthday).
 inline const QString kVcfBirthdayNoYear = QStringLiteral("%s (narozeniny)");
-inline const QString kVcfAnniversaryNoYear = QStringLiteral("%s (výročí)");
+inline const QString kVcfAnniversaryName = QStringLiteral("%s (výročí)");
 } // namespace VCardTexts
 
 // The year an entry of a date without a year is stored in: a leap year, so that 29
@@ -40,13 +41,12 @@ inline constexpr int kVcfNoYear = 2000;
 // Reads the contacts of a vCard file: a birthday (BDAY) becomes a birthday entry, an
 // anniversary (ANNIVERSARY, X-ANNIVERSARY, X-EVOLUTION-ANNIVERSARY) an anniversary entry,
 // both named after FN, else after N in the Czech order (title, given names, family
-// name, ", " suffix). A date without a year (--MMDD, the years 1604 and 0000 that
-// address books put in its place, the year X-APPLE-OMIT-YEAR names) becomes an event
-// named "name (narozeniny)" or "name (výročí)". A contact without either date, with a
-// date that is no date or without a name is skipped with its reason, and so is an entry
-// that `existing` (the list the import goes into) or an earlier contact holds already.
-// Results and limits are those of ReadICalendar: a file that is no vCard, ends inside a
-// contact or goes beyond the iCalendar reader's limits raises a DatorkaError; `keepGoing`
-// is asked after each contact, and false stops the reading with IcsCancelled.
+// name, ", " suffix); an anniversary is "name (výročí)". A date without a year (--MMDD,
+// the years 1604 and 0000 that address books put in its place, the year
+// X-APPLE-OMIT-YEAR names) becomes an event named "name (narozeniny)" or "name (výročí)". A contact without either
+// date, with a date that is no date or without a name is skipped with its reason, and so is an entry that `existing`
+// (the list the import goes into) or an earlier contact holds already. Results and limits are those of ReadICalendar: a
+// file that is no vCard, ends inside a contact or goes beyond the iCalendar reader's limits raises a DatorkaError;
+// `keepGoing` is asked after each contact, and false stops the reading with IcsCancelled.
 IcsImport ReadVCard(QByteArrayView bytes, const QList<TAnniversary>& existing = {},
     const std::function<bool(qint64 done, qint64 total)>& keepGoing = {});

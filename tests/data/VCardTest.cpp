@@ -56,14 +56,14 @@ const CardCase kCards[] = {
     { "Android: a date and time, an anniversary of Evolution",
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Tomáš Král\r\nBDAY:1990-01-31T00:00:00Z\r\n"
         "X-EVOLUTION-ANNIVERSARY:2015-09-12\r\nEND:VCARD\r\n",
-        { "narozeniny;Tomáš Král;1990-01-31", "výročí;Tomáš Král;2015-09-12" } },
+        { "narozeniny;Tomáš Král;1990-01-31", "výročí;Tomáš Král (výročí);2015-09-12" } },
     { "Thunderbird, vCard 4.0: VALUE=date, --MMDD, ANNIVERSARY; the same date as X-ANNIVERSARY gives one entry",
         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Lucie Malá\r\nBDAY;VALUE=DATE:--1224\r\n"
         "ANNIVERSARY;VALUE=DATE:20100522\r\nX-ANNIVERSARY:2010-05-22\r\nEND:VCARD\r\n",
-        { "událost;Lucie Malá (narozeniny);2000-12-24", "výročí;Lucie Malá;2010-05-22" } },
-    { "KAddressBook: the year 0000, an escaped comma in the name",
-        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Novák\\, Jan\r\nBDAY:0000-08-15\r\nEND:VCARD\r\n",
-        { "událost;Novák, Jan (narozeniny);2000-08-15" } },
+        { "událost;Lucie Malá (narozeniny);2000-12-24", "výročí;Lucie Malá (výročí);2010-05-22" } },
+    { "KAddressBook: the year 0000, an escaped comma in the name, an anniversary without a year",
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Novák\\, Jan\r\nBDAY:0000-08-15\r\nX-ANNIVERSARY:--0920\r\nEND:VCARD\r\n",
+        { "událost;Novák, Jan (narozeniny);2000-08-15", "událost;Novák, Jan (výročí);2000-09-20" } },
     { "several cards, lower-case names, LF line ends, a blank line between",
         "begin:vcard\nversion:3.0\nfn:Anna\nbday:1999-12-31\nend:vcard\n\nBEGIN:VCARD\nVERSION:3.0\nFN:Ota\n"
         "BDAY:2000-01-01\nEND:VCARD\n",
