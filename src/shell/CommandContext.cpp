@@ -1,10 +1,13 @@
 #include "shell/CommandContext.h"
 
 #include "shell/MainForm.h"
+#include "shell/NoticeCommands.h"
 #include "shell/ShellSettings.h"
 
 void CommandContext::showChanges() const
 {
+    // Before the reload, so that an answer shows in the tray at once.
+    NoticeCommands::OfferWithFirstEntry(*this);
     form.ReloadOccurrences(form.DisplayedDate());
     form.RenderDayPanel(true);
 }

@@ -18,6 +18,7 @@
 #include "shell/ICalendarCommands.h"
 #include "shell/InfoLibrary.h"
 #include "shell/NameDayTables.h"
+#include "shell/NoticeCommands.h"
 #include "shell/PackageCommands.h"
 #include "shell/ShellPorts.h"
 #include "shell/ShellSettings.h"
@@ -423,6 +424,7 @@ void TMainForm::FormCreate()
             // why and the locations are still asked for.
             Command([this] { AboutItemClick(); });
         });
+        NoticeCommands::SettleForExistingEntries(context());
         // And again with the data of the files just located.
         ReloadOccurrences(DisplayedDate());
         RenderDayPanel(true);
@@ -468,6 +470,8 @@ QDate TMainForm::DisplayedDate() const
 
 void TMainForm::ReloadOccurrences(QDate date)
 {
+    // The stored choice, also when a command other than the menu's stored it.
+    SetAheadDays(FServices.settings.readAheadDays());
     FServices.occurrences.ReloadOccurrences(date, [this] { UpdateTrayIcon(); });
 }
 

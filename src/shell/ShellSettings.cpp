@@ -58,6 +58,11 @@ int ShellSettings::readAheadDays() const
     return std::clamp(readInteger(kAheadDays).value_or(0), 0, OccurrenceEngine::kMaxAheadDays);
 }
 
+std::optional<int> ShellSettings::storedAheadDays() const
+{
+    return readInteger(kAheadDays);
+}
+
 void ShellSettings::writeAheadDays(int days)
 {
     RegistryRoot& user = FStore->currentUser();

@@ -36,6 +36,8 @@ public:
     // "AheadDays": how many days after today the tray and the day's notification list
     // too, an integer 0..30; missing or another type: 0.
     int readAheadDays() const;
+    // The stored value itself; nothing while it was never stored.
+    std::optional<int> storedAheadDays() const;
     // Raises DatorkaError when it cannot be stored.
     void writeAheadDays(int days);
     bool autoStartExists() const;

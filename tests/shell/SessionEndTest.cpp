@@ -28,6 +28,10 @@ protected:
     {
         publicFile = stored.dir.filePath(QStringLiteral("verejne.dtx"));
         privateFile = stored.dir.filePath(QStringLiteral("osobni.dtx"));
+        // "Upozornit předem" chosen before: its offer with the first entry is tested with
+        // the overview command.
+        stored.user().createKey(RegistryKeys::kProgram);
+        stored.user().writeInteger(RegistryKeys::kProgram, QStringLiteral("AheadDays"), 0);
     }
     void makeForm()
     {
