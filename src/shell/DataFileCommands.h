@@ -9,7 +9,7 @@ struct CommandContext;
 // The texts and dialog settings of the commands of "&Datové soubory".
 namespace DataFileTexts {
 inline const QString kImportFilter
-    = QStringLiteral("Datový soubor Datorka (*.dtx *.dat);;Textový soubor (*.txt *.csv);;Všechny soubory (*.*)");
+    = QStringLiteral("Datový soubor Datorka (*.dtx *.dat *.imp);;Textový soubor (*.txt *.csv);;Všechny soubory (*.*)");
 inline const QString kTextFilter = QStringLiteral("Textový soubor (*.txt);;Všechny soubory (*.*)");
 inline const QString kTextSuffix = QStringLiteral("txt");
 

@@ -2,9 +2,12 @@
 #include "editor/PasswordDlg.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 QWidget* DialogPrompter::owner() const
 {
@@ -87,9 +90,34 @@ std::optional<QString> DialogPrompter::password(const QString& caption, const QS
     return dialog.typed();
 }
 
+DialogStart DialogStartFolder(const FileDialogRequest& request, const QString& remembered, const QString& documents,
+    const std::function<bool(const QString& folder)>& usable)
+{
+    const QFileInfo offered(request.fileName);
+    const QString offeredFolder
+        = !request.fileName.isEmpty() && offered.isAbsolute() ? offered.absolutePath() : QString();
+    DialogStart start;
+    for (const QString& folder : { request.directory, remembered, offeredFolder, documents, QDir::homePath() }) {
+        if (!folder.isEmpty() && usable(folder)) {
+            start.folder = QDir::cleanPath(folder);
+            break;
+        }
+    }
+    if (!request.fileName.isEmpty())
+        start.fileName = !offeredFolder.isEmpty() && QDir::cleanPath(offeredFolder) == start.folder
+            ? offered.absoluteFilePath()
+            : offered.fileName();
+    return start;
+}
+
 std::optional<QString> DialogPrompter::chooseFile(const FileDialogRequest& request)
 {
-    QFileDialog dialog(owner(), request.caption, request.directory, request.filter);
+    const DialogStart start = DialogStartFolder(request, FLastFolders.value(request.caption),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), [](const QString& folder) {
+            const QFileInfo info(folder);
+            return info.isDir() && info.isWritable();
+        });
+    QFileDialog dialog(owner(), request.caption, start.folder, request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (request.mode == FileDialogRequest::Folder) {
         dialog.setFileMode(QFileDialog::Directory);
@@ -101,9 +129,12 @@ std::optional<QString> DialogPrompter::chooseFile(const FileDialogRequest& reque
     } else {
         dialog.setFileMode(QFileDialog::AnyFile);
     }
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+    if (!start.fileName.isEmpty())
+        dialog.selectFile(start.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().first();
+    const QString chosen = dialog.selectedFiles().first();
+    FLastFolders.insert(
+        request.caption, request.mode == FileDialogRequest::Folder ? chosen : QFileInfo(chosen).absolutePath());
+    return chosen;
 }

@@ -2,8 +2,10 @@
 #include "platform/Prompter.h"
 #include "platform/Regional.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 // The Czech labels of the message boxes' buttons: Qt's own are English without its
 // translations. A Slovak user gets Qt's Slovak ones, as in Qt's own dialogs.
@@ -21,6 +23,17 @@ inline const QString kNo = QStringLiteral("&Ne");
 // the file and folder dialogs. Each belongs to the window in front of the program (the
 // modal one, else the active one, else the widget), so that it opens above that window,
 // also above a widget that stays on top.
+// Where a file dialog opens: the folder the request names, else the one the same command
+// (the same caption) used last, else the folder of the offered file, else the documents
+// folder, else the home folder: the first of them that `usable` accepts (a folder the user
+// can write to). The offered file keeps its name only when the dialog opens elsewhere.
+struct DialogStart {
+    QString folder;
+    QString fileName;
+};
+DialogStart DialogStartFolder(const FileDialogRequest& request, const QString& remembered, const QString& documents,
+    const std::function<bool(const QString& folder)>& usable);
+
 class DialogPrompter final : public Prompter {
 public:
     explicit DialogPrompter(Regional::Language language = Regional::Czech)
@@ -40,4 +53,6 @@ public:
 private:
     Regional::Language FLanguage;
     QPointer<QWidget> FMainWindow;
+    // The folder each file dialog (by its caption) was left in, for this run.
+    QHash<QString, QString> FLastFolders;
 };

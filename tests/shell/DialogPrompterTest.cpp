@@ -4,9 +4,12 @@
 #include "support/TypeText.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 #include <functional>
@@ -193,6 +196,82 @@ TEST(DialogPrompter, AsksForThePasswordThroughTheEditorsDialog)
     }),
         std::nullopt);
     EXPECT_EQ(askWhile([](TPasswordDlg& d) { QTest::keyClick(d.Password, Qt::Key_Escape); }), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// A file dialog never opens in a folder the user cannot write; each command (caption)
+// comes back to its own last folder; an offered file keeps its name elsewhere.
+TEST(DialogPrompter, WhereAFileDialogOpens)
+{
+    const QString program = QStringLiteral("/usr/libexec/datorka");
+    const QString docs = QStringLiteral("/home/eva/Dokumenty");
+    const QString last = QStringLiteral("/home/eva/zalohy");
+    const QString home = QDir::homePath();
+    const struct {
+        const char* name;
+        QString directory;
+        QString fileName;
+        QString remembered;
+        QStringList writable;
+        QString folder;
+        QString file;
+    } cases[] = {
+        { "the offered file's folder, writable", {}, program + "/eva.dat", {}, { program, docs }, program,
+            program + "/eva.dat" },
+        { "the offered file's folder, read-only", {}, program + "/eva.dat", {}, { docs }, docs, "eva.dat" },
+        { "this command's last folder wins", {}, program + "/eva.dat", last, { program, docs, last }, last, "eva.dat" },
+        { "a last folder since gone", {}, program + "/eva.dat", last, { docs }, docs, "eva.dat" },
+        { "a named folder", docs, "vyroci.txt", last, { docs, last }, docs, "vyroci.txt" },
+        { "a bare name", {}, "vyroci.txt", {}, { docs }, docs, "vyroci.txt" },
+        { "no documents folder", {}, "vyroci.txt", {}, { home }, home, "vyroci.txt" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileDialogRequest request;
+        request.caption = QStringLiteral("Import");
+        request.directory = c.directory;
+        request.fileName = c.fileName;
+        const DialogStart start = DialogStartFolder(
+            request, c.remembered, docs, [&](const QString& folder) { return c.writable.contains(folder); });
+        EXPECT_EQ(start.folder, c.folder);
+        EXPECT_EQ(start.fileName, c.file);
+    }
+}
+
+// The prompter remembers the folder per command for the rest of the run.
+TEST(DialogPrompter, EachCommandComesBackToItsOwnFolder)
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    DialogPrompter prompter;
+    // Opens the command's dialog offering `file`, notes the folder shown and takes the
+    // offered file.
+    const auto choose = [&](const QString& caption, const QString& file, QString& shown) {
+        FileDialogRequest request;
+        request.caption = caption;
+        request.mode = FileDialogRequest::Save;
+        request.fileName = file;
+        std::optional<QString> chosen;
+        EXPECT_TRUE(UseModal<QFileDialog>([&] { chosen = prompter.chooseFile(request); },
+            [&](QFileDialog& dialog) {
+                shown = dialog.directory().absolutePath();
+                QMetaObject::invokeMethod(&dialog, "accept");
+            }));
+        return chosen;
+    };
+    QString shown;
+    EXPECT_EQ(choose(QStringLiteral("Export"), first.filePath(QStringLiteral("a.txt")), shown),
+        first.filePath(QStringLiteral("a.txt")));
+    EXPECT_EQ(choose(QStringLiteral("Import"), second.filePath(QStringLiteral("b.txt")), shown),
+        second.filePath(QStringLiteral("b.txt")));
+    // Offered a bare name now, each comes back to where it was left.
+    choose(QStringLiteral("Export"), QStringLiteral("c.txt"), shown);
+    EXPECT_EQ(shown, QDir(first.path()).absolutePath());
+    choose(QStringLiteral("Import"), QStringLiteral("d.txt"), shown);
+    EXPECT_EQ(shown, QDir(second.path()).absolutePath());
 }
 
 } // namespace
