@@ -33,11 +33,16 @@ QJsonArray array(const QJsonObject& o, const char* key)
 }
 } // namespace
 
-OverviewRecovery::OverviewRecovery(FileAccess& files, QString folder)
+OverviewRecovery::OverviewRecovery(FileAccess& files, QString folder, const QString& fileName)
     : FFiles(files)
     , FFolder(std::move(folder))
-    , FFile(FFolder + u'/' + kFileName)
+    , FFile(FFolder + u'/' + (fileName.isEmpty() ? kFileName : fileName))
 {
+}
+
+QString OverviewRecovery::packageFileName(const QString& packageName)
+{
+    return kPackageFilePrefix + QString::fromLatin1(packageName.toUtf8().toHex()) + QStringLiteral(".json");
 }
 
 bool OverviewRecovery::exists() const

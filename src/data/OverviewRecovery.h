@@ -23,8 +23,14 @@ public:
         EntryDocument::Snapshot document;
     };
 
-    OverviewRecovery(FileAccess& files, QString folder);
+    // `fileName`: the overview's file unless given (a package's, packageFileName()).
+    OverviewRecovery(FileAccess& files, QString folder, const QString& fileName = QString());
 
+    // The file of a package's unsaved edits: its name spelt in hexadecimal, so that no
+    // name can lead anywhere else.
+    static QString packageFileName(const QString& packageName);
+
+    const QString& folder() const { return FFolder; }
     const QString& file() const { return FFile; }
     bool exists() const;
     // Raises DatorkaError (naming the file) when the folder or the file cannot be written.
@@ -47,6 +53,9 @@ private:
 
 namespace OverviewRecoveryTexts {
 inline const QString kFileName = QStringLiteral("neulozeny-prehled.json");
+inline const QString kPackageFilePrefix = QStringLiteral("neulozeny-balicek-");
+// When the edits were kept, in the questions that offer them.
+inline const QString kTimeFormat = QStringLiteral("d. M. yyyy H:mm");
 inline const QString kCannotRead = QStringLiteral("Soubor neuložených změn „%s“ nelze přečíst: %s");
 inline const QString kCannotWrite = QStringLiteral("Neuložené změny nelze uchovat v souboru „%s“: %s");
 inline const QString kNotRecovery = QStringLiteral("není to soubor neuložených změn této verze programu.");

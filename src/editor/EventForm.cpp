@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -491,21 +492,22 @@ void TEventForm::setModified(bool on)
 
 void TEventForm::ScheduleRecovery()
 {
-    if (FServices.recovery && FDocument.packageFile().isEmpty() && !FLoading && !FDocument.isLoading() && isModified())
+    if (recovery() && !FLoading && !FDocument.isLoading() && isModified())
         RecoveryTimer->start();
 }
 
 void TEventForm::KeepRecovery()
 {
     RecoveryTimer->stop();
-    if (!FServices.recovery || !FDocument.packageFile().isEmpty() || !isModified())
+    OverviewRecovery* store = recovery();
+    if (!store || !isModified())
         return;
     // A file kept from an earlier run that the user has not decided about stays as it is.
-    if (!FRecoveryOwned && FServices.recovery->exists())
+    if (!FRecoveryOwned && store->exists())
         return;
     const QString problem = FRecoveryProblem;
     try {
-        FServices.recovery->write({ FServices.clock.now(), FDocument.snapshot() });
+        store->write({ FServices.clock.now(), FDocument.snapshot() });
         FRecoveryOwned = true;
         FRecoveryProblem.clear();
     } catch (const DatorkaError& e) {
@@ -518,13 +520,54 @@ void TEventForm::KeepRecovery()
 void TEventForm::DiscardRecovery()
 {
     RecoveryTimer->stop();
-    if (!FServices.recovery || !FRecoveryOwned)
+    if (!recovery() || !FRecoveryOwned)
         return;
     try {
-        FServices.recovery->remove();
+        recovery()->remove();
         FRecoveryOwned = false;
     } catch (const DatorkaError& e) {
         ShowError(e.message());
+    }
+}
+
+OverviewRecovery* TEventForm::recovery() const
+{
+    return FDocument.packageFile().isEmpty() ? FServices.recovery : FPackageRecovery.get();
+}
+
+void TEventForm::OfferPackageRecovery(const QString& name)
+{
+    OverviewRecovery* store = recovery();
+    if (!store || !store->exists())
+        return;
+    std::optional<OverviewRecovery::Kept> kept;
+    try {
+        kept = store->read();
+    } catch (const DatorkaError& e) {
+        ShowError(e.message());
+        return;
+    }
+    if (!kept)
+        return;
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    const QString when = czech.toString(kept->savedAt.toLocalTime(), OverviewRecoveryTexts::kTimeFormat);
+    switch (FServices.prompter.message(PrompterTexts::kCaption, formatMessage(kPackageRecoveryQuestion, { name, when }),
+        MessageKind::Confirmation, { Answer::Yes, Answer::No, Answer::Cancel })) {
+    case Answer::Yes: {
+        // The password was given to open the package; it still opens the kept lock.
+        const QString password = FDocument.password();
+        RestoreRecovery(*kept);
+        if (FDocument.locked() && !password.isEmpty() && kept->document.lockDigest == PasswordDigest(password))
+            FDocument.setPassword(password);
+        SyncLock();
+        return;
+    }
+    case Answer::No:
+        FRecoveryOwned = true;
+        DiscardRecovery();
+        return;
+    default:
+        return;
     }
 }
 
@@ -688,9 +731,15 @@ bool TEventForm::OpenPackage(const QString& name)
     }
     UpdateSizeHints();
     resize(width(), FixedHeight() + std::max(2, rowsShown) * TEntryGrid::kRowPitch);
+    if (FServices.recovery)
+        FPackageRecovery = std::make_unique<OverviewRecovery>(
+            FServices.files, FServices.recovery->folder(), OverviewRecovery::packageFileName(name));
     ClearRows();
     LoadEntries(file, true, false);
-    return !FDocument.loadFailed(file);
+    if (FDocument.loadFailed(file))
+        return false;
+    OfferPackageRecovery(name);
+    return true;
 }
 
 // --- the grid's events ----------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "editor/ComboPopupForm.h"
 
 #include <QDialog>
+#include <memory>
 
 class Clock;
 class DataFileLocations;
@@ -173,6 +174,10 @@ private:
     void ShowError(const QString& text);
     void ScheduleRecovery();
     void DiscardRecovery();
+    // The store of this window's edits: the overview's, or the open package's.
+    OverviewRecovery* recovery() const;
+    // Offers the package's edits kept from an earlier run, once it is open.
+    void OfferPackageRecovery(const QString& name);
     int FixedHeight() const;
     void UpdateSizeHints();
     void ApplyColumnWidths();
@@ -207,6 +212,8 @@ private:
     // The recovery file is this window's (written or restored by it); why it could not be
     // written, for the status line.
     bool FRecoveryOwned = false;
+    // Where the open package's unsaved edits are kept (the overview's go to the service's).
+    std::unique_ptr<OverviewRecovery> FPackageRecovery;
     bool FAsking = false;
     bool FEnding = false;
     QString FRecoveryProblem;
@@ -227,6 +234,10 @@ inline const QString kCaption = QStringLiteral("Přehled výročí");
 inline const QString kPackageCaption = QStringLiteral("Balíček \"%s\"");
 inline const QString kRecordCount = QStringLiteral("Počet záznamů: %d");
 inline const QString kSaveQuestion = QStringLiteral("Přejete si uložit změny?");
+inline const QString kPackageRecoveryQuestion
+    = QStringLiteral("V balíčku \"%s\" zůstaly při posledním ukončení programu neuložené změny.\n\n"
+                     "Obnovit neuložené změny z %s?\n\n"
+                     "„Ne“ je zahodí, „Storno“ je ponechá do příštího otevření balíčku.");
 inline const QString kSortFirst = QStringLiteral("Nejprve dokončete záznam a teprve potom nastavte třídění");
 inline const QString kLoadFailedFile
     = QStringLiteral("Soubor \"%s\" se nepodařilo celý načíst. Přehled jej proto nepřepíše, aby se neztratily "

@@ -281,7 +281,7 @@ bool OfferRecovery(const CommandContext& c)
     if (!kept)
         return false;
     const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
-    const QString when = czech.toString(kept->savedAt.toLocalTime(), kRecoveryTimeFormat);
+    const QString when = czech.toString(kept->savedAt.toLocalTime(), OverviewRecoveryTexts::kTimeFormat);
     switch (c.prompter.message(PrompterTexts::kCaption, formatMessage(kRecoveryQuestion, { when }),
         MessageKind::Confirmation, { Answer::Yes, Answer::No, Answer::Cancel })) {
     case Answer::Yes:

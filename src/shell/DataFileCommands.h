@@ -43,7 +43,6 @@ inline const QString kRecoveryQuestion
     = QStringLiteral("Při posledním ukončení programu zůstaly v přehledu výročí neuložené změny.\n\n"
                      "Obnovit neuložené změny z %s?\n\n"
                      "„Ne“ je zahodí, „Storno“ je ponechá do příštího spuštění.");
-inline const QString kRecoveryTimeFormat = QStringLiteral("d. M. yyyy H:mm");
 } // namespace DataFileTexts
 
 // The four ways a chosen file joins the data files in the overview before the user

@@ -1096,3 +1096,67 @@ TEST_F(PackageModeTest, ThePasswordEditTakesWhatTheLockCanHold)
 }
 
 } // namespace
+
+namespace {
+
+// A package's unsaved edits are kept apart from the overview's and offered when the same
+// package is opened next, after its password.
+TEST_F(PackageModeTest, APackagesUnsavedEditsAreKeptAndOfferedAtItsNextOpening)
+{
+    OverviewRecovery store(LocalFileAccess::instance(), dir.filePath(QStringLiteral("state/datorka")));
+    recovery = &store;
+    const QString packageKept
+        = dir.filePath(QStringLiteral("state/datorka/") + OverviewRecovery::packageFileName(QStringLiteral("Rodina")));
+    const QString question = QStringLiteral("V balíčku \"Rodina\" zůstaly při posledním ukončení programu neuložené "
+                                            "změny.\n\nObnovit neuložené změny z 5. 3. 2025 0:00?\n\n„Ne“ je "
+                                            "zahodí, „Storno“ je ponechá do příštího otevření balíčku.");
+    const struct {
+        Answer answer;
+        int rowsShown; // entries in the window after the answer
+        bool keptAfter; // until saved or discarded
+    } cases[] = { { Answer::Yes, 2, true }, { Answer::No, 1, false }, { Answer::Cancel, 1, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        writeFile(packageFile(),
+            WriteDataFile(PasswordDigest(QStringLiteral("tajne")), std::nullopt,
+                { Entry(QDate(1980, 6, 1), akBirthday, QStringLiteral("Teta Věra")) }));
+        open(false);
+        prompter.expectPassword(QStringLiteral("tajne"));
+        ASSERT_TRUE(form->OpenPackage(QStringLiteral("Rodina")));
+        showForm();
+        moveTo(1, D);
+        type(QStringLiteral("2.2.2002"));
+        moveTo(1, N);
+        type(QStringLiteral("Strýc Karel"));
+        QMetaObject::invokeMethod(child<QTimer>("RecoveryTimer"), "timeout");
+        EXPECT_TRUE(QFile::exists(packageKept));
+        EXPECT_FALSE(store.exists()) << "the overview's own file is another one";
+        // The program ends without the question.
+        form.reset();
+        ASSERT_TRUE(QFile::exists(packageKept));
+
+        open(false);
+        prompter.expectPassword(QStringLiteral("tajne"));
+        prompter.expectMessage(question, c.answer, QList<Answer> { Answer::Yes, Answer::No, Answer::Cancel });
+        ASSERT_TRUE(form->OpenPackage(QStringLiteral("Rodina")));
+        EXPECT_TRUE(prompter.done());
+        EXPECT_EQ(table().RecordCount(), c.rowsShown);
+        EXPECT_EQ(form->isModified(), c.answer == Answer::Yes);
+        EXPECT_EQ(QFile::exists(packageKept), c.keptAfter);
+        if (c.answer == Answer::Yes) {
+            // Saved with the password given at the opening.
+            showForm();
+            prompter.expectMessage(QStringLiteral("Přejete si uložit změny?"), Answer::Yes);
+            form->close();
+            EXPECT_TRUE(prompter.done());
+            const DataFileContents saved = ReadDataFile(readFile(packageFile()));
+            EXPECT_EQ(saved.entries.size(), 2);
+            EXPECT_EQ(saved.passwordRecord, PasswordDigest(QStringLiteral("tajne")));
+            EXPECT_FALSE(QFile::exists(packageKept));
+        }
+        form.reset();
+        QFile::remove(packageKept);
+    }
+}
+
+} // namespace
