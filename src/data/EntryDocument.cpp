@@ -176,11 +176,15 @@ void EntryDocument::loadDataFile(const QString& file, bool isPublic, bool takeHe
         reader.beginEntries();
         TAnniversary e;
         while (reader.nextEntry(e)) {
+            if (keepLoading && rows.size() % kEntriesPerQuestion == 0 && !keepLoading(rows.size()))
+                throw EntryLoadCancelled {};
             TEntryRow row { QString(), KindName(e.Kind), std::move(e.Name), flag };
             if (e.Kind != akNameDay)
                 SetDateCell(row, FRegional, e.Date);
             rows.append(std::move(row));
         }
+    } catch (const EntryLoadCancelled&) {
+        throw; // nothing of this file is taken
     } catch (...) {
         keep();
         markFailed(file);
@@ -203,6 +207,8 @@ void EntryDocument::loadTextFile(const QString& file, bool isPublic)
     ImportLineReader::Line line;
     QString message;
     for (qint64 number = 1;; ++number) {
+        if (keepLoading && number % kEntriesPerQuestion == 0 && !keepLoading(number))
+            throw EntryLoadCancelled {};
         try {
             if (!reader->next(line))
                 break;

@@ -23,6 +23,9 @@ struct UnreadRecord {
     QString file; // the file it was read from, as a clean absolute path
 };
 
+// A load stopped by EntryDocument::keepLoading.
+struct EntryLoadCancelled { };
+
 // What the overview window edits, without the window: the rows, the lock, the header
 // date, and the loading and saving of data and text files. The window binds its grid
 // to table(), its lock check box and password edit to the lock, and calls the
@@ -45,6 +48,11 @@ public:
     // it has none or is missing) becomes the header date. Failures raise DatorkaError;
     // the rows read before stay. A password prompt that is not confirmed ends silently.
     void LoadEntries(const QString& file, bool isPublic, bool takeHeaderDate);
+    // Asked every kEntriesPerQuestion entries (or lines) while a file loads, with their
+    // number so far; false stops the load with EntryLoadCancelled, and the list keeps
+    // only what it had before that file.
+    std::function<bool(qint64 entries)> keepLoading;
+    static constexpr int kEntriesPerQuestion = 2048;
     // Writes the rows chosen by the flags through a temporary file and a backup.
     void SaveEntries(const QString& file, bool withPrivate, bool withPublic);
     // Overview mode: the public then the private data file. Package mode: the package.

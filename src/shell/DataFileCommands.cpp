@@ -7,6 +7,7 @@
 #include "data/EntryDocument.h"
 #include "data/EntryTable.h"
 #include "editor/EventForm.h"
+#include "help/HelpContexts.h"
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
@@ -16,12 +17,17 @@
 #include "shell/CommandContext.h"
 #include "shell/DataLocations.h"
 #include "shell/MainForm.h"
+#include "shell/SearchProgress.h"
 #include "shell/ShellSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSet>
+#include <memory>
 
 using namespace DataFileTexts;
 
@@ -119,6 +125,24 @@ void BrowseForPackagesPath(const CommandContext& c)
 }
 
 namespace {
+// Loads the chosen file into the overview with the progress window, which counts the
+// entries read; false when its Storno stopped the load.
+bool LoadWithProgress(const CommandContext& c, TEventForm& overview, const ImportStep& step)
+{
+    EntryDocument& document = overview.document();
+    BusyProgress busy(c.form, kLoadProgressCaption, HelpContext::DataFilesMenu);
+    const auto finally = qScopeGuard([&] { document.keepLoading = nullptr; });
+    document.keepLoading = [&](qint64 entries) {
+        return busy.report(formatMessage(kLoadProgress, { QLocale(QLocale::Czech).toString(entries) }));
+    };
+    try {
+        overview.LoadEntries(step.file, step.isPublic, step.takeHeaderDate);
+    } catch (const EntryLoadCancelled&) {
+        return false;
+    }
+    return true;
+}
+
 // Removes the rows from `first` to `last` (exclusive) that repeat a row before them or
 // one another: same kind, date, name and list. Their number.
 int DropRepeatedRows(EntryTable& table, int first, int last)
@@ -188,8 +212,7 @@ void Import(const CommandContext& c, ImportKind kind)
                 // cancelled password prompt for it: the overview never shows without it.
                 EntryTable& table = form.document().table();
                 const int before = table.RecordCount();
-                form.LoadEntries(step.file, step.isPublic, step.takeHeaderDate);
-                if (form.document().loadFailed(step.file))
+                if (!LoadWithProgress(c, form, step) || form.document().loadFailed(step.file))
                     return;
                 if (kind == ImportKind::MergePrivate || kind == ImportKind::MergePublic)
                     repeats = DropRepeatedRows(table, before, table.RecordCount());

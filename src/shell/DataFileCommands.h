@@ -43,6 +43,9 @@ inline const QString kRecoveryQuestion
     = QStringLiteral("Při posledním ukončení programu zůstaly v přehledu výročí neuložené změny.\n\n"
                      "Obnovit neuložené změny z %s?\n\n"
                      "„Ne“ je zahodí, „Storno“ je ponechá do příštího spuštění.");
+// The progress window while the chosen file of an import or merge loads.
+inline const QString kLoadProgressCaption = QStringLiteral("Načítám záznamy");
+inline const QString kLoadProgress = QStringLiteral("%s záznamů");
 } // namespace DataFileTexts
 
 // The four ways a chosen file joins the data files in the overview before the user

@@ -119,30 +119,12 @@ void MergeFile(const CommandContext& c, bool isPublic, const MergeKind& kind)
         }
         IcsImport calendar;
         {
-            // A large calendar takes a while: the progress window of the search tells how
-            // far it is, and its Storno ends the command with nothing changed.
-            c.form.setEnabled(false);
-            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-            std::unique_ptr<TSearchProgressForm> progress;
-            const auto finally = qScopeGuard([&] {
-                progress.reset();
-                QGuiApplication::restoreOverrideCursor();
-                c.form.setEnabled(true);
-            });
-            progress = std::make_unique<TSearchProgressForm>(&c.form, kind.progressCaption, HelpContext::DataFilesMenu);
-            bool stop = false;
-            QObject::connect(progress.get(), &TSearchProgressForm::StornoClick, &c.form, [&stop] { stop = true; });
-            progress->show();
-            QElapsedTimer sinceEvents;
+            // A large calendar takes a while: the progress window tells how far it is,
+            // and its Storno ends the command with nothing changed.
+            BusyProgress busy(c.form, kind.progressCaption, HelpContext::DataFilesMenu);
             try {
                 calendar = kind.read(bytes, c, existing, [&](qint64 done, qint64 total) {
-                    // The first time at once, then often enough for the window and Storno.
-                    if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kMergeEventsMs) {
-                        progress->setMonthText(formatMessage(kMergeProgress, { QString::number(done * 100 / total) }));
-                        QCoreApplication::processEvents();
-                        sinceEvents.start();
-                    }
-                    return !stop;
+                    return busy.report(formatMessage(kMergeProgress, { QString::number(done * 100 / total) }));
                 });
             } catch (const IcsCancelled&) {
                 return;

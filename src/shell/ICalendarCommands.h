@@ -14,8 +14,6 @@ inline const QString kMergeICalendarPublicTitle
 // The progress window while a calendar is read for a merge: how much of it, in per cent.
 inline const QString kMergeProgressCaption = QStringLiteral("Načítám kalendář");
 inline const QString kMergeProgress = QStringLiteral("%s\u00a0%%");
-// How often the reading lets the windows work, in milliseconds.
-inline constexpr int kMergeEventsMs = 30;
 // What a merge of a calendar took and what it passed over.
 inline const QString kICalendarNothingToMerge = QStringLiteral("V kalendáři \"%s\" není nic, co by šlo sloučit.");
 inline const QString kICalendarMerged = QStringLiteral("Z kalendáře \"%s\" bylo načteno záznamů: %s.");

@@ -2,6 +2,7 @@
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -151,4 +152,37 @@ void TSearchProgressForm::reject()
     // Not hidden here: the search sees the request after the day it is examining, and
     // the window goes with the end of the search.
     Q_EMIT StornoClick();
+}
+
+namespace {
+// Often enough for the animation and Storno, seldom enough not to slow the work down.
+constexpr qint64 kEventsEveryMs = 30;
+} // namespace
+
+BusyProgress::BusyProgress(QWidget& form, const QString& caption, int helpContext)
+    : FForm(form)
+{
+    FForm.setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    FWindow = new TSearchProgressForm(&FForm, caption, helpContext);
+    QObject::connect(FWindow, &TSearchProgressForm::StornoClick, FWindow, [this] { FStopped = true; });
+    FWindow->show();
+    FClock.start();
+}
+
+BusyProgress::~BusyProgress()
+{
+    delete FWindow;
+    QGuiApplication::restoreOverrideCursor();
+    FForm.setEnabled(true);
+}
+
+bool BusyProgress::report(const QString& text)
+{
+    if (FLastEvents < 0 || FClock.elapsed() - FLastEvents >= kEventsEveryMs) {
+        FWindow->setMonthText(text);
+        QCoreApplication::processEvents();
+        FLastEvents = FClock.elapsed();
+    }
+    return !FStopped;
 }

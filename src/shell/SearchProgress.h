@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -61,4 +62,30 @@ private:
     FindAnimation* Animate = nullptr;
     QLabel* Label = nullptr;
     QPushButton* StornoBtn = nullptr;
+};
+
+// Long work in the widget: while it lives the window takes no input and shows the busy
+// cursor, and the progress window says how far the work is; its Storno asks the work to
+// stop. Everything is put back when it goes, also when the work ends with an exception.
+//
+//   BusyProgress busy(form, caption, HelpContext::DataFilesMenu);
+//   work([&](qint64 done) { return busy.report(QString::number(done)); });
+class BusyProgress {
+public:
+    BusyProgress(QWidget& form, const QString& caption, int helpContext);
+    ~BusyProgress();
+    BusyProgress(const BusyProgress&) = delete;
+    BusyProgress& operator=(const BusyProgress&) = delete;
+
+    // Shows `text` and lets the window's events through, at once the first time and then
+    // every few tenths of a second; false once Storno was chosen.
+    bool report(const QString& text);
+    bool stopped() const { return FStopped; }
+
+private:
+    QWidget& FForm;
+    TSearchProgressForm* FWindow = nullptr;
+    bool FStopped = false;
+    QElapsedTimer FClock;
+    qint64 FLastEvents = -1;
 };

@@ -521,18 +521,16 @@ TEST_F(DataFileCommandsTest, AMergeAddsOnlyWhatTheListLacks)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " " + c.chosen.toStdString());
         QStringList rows;
-        QTimer::singleShot(0, [&] {
-            auto* editor = qobject_cast<TEventForm*>(QApplication::activeModalWidget());
-            ASSERT_NE(editor, nullptr);
-            rows = rowsOf(editor->document().table());
-            editor->close();
-        });
         prompter.expectFile(c.chosen);
         if (c.passedOver > 0)
             prompter.expectMessage(formatMessage(DataFileTexts::kMergeSkippedRepeats,
                 { QDir::toNativeSeparators(c.chosen), QString::number(c.passedOver) }));
         prompter.expectMessage(EventFormTexts::kSaveQuestion, Answer::No);
-        action(*form, c.item)->trigger();
+        EXPECT_TRUE(UseModal<TEventForm>([&] { action(*form, c.item)->trigger(); },
+            [&](TEventForm& editor) {
+                rows = rowsOf(editor.document().table());
+                editor.close();
+            }));
         EXPECT_TRUE(prompter.done());
         EXPECT_EQ(rows, c.rows);
     }
@@ -761,6 +759,59 @@ TEST_F(DataFileCommandsTest, ICalendarMergeStoppedWithStornoChangesNothing)
     EXPECT_EQ(readFile(privateFile), privateBefore);
     EXPECT_EQ(today(), todayBefore);
     EXPECT_EQ(log, QStringList());
+}
+
+// Merging a large data file counts its entries in the same progress window; Storno ends
+// the merge with nothing changed: no overview, no message, the files and the widget's
+// list as they were.
+TEST_F(DataFileCommandsTest, DataFileMergeStoppedWithStornoChangesNothing)
+{
+    QString publicFile, privateFile;
+    useEvaAndAdam(publicFile, privateFile);
+    QList<TAnniversary> many;
+    for (int i = 0; i < 5 * EntryDocument::kEntriesPerQuestion; ++i)
+        many.append({ static_cast<std::int32_t>(DayNumber::fromDate(QDate(1950, 1, 1).addDays(i % 20000))), akBirthday,
+            QStringLiteral("Osoba %1").arg(i), false });
+    const QString large = fileWith("velky.dtx", WriteDataFile(std::nullopt, std::nullopt, many));
+    const QByteArray publicBefore = readFile(publicFile);
+    const QByteArray privateBefore = readFile(privateFile);
+    auto form = make();
+    const QString todayBefore = today();
+
+    QString caption, shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<TSearchProgressForm*>(w);
+            if (progress && progress->isVisible() && caption.isEmpty()) {
+                caption = progress->windowTitle();
+                shown = progress->monthText();
+                progress->findChild<QPushButton*>("StornoBtn")->click();
+            }
+        }
+    });
+    poll.start(0);
+    prompter.expectFile(large);
+    log.clear();
+    EXPECT_FALSE(overview([&] { action(*form, "MergeIntoPrivateDataFile")->trigger(); }));
+    poll.stop();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(prompter.messages(), QStringList());
+    EXPECT_EQ(caption, DataFileTexts::kLoadProgressCaption);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(readFile(publicFile), publicBefore);
+    EXPECT_EQ(readFile(privateFile), privateBefore);
+    EXPECT_EQ(today(), todayBefore);
+    EXPECT_EQ(log, QStringList());
+
+    // Not stopped, the same merge brings every entry into the overview.
+    int rows = 0;
+    prompter.expectFile(large).expectMessage(EventFormTexts::kSaveQuestion, Answer::No);
+    EXPECT_TRUE(overview([&] { action(*form, "MergeIntoPrivateDataFile")->trigger(); },
+        [&](TEventForm& editor) { rows = editor.document().table().RecordCount(); }));
+    EXPECT_TRUE(prompter.done());
+    EXPECT_GE(rows, many.size());
 }
 
 // A file that is no calendar, or cannot be read, ends the command with its reason and
