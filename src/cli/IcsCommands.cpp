@@ -51,6 +51,7 @@ int runExport(CliContext& ctx)
 
     IcsExportOptions options;
     options.stamp = QDateTime::currentDateTimeUtc();
+    options.slovak = ctx.calendar.calendar() == NameDayCalendar::Slovak;
     if (watched)
         options.watchedCalendar = &ctx.calendar;
     const IcsExport result = WriteICalendar(in.sources, options);

@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
 
@@ -133,39 +134,58 @@ QString hashedUid(const QByteArray& key)
         + QStringLiteral("@datorka");
 }
 
-// The watched name days: one yearly event for every day of the calendar whose name day
-// the panel highlights, with the panel's text. A day watched through a public name is
-// public; one watched only through private names is private.
-void appendWatchedDays(const NameDayCalendar& calendar, const QList<IcsSource>& sources,
+// The watched name days: for every person of a birthday or name-day entry, one yearly
+// event on each day of the calendar whose name day the panel highlights for that person,
+// "Svátek: Jan Novák". A person with a public entry is public; one with private entries
+// only is private.
+void appendWatchedDays(const NameDayCalendar& calendar, const QList<IcsSource>& sources, bool slovak,
     const std::function<void(const EventFields&)>& add)
 {
-    QStringList publicNames;
-    QStringList privateNames;
+    struct Person {
+        QString name;
+        bool isPublic = false;
+    };
+    QList<Person> persons;
+    QHash<QString, qsizetype> personOf; // the composed name
+    QStringList allNames;
     for (const IcsSource& source : sources)
-        for (const TAnniversary& e : source.entries)
-            if (e.Kind == akBirthday || e.Kind == akNameDay)
-                (source.origin == IcsOrigin::Private ? privateNames : publicNames).append(e.Name);
+        for (const TAnniversary& e : source.entries) {
+            if ((e.Kind != akBirthday && e.Kind != akNameDay) || e.Name.trimmed().isEmpty())
+                continue;
+            const QString key = e.Name.normalized(QString::NormalizationForm_C);
+            auto found = personOf.constFind(key);
+            if (found == personOf.constEnd()) {
+                found = personOf.insert(key, persons.size());
+                persons.append({ e.Name, false });
+                allNames.append(e.Name);
+            }
+            persons[*found].isPublic = persons[*found].isPublic || source.origin != IcsOrigin::Private;
+        }
     const QString calendarCode
         = calendar.calendar() == NameDayCalendar::Slovak ? QStringLiteral("sk") : QStringLiteral("cz");
+    QStringList one(QString {});
     // A leap year holds every row, 29 February included.
     for (QDate day(2000, 1, 1); day.year() == 2000; day = day.addDays(1)) {
         const TSvatek* row = calendar.FindRow(day);
-        if (!row || row->Jmeno.isEmpty())
+        if (!row || row->Jmeno.isEmpty() || !calendar.GetNameDay(day, allNames).watched)
             continue;
-        const bool publicWatched = calendar.GetNameDay(day, publicNames).watched;
-        if (!publicWatched && !calendar.GetNameDay(day, privateNames).watched)
-            continue;
-        EventFields fields;
-        fields.uid = hashedUid(QByteArrayLiteral("name day\x1f") + calendarCode.toLatin1() + '\x1f'
-            + day.toString(QStringLiteral("MMdd")).toLatin1());
-        fields.start = day;
-        fields.yearly = true;
-        // The name day of 29 February is shown in leap years only.
-        fields.byMonthDay = day.month() == 2 && day.day() == 29 ? 29 : 0;
-        fields.summary = calendar.NameDayText(row->Jmeno);
-        fields.categories = { KindName(akNameDay), publicWatched ? kIcsPublicCategory : kIcsPrivateCategory };
-        fields.isPrivate = !publicWatched;
-        add(fields);
+        for (const Person& person : std::as_const(persons)) {
+            one.first() = person.name;
+            if (!calendar.GetNameDay(day, one).watched)
+                continue;
+            EventFields fields;
+            fields.uid = hashedUid(QByteArrayLiteral("name day\x1f") + calendarCode.toLatin1() + '\x1f'
+                + day.toString(QStringLiteral("MMdd")).toLatin1() + '\x1f'
+                + person.name.normalized(QString::NormalizationForm_C).toUtf8());
+            fields.start = day;
+            fields.yearly = true;
+            // The name day of 29 February is shown in leap years only.
+            fields.byMonthDay = day.month() == 2 && day.day() == 29 ? 29 : 0;
+            fields.summary = formatMessage(slovak ? kIcsNameDaySummarySlovak : kIcsNameDaySummary, { person.name });
+            fields.categories = { KindName(akNameDay), person.isPublic ? kIcsPublicCategory : kIcsPrivateCategory };
+            fields.isPrivate = !person.isPublic;
+            add(fields);
+        }
     }
 }
 
@@ -359,26 +379,111 @@ bool isOneOf(const QString& text, std::initializer_list<const char16_t*> words)
     return false;
 }
 
-// The kind of a yearly event: by its first category that names one, else by its summary.
-// Nothing for a name day, which the widget does not store as a dated entry.
-std::optional<TAnniversaryKind> yearlyKind(icalcomponent* ev, const QString& name)
+// The forms a summary names a kind in, by a word at its start or end with a separator
+// between it and the name: "Narozeniny – Jan", "Narozeniny: Jan", "Jan - narozeniny",
+// "Jan (narozeniny)", "Jan's birthday", and with `bareSpace` also "Narozeniny Petra
+// Dvořáková" and "Jan Novák narozeniny". Whole summaries, ignoring case; the group "name"
+// is the rest.
+struct KindWordForms {
+    QList<QRegularExpression> patterns;
+    QStringList exportForms; // as WriteICalendar writes them, "%s" for the name
+
+    KindWordForms(const QString& words, bool bareSpace, QStringList forms)
+        : exportForms(std::move(forms))
+    {
+        const QString separator = QStringLiteral(R"(\s*[-–—:,]\s*)");
+        const QString word = QStringLiteral("(?:") + words + u')';
+        const QString nameFirst = QStringLiteral(R"((?<name>.*\S))");
+        const QString nameLast = QStringLiteral(R"((?<name>\S.*))");
+        const QString end = QStringLiteral(R"([.!]?)");
+        QStringList texts { nameFirst + separator + word + end,
+            nameFirst + QStringLiteral(R"(\s*\(\s*)") + word + QStringLiteral(R"(\s*\))"),
+            nameFirst + QStringLiteral(R"(['’]s\s+)") + word + end, word + separator + nameLast };
+        if (bareSpace)
+            texts << nameFirst + QStringLiteral(R"(\s+)") + word + end << word + QStringLiteral(R"(\s+)") + nameLast;
+        for (const QString& form : std::as_const(texts))
+            patterns.append(QRegularExpression(QStringLiteral("^") + form + QStringLiteral("$"),
+                QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption));
+    }
+
+    // The name without the word and its separator; nothing when the summary has no such
+    // form or nothing is left.
+    std::optional<QString> nameIn(const QString& summary) const
+    {
+        // As the export wrote it: the rest exactly, whatever the name holds.
+        for (const QString& form : exportForms) {
+            const qsizetype at = form.indexOf(QStringLiteral("%s"));
+            const QStringView before = QStringView(form).left(at);
+            const QStringView after = QStringView(form).mid(at + 2);
+            if (summary.size() > before.size() + after.size() && summary.startsWith(before) && summary.endsWith(after))
+                return summary.mid(before.size(), summary.size() - before.size() - after.size());
+        }
+        for (const QRegularExpression& pattern : patterns) {
+            const QRegularExpressionMatch m = pattern.match(summary);
+            if (m.hasMatch()) {
+                const QString name = m.captured(QStringLiteral("name")).trimmed();
+                if (!name.isEmpty())
+                    return name;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+// The name of a birthday without the word that made it one; the summary as it is when the
+// word stands inside it or nothing else is there.
+QString withoutBirthdayWord(const QString& summary)
 {
-    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_CATEGORIES_PROPERTY); p;
-         p = icalcomponent_get_next_property(ev, ICAL_CATEGORIES_PROPERTY)) {
+    static const KindWordForms forms(
+        QStringLiteral("narozeniny|narodeniny|birthday"), true, { kIcsBirthdaySummary, kIcsBirthdaySummarySlovak });
+    return forms.nameIn(summary).value_or(summary);
+}
+
+// The person of a name day's summary, "Svátek: Jan Novák", "Jan Novák – meniny". Only with
+// a separator: "Svátek má Jan" is the panel's line, and "Svátek Jana" a name in a case.
+std::optional<QString> nameDayPerson(const QString& summary)
+{
+    static const KindWordForms forms(
+        QStringLiteral(R"(svátek|jmeniny|meniny|name\s*day)"), false, { kIcsNameDaySummary, kIcsNameDaySummarySlovak });
+    return forms.nameIn(summary);
+}
+
+// What a yearly event becomes: a kind and the name to store, or, with no kind, a name day
+// that names no person.
+struct YearlyEntry {
+    std::optional<TAnniversaryKind> kind;
+    QString name;
+};
+
+// The kind of a yearly event: by its first category that names one, else by its summary.
+YearlyEntry yearlyEntry(icalcomponent* ev, const QString& summary)
+{
+    std::optional<TAnniversaryKind> byCategory;
+    bool nameDayCategory = false;
+    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_CATEGORIES_PROPERTY);
+         p && !byCategory && !nameDayCategory; p = icalcomponent_get_next_property(ev, ICAL_CATEGORIES_PROPERTY)) {
         const QString category = decodeText(icalproperty_get_categories(p)).trimmed();
         if (isOneOf(category, { u"narozeniny", u"narodeniny", u"birthday", u"birthdays" }))
-            return akBirthday;
-        if (isOneOf(category, { u"výročí", u"výročie", u"anniversary", u"anniversaries" }))
-            return akAnniversary;
-        if (isOneOf(category, { u"událost", u"udalosť", u"event" }))
-            return akEvent;
-        if (isOneOf(category, { u"svátek", u"meniny", u"name day" }))
-            return std::nullopt;
+            byCategory = akBirthday;
+        else if (isOneOf(category, { u"výročí", u"výročie", u"anniversary", u"anniversaries" }))
+            byCategory = akAnniversary;
+        else if (isOneOf(category, { u"událost", u"udalosť", u"event" }))
+            byCategory = akEvent;
+        else if (isOneOf(category, { u"svátek", u"meniny", u"name day" }))
+            nameDayCategory = true;
     }
-    for (const char16_t* word : { u"narozeniny", u"narodeniny", u"birthday" })
-        if (name.contains(QString::fromUtf16(word), Qt::CaseInsensitive))
-            return akBirthday;
-    return akEvent;
+    if (nameDayCategory || !byCategory) {
+        if (const auto person = nameDayPerson(summary))
+            return { akNameDay, *person };
+        if (nameDayCategory)
+            return { std::nullopt, summary };
+    }
+    if (!byCategory)
+        for (const char16_t* word : { u"narozeniny", u"narodeniny", u"birthday" })
+            if (summary.contains(QString::fromUtf16(word), Qt::CaseInsensitive))
+                byCategory = akBirthday;
+    const TAnniversaryKind kind = byCategory.value_or(akEvent);
+    return { kind, kind == akBirthday ? withoutBirthdayWord(summary) : summary };
 }
 
 QString entryKey(TAnniversaryKind kind, std::int32_t date, const QString& name)
@@ -392,8 +497,11 @@ public:
     Importer(QDate today, const QList<TAnniversary>& existing)
         : FToday(today)
     {
-        for (const TAnniversary& e : existing)
+        for (const TAnniversary& e : existing) {
             FPresent.insert(entryKey(e.Kind, e.Kind == akNameDay ? 0 : e.Date, e.Name));
+            if (e.Kind == akBirthday)
+                FBirthdays.insert(e.Name.normalized(QString::NormalizationForm_C));
+        }
     }
 
     void take(icalcomponent* c)
@@ -435,6 +543,7 @@ public:
         if (icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY))
             return skip(summary, kIcsSkipListedDays);
 
+        QString name = summary;
         TAnniversaryKind entryKind = akReminder;
         if (const int rules = icalcomponent_count_properties(c, ICAL_RRULE_PROPERTY); rules > 1) {
             return skip(summary, kIcsSkipRuleCount);
@@ -445,13 +554,15 @@ public:
                 return skip(summary, *problem);
             if (hasEnded(rule, date, FToday))
                 return skip(summary, kIcsSkipEnded);
-            const auto yearly = yearlyKind(c, summary);
-            if (!yearly)
+            const YearlyEntry yearly = yearlyEntry(c, summary);
+            if (!yearly.kind)
                 return skip(summary, kIcsSkipNameDay);
-            entryKind = *yearly;
+            entryKind = *yearly.kind;
+            name = yearly.name;
         }
 
-        const TAnniversary entry { static_cast<std::int32_t>(DayNumber::fromDate(date)), entryKind, summary, false };
+        const TAnniversary entry { entryKind == akNameDay ? 0 : static_cast<std::int32_t>(DayNumber::fromDate(date)),
+            entryKind, name, false };
         const QString uid = decodeText(icalcomponent_get_uid(c));
         if (!uid.isEmpty() && FUids.contains(uid))
             return skip(summary, formatMessage(kIcsSkipSameUid, { uid }));
@@ -459,21 +570,55 @@ public:
             return skip(summary, kIcsSkipPresent);
         if (!uid.isEmpty())
             FUids.insert(uid);
-        FResult.entries.append(entry);
+        FOutcomes.append({ entry, true, { summary, {} } });
     }
 
-    IcsImport result() && { return std::move(FResult); }
+    IcsImport result() &&
+    {
+        // Whether a name day repeats a birthday is known once the whole file is read: the
+        // birthday of the same person highlights that name day already.
+        QSet<QString> birthdays = FBirthdays;
+        for (const Outcome& o : std::as_const(FOutcomes))
+            if (o.taken && o.entry.Kind == akBirthday)
+                birthdays.insert(o.entry.Name.normalized(QString::NormalizationForm_C));
+        QSet<QString> nameDays;
+        IcsImport result;
+        for (Outcome& o : FOutcomes) {
+            if (o.taken && o.entry.Kind == akNameDay) {
+                const QString person = o.entry.Name.normalized(QString::NormalizationForm_C);
+                if (birthdays.contains(person))
+                    o = { {}, false, { o.skipped.summary, kIcsSkipNameDayOfBirthday } };
+                else if (nameDays.contains(person))
+                    o = { {}, false, { o.skipped.summary, kIcsSkipNameDayAgain } };
+                else
+                    nameDays.insert(person);
+            }
+            if (o.taken)
+                result.entries.append(std::move(o.entry));
+            else
+                result.skipped.append(std::move(o.skipped));
+        }
+        return result;
+    }
 
 private:
     void skip(const QString& summary, const QString& reason)
     {
-        FResult.skipped.append({ summary.isEmpty() ? kIcsNoSummary : summary, reason });
+        FOutcomes.append({ {}, false, { summary.isEmpty() ? kIcsNoSummary : summary, reason } });
     }
+
+    // What became of one component, in file order.
+    struct Outcome {
+        TAnniversary entry;
+        bool taken = false;
+        IcsSkipped skipped; // the summary also of an entry taken
+    };
 
     QDate FToday;
     QSet<QString> FPresent;
+    QSet<QString> FBirthdays; // the names of the birthdays the list holds
     QSet<QString> FUids;
-    IcsImport FResult;
+    QList<Outcome> FOutcomes;
 };
 
 [[noreturn]] void refuse(const QString& message, std::initializer_list<QString> args = {})
@@ -596,14 +741,17 @@ IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions
             fields.yearly = entry.Kind != akReminder;
             // The panel shows 29 February on the last day of February in common years.
             fields.byMonthDay = fields.yearly && date.month() == 2 && date.day() == 29 ? -1 : 0;
-            fields.summary = entry.Name;
+            // A bare name on a phone's calendar does not say whose day it is.
+            fields.summary = entry.Kind == akBirthday
+                ? formatMessage(options.slovak ? kIcsBirthdaySummarySlovak : kIcsBirthdaySummary, { entry.Name })
+                : entry.Name;
             fields.categories = { KindName(entry.Kind), category };
             fields.isPrivate = source.origin == IcsOrigin::Private;
             add(fields);
         }
     }
     if (options.watchedCalendar && options.watchedCalendar->isLoaded())
-        appendWatchedDays(*options.watchedCalendar, sources, add);
+        appendWatchedDays(*options.watchedCalendar, sources, options.slovak, add);
 
     if (oneByOne)
         out.bytes = shell.left(shell.size() - end.size()) + events + end;

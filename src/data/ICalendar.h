@@ -26,9 +26,12 @@ struct IcsSource {
 
 struct IcsExportOptions {
     QDateTime stamp; // the DTSTAMP of every event (the time of the export)
-    // With a calendar: every day whose name day the widget highlights (for the names of
-    // the birthdays and name-day entries) becomes a yearly event with the panel's text.
+    // With a calendar: the name days the widget highlights, one yearly event for each
+    // person of a birthday or name-day entry on each of the person's name days.
     const NameDayCalendar* watchedCalendar = nullptr;
+    // The summaries in Slovak ("… – narodeniny", "Meniny: …"), as the Slovak calendar
+    // speaks on the panel; else Czech.
+    bool slovak = false;
 };
 
 struct IcsExport {
@@ -46,6 +49,9 @@ inline constexpr int kIcsLastYear = 3000;
 // from their own date (29 February on the last day of February in common years, as the
 // panel shows it), reminders happen once. UIDs come from the entries, so a calendar
 // that imports the file again updates its events instead of doubling them.
+// A birthday is titled "Jan Novák – narozeniny" and the name day of a person "Svátek: Jan
+// Novák", so that a calendar without the categories still says what the day is; the
+// other kinds keep their name, which says it already. ReadICalendar reads both back.
 IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions& options);
 
 // What an export of the widget's entries reads, and what it had to leave out.
@@ -72,6 +78,11 @@ namespace ICalendarTexts {
 inline const QString kIcsPublicCategory = QStringLiteral("Veřejné svátky a výročí");
 inline const QString kIcsPrivateCategory = QStringLiteral("Osobní svátky a výročí");
 inline const QString kIcsPackageCategory = QStringLiteral("Balíček %s");
+// Summaries of the exported birthdays and name days.
+inline const QString kIcsBirthdaySummary = QStringLiteral("%s – narozeniny");
+inline const QString kIcsBirthdaySummarySlovak = QStringLiteral("%s – narodeniny");
+inline const QString kIcsNameDaySummary = QStringLiteral("Svátek: %s");
+inline const QString kIcsNameDaySummarySlovak = QStringLiteral("Meniny: %s");
 // Messages of a file that is refused.
 inline const QString kIcsNotICalendar = QStringLiteral("Soubor není ve formátu iCalendar.");
 inline const QString kIcsTruncated
@@ -108,6 +119,8 @@ inline const QString kIcsSkipRuleCount = QStringLiteral("má více pravidel opak
 inline const QString kIcsSkipListedDays = QStringLiteral("opakuje se ve vyjmenovaných dnech");
 inline const QString kIcsSkipEnded = QStringLiteral("opakování skončilo");
 inline const QString kIcsSkipNameDay = QStringLiteral("svátek: Datorka jej ukazuje podle sledovaných jmen");
+inline const QString kIcsSkipNameDayOfBirthday = QStringLiteral("svátek: Datorka jej ukazuje podle narozenin");
+inline const QString kIcsSkipNameDayAgain = QStringLiteral("další svátek téže osoby");
 inline const QString kIcsSkipSameUid = QStringLiteral("UID %s se opakuje, událost už je načtena");
 inline const QString kIcsSkipPresent = QStringLiteral("už je v seznamu");
 } // namespace ICalendarTexts
@@ -125,7 +138,11 @@ struct IcsImport {
 
 // Reads the all-day events of an iCalendar file: yearly ones become birthdays,
 // anniversaries or yearly events (by their categories, else by their summary), single
-// ones reminders. Everything else is skipped with its reason: timed events, other
+// ones reminders. The word that makes a birthday leaves the name ("Narozeniny – Jan",
+// "Jan Novák - narozeniny", "Jan's birthday" are all "Jan ..."). A yearly name day of a
+// person ("Svátek: Jan Novák", "Meniny – Ján") is a name-day entry, unless a birthday of
+// the same name (in the file or in `existing`) shows that name day already; another name
+// day of the same person is passed over. Everything else is skipped with its reason: timed events, other
 // rules, cancelled events, changed occurrences, to-dos, an UID that came before, an
 // entry that `existing` (the list the import goes into) already holds. `today` decides
 // whether a yearly rule with an end has ended.

@@ -51,6 +51,7 @@ void Export(const CommandContext& c)
     IcsExportOptions options;
     options.stamp = c.clock.now();
     options.watchedCalendar = &c.calendar;
+    options.slovak = c.calendar.calendar() == NameDayCalendar::Slovak;
     const IcsExport out = WriteICalendar(in.sources, options);
     WriteFileReplacing(c.files, *file, out.bytes);
 

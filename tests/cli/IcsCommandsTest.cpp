@@ -154,14 +154,24 @@ TEST_F(CliIcs, WatchedNameDaysAndPackagesWhenAskedFor)
     EXPECT_EQ(r.exitCode, 0) << err(r);
     EXPECT_TRUE(r.err.isEmpty()) << err(r);
     const QByteArray ics = read("out.ics");
-    // The birthdays of Jan and Eva and the name-day entry of Horymír: three watched days.
-    EXPECT_TRUE(ics.contains("SUMMARY:Svátek má Jan\r\n"));
-    EXPECT_TRUE(ics.contains("SUMMARY:Svátek má Adam a Eva\r\n"));
-    EXPECT_TRUE(ics.contains("SUMMARY:Svátek má Horymír\r\n"));
+    // The birthdays of Jan and Eva and the name-day entry of Horymír: three name days,
+    // each with its person.
+    EXPECT_TRUE(ics.contains("SUMMARY:Jan Novák – narozeniny\r\n"));
+    EXPECT_TRUE(ics.contains("SUMMARY:Svátek: Jan Novák\r\n"));
+    EXPECT_TRUE(ics.contains("SUMMARY:Svátek: Eva Přestupná\r\n"));
+    EXPECT_TRUE(ics.contains("SUMMARY:Svátek: Horymír\r\n"));
     EXPECT_TRUE(ics.contains("SUMMARY:Z balíčku\r\n"));
     EXPECT_TRUE(ics.contains("CATEGORIES:Balíček rodina\r\n"));
     EXPECT_FALSE(ics.contains("Vypnutý"));
     EXPECT_EQ(ics.count("BEGIN:VEVENT"), 4 + 3 + 1);
+    // The Slovak calendar titles them in Slovak, also without --watched.
+    r = run({ "--calendar", "sk", "export-ics", "--public", path("verejne.dtx"), "--private", "", "--watched",
+        path("sk.ics") });
+    EXPECT_EQ(r.exitCode, 0) << err(r);
+    EXPECT_TRUE(read("sk.ics").contains("SUMMARY:Jan Novák – narodeniny\r\n"));
+    EXPECT_TRUE(read("sk.ics").contains("SUMMARY:Meniny: Eva Přestupná\r\n"));
+    r = run({ "--calendar", "sk", "export-ics", "--public", path("verejne.dtx"), "--private", "", path("sk2.ics") });
+    EXPECT_TRUE(read("sk2.ics").contains("SUMMARY:Eva Přestupná – narodeniny\r\n"));
 
     // A package that cannot be read is skipped with its reason, as the display skips
     // it; the rest is exported.
@@ -219,8 +229,7 @@ TEST_F(CliIcs, SkippedComponentsAreNamedAndCounted)
             at + "2 entry(ies) imported, 3 component(s) skipped" }))
         << err(r);
     EXPECT_EQ(run({ "entries", path("out.dtx") }).lines(),
-        QStringList({ "narozeniny;Narozeniny – Petra Svobodová;1985-04-12",
-            "připomenutí;Odevzdat daňové přiznání;2025-04-01" }));
+        QStringList({ "narozeniny;Petra Svobodová;1985-04-12", "připomenutí;Odevzdat daňové přiznání;2025-04-01" }));
 }
 
 TEST_F(CliIcs, BadInputWritesNothing)

@@ -30,25 +30,26 @@ PRIVATE_TEXT = "N;Tomáš Dvořák;3.9.1975\n"
 
 # summary -> (start, categories, class, occurrences in 2023..2025)
 EXPECTED = {
-    "Jan Novák": (datetime.date(1950, 3, 5), ["narozeniny", PUBLIC], "PUBLIC",
+    "Jan Novák – narozeniny": (datetime.date(1950, 3, 5), ["narozeniny", PUBLIC], "PUBLIC",
                   ["2023-03-05", "2024-03-05", "2025-03-05"]),
-    "Eva Přestupná": (datetime.date(1952, 2, 29), ["narozeniny", PUBLIC], "PUBLIC",
-                      ["2023-02-28", "2024-02-29", "2025-02-28"]),
+    "Eva Přestupná – narozeniny": (datetime.date(1952, 2, 29), ["narozeniny", PUBLIC], "PUBLIC",
+                                   ["2023-02-28", "2024-02-29", "2025-02-28"]),
     'Svatba; "první"': (datetime.date(2000, 6, 12), ["výročí", PUBLIC], "PUBLIC",
                         ["2023-06-12", "2024-06-12", "2025-06-12"]),
     "Vánoce, dárky": (datetime.date(1990, 12, 24), ["událost", PUBLIC], "PUBLIC",
                       ["2023-12-24", "2024-12-24", "2025-12-24"]),
     "Přestupný den": (datetime.date(2024, 2, 29), ["připomenutí", PUBLIC], "PUBLIC", ["2024-02-29"]),
-    "Tomáš Dvořák": (datetime.date(1975, 9, 3), ["narozeniny", PRIVATE], "PRIVATE",
-                     ["2023-09-03", "2024-09-03", "2025-09-03"]),
-    # The watched name days: of the birthdays (public and private) and the name-day entry.
-    "Svátek má Jan": (datetime.date(2000, 6, 24), ["svátek", PUBLIC], "PUBLIC",
-                      ["2023-06-24", "2024-06-24", "2025-06-24"]),
-    "Svátek má Adam a Eva": (datetime.date(2000, 12, 24), ["svátek", PUBLIC], "PUBLIC",
-                             ["2023-12-24", "2024-12-24", "2025-12-24"]),
-    "Svátek má Horymír": (datetime.date(2000, 2, 29), ["svátek", PUBLIC], "PUBLIC", ["2024-02-29"]),
-    "Svátek má Tomáš": (datetime.date(2000, 3, 7), ["svátek", PRIVATE], "PRIVATE",
-                        ["2023-03-07", "2024-03-07", "2025-03-07"]),
+    "Tomáš Dvořák – narozeniny": (datetime.date(1975, 9, 3), ["narozeniny", PRIVATE], "PRIVATE",
+                                  ["2023-09-03", "2024-09-03", "2025-09-03"]),
+    # The watched name days of each person: of the birthdays (public and private) and of
+    # the name-day entry.
+    "Svátek: Jan Novák": (datetime.date(2000, 6, 24), ["svátek", PUBLIC], "PUBLIC",
+                          ["2023-06-24", "2024-06-24", "2025-06-24"]),
+    "Svátek: Eva Přestupná": (datetime.date(2000, 12, 24), ["svátek", PUBLIC], "PUBLIC",
+                              ["2023-12-24", "2024-12-24", "2025-12-24"]),
+    "Svátek: Horymír": (datetime.date(2000, 2, 29), ["svátek", PUBLIC], "PUBLIC", ["2024-02-29"]),
+    "Svátek: Tomáš Dvořák": (datetime.date(2000, 3, 7), ["svátek", PRIVATE], "PRIVATE",
+                             ["2023-03-07", "2024-03-07", "2025-03-07"]),
 }
 
 failures = []
@@ -127,6 +128,13 @@ def main():
         for summary, expected in EXPECTED.items():
             check(seen.get(summary) == expected, f"{summary}: expected {expected}, read {seen.get(summary)}")
         check(set(seen) == set(EXPECTED), f"events {sorted(seen)}")
+
+        # Read back by the program itself: the same entries, in another order.
+        back = os.path.join(work, "back.dtx")
+        run("import-ics", out, back)
+        entries = lambda *files: sorted(line for f in files for line in run("entries", f).stdout.splitlines())
+        check(entries(back) == entries(os.path.join(work, "verejne.dtx"), os.path.join(work, "osobni.dtx")),
+              f"import-ics gives back {entries(back)}")
 
     if failures:
         print("\n".join(failures))

@@ -8,6 +8,7 @@
 #include "platform/ValueStream.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTimeZone>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -134,7 +135,8 @@ std::string lines(const QList<TAnniversary>& entries)
 {
     QStringList out;
     for (const TAnniversary& e : entries)
-        out.append(kindName(e.Kind) + u';' + e.Name + u';' + DayNumber::toDate(e.Date).toString(Qt::ISODate));
+        out.append(kindName(e.Kind) + u';' + e.Name + u';'
+            + (e.Kind == akNameDay ? QString() : DayNumber::toDate(e.Date).toString(Qt::ISODate)));
     return out.join(u'\n').toStdString();
 }
 std::string lines(const QList<IcsSkipped>& skipped)
@@ -177,14 +179,14 @@ TEST(ICalendarExport, EveryKindAsAnAllDayEvent)
     // Yearly entries recur from their own date (the birth date, so a calendar counts the
     // age); 29 February falls on 28 February in common years, as the panel shows it.
     const QList<Event> expected {
-        { {}, "Jan Novák", QDate(1950, 3, 5), true, { "narozeniny", kPublic }, "PUBLIC",
+        { {}, "Jan Novák – narozeniny", QDate(1950, 3, 5), true, { "narozeniny", kPublic }, "PUBLIC",
             { QDate(2023, 3, 5), QDate(2024, 3, 5), QDate(2025, 3, 5) } },
         { {}, "Svatba", QDate(2000, 6, 12), true, { "výročí", kPublic }, "PUBLIC",
             { QDate(2023, 6, 12), QDate(2024, 6, 12), QDate(2025, 6, 12) } },
         { {}, "Vánoce; dárky, \"stromek\"", QDate(1990, 12, 24), true, { "událost", kPublic }, "PUBLIC",
             { QDate(2023, 12, 24), QDate(2024, 12, 24), QDate(2025, 12, 24) } },
         { {}, "Pneumatiky", QDate(2024, 11, 20), true, { "připomenutí", kPublic }, "PUBLIC", { QDate(2024, 11, 20) } },
-        { {}, "Eva Přestupná", QDate(1952, 2, 29), true, { "narozeniny", kPrivate }, "PRIVATE",
+        { {}, "Eva Přestupná – narozeniny", QDate(1952, 2, 29), true, { "narozeniny", kPrivate }, "PRIVATE",
             { QDate(2023, 2, 28), QDate(2024, 2, 29), QDate(2025, 2, 28) } },
         { {}, "Jen v přestupném roce", QDate(2024, 2, 29), true, { "připomenutí", kPrivate }, "PRIVATE",
             { QDate(2024, 2, 29) } },
@@ -249,44 +251,69 @@ TEST(ICalendarExport, UidsComeFromTheEntry)
         EXPECT_NE(EntryUid(other), EntryUid(jan));
 }
 
-TEST(ICalendarExport, WatchedNameDaysWithThePanelsText)
+TEST(ICalendarExport, WatchedNameDaysOfEachPerson)
 {
     NameDayCalendar czech;
     czech.LoadCalendar();
     const QList<IcsSource> sources {
         { IcsOrigin::Public, {}, { entry(QDate(1950, 3, 5), akBirthday, "Jan Novák") } },
-        { IcsOrigin::Private, {}, { entry({}, akNameDay, "Horymír Veselý"), entry({}, akNameDay, "jan") } },
+        { IcsOrigin::Private, {},
+            { entry({}, akNameDay, "Horymír Veselý"), entry({}, akNameDay, "Jan Novák"),
+                entry({}, akNameDay, "Jan Pavel Dvořák") } },
     };
     const IcsExport without = exportOf(sources);
     EXPECT_EQ(without.events, 1);
-    EXPECT_EQ(without.nameDayEntries, 2);
+    EXPECT_EQ(without.nameDayEntries, 3);
 
-    QList<Event> events = readBack(exportOf(sources, &czech).bytes);
-    ASSERT_EQ(events.size(), 3);
-    // Watched through the public birthday and the private name day: public. 29 February
-    // has its name day only in leap years, as the panel shows it.
-    const Event jan { events.at(2).uid, "Svátek má Jan", QDate(2000, 6, 24), true, { "svátek", kPublic }, "PUBLIC",
-        { QDate(2023, 6, 24), QDate(2024, 6, 24), QDate(2025, 6, 24) } };
-    const Event horymir { events.at(1).uid, "Svátek má Horymír", QDate(2000, 2, 29), true, { "svátek", kPrivate },
-        "PRIVATE", { QDate(2024, 2, 29) } };
-    EXPECT_EQ(events.at(1), horymir);
-    EXPECT_EQ(events.at(2), jan);
-    EXPECT_EQ(readBack(exportOf(sources, &czech).bytes).at(1).uid, horymir.uid);
+    const QList<Event> events = readBack(exportOf(sources, &czech).bytes);
+    ASSERT_EQ(events.size(), 5);
+    // Jan Novák has a public birthday and a private name-day entry: one event, public.
+    // Jan Pavel Dvořák has the name days of Jan and of Pavel. 29 February has its name day
+    // only in leap years, as the panel shows it.
+    const QList<Event> expected {
+        { events.at(1).uid, "Svátek: Horymír Veselý", QDate(2000, 2, 29), true, { "svátek", kPrivate }, "PRIVATE",
+            { QDate(2024, 2, 29) } },
+        { events.at(2).uid, "Svátek: Jan Novák", QDate(2000, 6, 24), true, { "svátek", kPublic }, "PUBLIC",
+            { QDate(2023, 6, 24), QDate(2024, 6, 24), QDate(2025, 6, 24) } },
+        { events.at(3).uid, "Svátek: Jan Pavel Dvořák", QDate(2000, 6, 24), true, { "svátek", kPrivate }, "PRIVATE",
+            { QDate(2023, 6, 24), QDate(2024, 6, 24), QDate(2025, 6, 24) } },
+        { events.at(4).uid, "Svátek: Jan Pavel Dvořák", QDate(2000, 6, 29), true, { "svátek", kPrivate }, "PRIVATE",
+            { QDate(2023, 6, 29), QDate(2024, 6, 29), QDate(2025, 6, 29) } },
+    };
+    EXPECT_EQ(events.mid(1), expected);
+    // Each person's day keeps its UID from export to export, also with other people around.
+    QStringList uids;
+    for (const Event& e : events)
+        uids.append(e.uid);
+    EXPECT_EQ(uids.size(), QSet<QString>(uids.begin(), uids.end()).size());
+    const QList<Event> alone
+        = readBack(exportOf({ { IcsOrigin::Private, {}, { entry({}, akNameDay, "Horymír Veselý") } } }, &czech).bytes);
+    ASSERT_EQ(alone.size(), 1);
+    EXPECT_EQ(alone.first().uid, events.at(1).uid);
 
     NameDayCalendar slovak;
     slovak.setCalendar(NameDayCalendar::Slovak);
     slovak.LoadCalendar();
-    events = readBack(
-        exportOf({ { IcsOrigin::Public, {}, { entry(QDate(1990, 1, 1), akBirthday, "Petra Nová") } } }, &slovak).bytes);
-    ASSERT_EQ(events.size(), 2);
-    EXPECT_EQ(events.at(1).summary, "Meniny má Peter a Pavol / Petra");
-    EXPECT_EQ(events.at(1).start, QDate(2000, 6, 29));
-    // The name days import as nothing: the widget keeps no dated entry for them.
+    IcsExportOptions options;
+    options.stamp = kStamp;
+    options.watchedCalendar = &slovak;
+    options.slovak = true;
+    const QList<Event> slovakEvents = readBack(
+        WriteICalendar({ { IcsOrigin::Public, {}, { entry(QDate(1990, 1, 1), akBirthday, "Petra Nová") } } }, options)
+            .bytes);
+    ASSERT_EQ(slovakEvents.size(), 2);
+    EXPECT_EQ(slovakEvents.at(0).summary, "Petra Nová – narodeniny");
+    EXPECT_EQ(slovakEvents.at(1).summary, "Meniny: Petra Nová");
+    EXPECT_EQ(slovakEvents.at(1).start, QDate(2000, 6, 29));
+
+    // Back: the name-day entries; the name day of a person with a birthday is the
+    // birthday's, and a second name day of one person is passed over.
     const IcsImport back = ReadICalendar(exportOf(sources, &czech).bytes, kToday);
-    EXPECT_EQ(lines(back.entries), "narozeniny;Jan Novák;1950-03-05");
+    EXPECT_EQ(lines(back.entries),
+        text({ "narozeniny;Jan Novák;1950-03-05", "svátek;Horymír Veselý;", "svátek;Jan Pavel Dvořák;" }));
     EXPECT_EQ(lines(back.skipped),
-        text({ "Svátek má Horymír: svátek: Datorka jej ukazuje podle sledovaných jmen",
-            "Svátek má Jan: svátek: Datorka jej ukazuje podle sledovaných jmen" }));
+        text({ "Svátek: Jan Novák: svátek: Datorka jej ukazuje podle narozenin",
+            "Svátek: Jan Pavel Dvořák: další svátek téže osoby" }));
 }
 
 TEST(ICalendarImport, RoundTripGivesTheSameEntries)
@@ -316,11 +343,11 @@ TEST(ICalendarImport, FilesOfTheUsualProducers)
         QStringList skipped;
     } cases[] = {
         { "web-calendar.ics",
-            { "narozeniny;Narozeniny – Petra Svobodová;1985-04-12", "připomenutí;Odevzdat daňové přiznání;2025-04-01" },
+            { "narozeniny;Petra Svobodová;1985-04-12", "připomenutí;Odevzdat daňové přiznání;2025-04-01" },
             { "Zubař: událost s časem, ne celodenní", "Vynést koš: opakuje se týdně, ne jednou ročně",
                 "Narozeniny – Petra Svobodová (oslava o den později): změna jednoho výskytu opakované události" } },
         { "mail-program.ics",
-            { "narozeniny;Jiří Dvořák - narozeniny;1988-02-29", "výročí;Svatba Novákových;2010-06-12",
+            { "narozeniny;Jiří Dvořák;1988-02-29", "výročí;Svatba Novákových;2010-06-12",
                 "připomenutí;Vyměnit pneumatiky;2025-11-20" },
             { "Chata: zrušená událost", "Den matek: opakuje se ročně, ale ne ve stejný den",
                 "Porada: událost s časem, ne celodenní" } },
@@ -500,8 +527,8 @@ TEST(ICalendarImport, WhatEachEventBecomes)
         { yearly + "SUMMARY:Svatba\r\nCATEGORIES:výročí\r\n", "výročí;Svatba;1970-03-05" },
         { yearly + "SUMMARY:Svatba\r\nCATEGORIES:Anniversary\r\nCATEGORIES:Birthday\r\n", "výročí;Svatba;1970-03-05" },
         { yearly + "SUMMARY:Narozeniny: Jan\r\nCATEGORIES:událost\r\n", "událost;Narozeniny: Jan;1970-03-05" },
-        { yearly + "SUMMARY:Narozeniny: Jan\r\n", "narozeniny;Narozeniny: Jan;1970-03-05" },
-        { yearly + "SUMMARY:Jan's Birthday\r\n", "narozeniny;Jan's Birthday;1970-03-05" },
+        { yearly + "SUMMARY:Narozeniny: Jan\r\n", "narozeniny;Jan;1970-03-05" },
+        { yearly + "SUMMARY:Jan's Birthday\r\n", "narozeniny;Jan;1970-03-05" },
         { yearly + "SUMMARY:Den Země\r\nCATEGORIES:Osobní svátky a výročí\r\n", "událost;Den Země;1970-03-05" },
         { yearly + "SUMMARY:Svátek má Jan\r\nCATEGORIES:svátek\r\n",
             "skipped: svátek: Datorka jej ukazuje podle sledovaných jmen" },
@@ -539,6 +566,159 @@ TEST(ICalendarImport, WhatEachEventBecomes)
         EXPECT_EQ(importOne(c.lines), c.expected) << c.lines.toStdString();
 }
 
+// The word that made a yearly event a birthday or a name day is no part of the name, in
+// the forms phones, mail programs and this program write; a word inside the name stays.
+TEST(ICalendarImport, TheWordOfTheKindLeavesTheName)
+{
+    const QByteArray yearly = "DTSTART;VALUE=DATE:19700305\r\nRRULE:FREQ=YEARLY\r\n";
+    struct Case {
+        const char* summary;
+        const char* categories;
+        const char* expected;
+    } cases[] = {
+        { "Narozeniny Petra Dvořáková", "", "narozeniny;Petra Dvořáková;1970-03-05" },
+        { "Tomáš Řezníček birthday", "", "narozeniny;Tomáš Řezníček;1970-03-05" },
+        { "Pavel Turek – narozeniny", "narozeniny", "narozeniny;Pavel Turek;1970-03-05" },
+        { "Pavel Turek – narozeniny", "", "narozeniny;Pavel Turek;1970-03-05" },
+        { "Pavel Turek - Narozeniny", "", "narozeniny;Pavel Turek;1970-03-05" },
+        { "Pavel Turek: narozeniny!", "", "narozeniny;Pavel Turek;1970-03-05" },
+        { "Pavel Turek (narozeniny)", "birthday", "narozeniny;Pavel Turek;1970-03-05" },
+        { "Narozeniny – Petra Svobodová", "", "narozeniny;Petra Svobodová;1970-03-05" },
+        { "NAROZENINY:Petra", "", "narozeniny;Petra;1970-03-05" },
+        { "Narodeniny - Ján Kováč", "", "narozeniny;Ján Kováč;1970-03-05" },
+        { "Ján Kováč – narodeniny", "Narodeniny", "narozeniny;Ján Kováč;1970-03-05" },
+        { "Birthday: Anna", "", "narozeniny;Anna;1970-03-05" },
+        { "Anna’s birthday", "", "narozeniny;Anna;1970-03-05" },
+        // The birthday of someone named like the word, as the export writes it.
+        { "Narozeniny Pavla – narozeniny", "narozeniny", "narozeniny;Narozeniny Pavla;1970-03-05" },
+        // Nothing else is left, or the word stands inside: the summary as it is.
+        { "Narozeniny", "", "narozeniny;Narozeniny;1970-03-05" },
+        { "Dort k narozeniny pro Jana", "", "narozeniny;Dort k narozeniny pro Jana;1970-03-05" },
+        { "Narozeninový dort", "", "událost;Narozeninový dort;1970-03-05" },
+        // Another kind keeps its name whole, its word included.
+        { "Eva (narozeniny)", "událost", "událost;Eva (narozeniny);1970-03-05" },
+        { "Jan Novák (výročí)", "výročí", "výročí;Jan Novák (výročí);1970-03-05" },
+        // A name day of a person: a name-day entry without a date.
+        { "Svátek: Ester Králová", "svátek", "svátek;Ester Králová;" },
+        { "Svátek: Ester Králová", "", "svátek;Ester Králová;" },
+        { "Meniny: Ján Kováč", "", "svátek;Ján Kováč;" },
+        { "Ester Králová – svátek", "", "svátek;Ester Králová;" },
+        { "Ester (jmeniny)", "", "svátek;Ester;" },
+        { "Name day: Ester", "name day", "svátek;Ester;" },
+        { "Svátek: Ester Králová", "událost", "událost;Svátek: Ester Králová;1970-03-05" },
+        // The panel's line, as earlier versions exported the day, names no person.
+        { "Svátek má Jan", "svátek", "skipped: svátek: Datorka jej ukazuje podle sledovaných jmen" },
+        { "Meniny má Ján", "meniny", "skipped: svátek: Datorka jej ukazuje podle sledovaných jmen" },
+        { "Svátek:", "svátek", "skipped: svátek: Datorka jej ukazuje podle sledovaných jmen" },
+        { "Svátek Jana", "", "událost;Svátek Jana;1970-03-05" },
+    };
+    for (const Case& c : cases) {
+        QByteArray lines = yearly + "SUMMARY:" + c.summary + "\r\n";
+        if (*c.categories)
+            lines += QByteArray("CATEGORIES:") + c.categories + "\r\n";
+        EXPECT_EQ(importOne(lines), c.expected) << c.summary << " / " << c.categories;
+    }
+    // A single event is a reminder, whatever it says.
+    EXPECT_EQ(importOne("DTSTART;VALUE=DATE:20250305\r\nSUMMARY:Svátek: Ester\r\nCATEGORIES:svátek\r\n"),
+        "připomenutí;Svátek: Ester;2025-03-05");
+}
+
+// A name day of a person comes in once, and not when a birthday of the same name
+// (before or after it in the file, or in the list) highlights it already.
+TEST(ICalendarImport, NameDaysOfPersons)
+{
+    const auto event = [](const char* uid, const char* summary, const char* start = "20000624") {
+        return eventWith(QByteArray("DTSTART;VALUE=DATE:") + start + "\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:" + summary
+                + "\r\nCATEGORIES:svátek\r\n",
+            uid);
+    };
+    const QByteArray file = calendarOf(event("a", "Svátek: Jan Novák") + event("b", "Svátek: Eva Malá", "20001224")
+        + event("c", "Svátek: Jan Pavel Dvořák") + event("d", "Svátek: Jan Pavel Dvořák", "20000629")
+        + event("e", "Svátek: Ester")
+        + eventWith("DTSTART;VALUE=DATE:19500305\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Jan Novák – narozeniny\r\n", "f"));
+    const IcsImport r = ReadICalendar(file, kToday,
+        { entry(QDate(1960, 1, 1), akBirthday, "Eva Malá"), entry({}, akNameDay, "Ester"),
+            entry(QDate(1960, 1, 1), akEvent, "Jan Pavel Dvořák") });
+    EXPECT_EQ(lines(r.entries), text({ "svátek;Jan Pavel Dvořák;", "narozeniny;Jan Novák;1950-03-05" }));
+    EXPECT_EQ(lines(r.skipped),
+        text({ "Svátek: Jan Novák: svátek: Datorka jej ukazuje podle narozenin",
+            "Svátek: Eva Malá: svátek: Datorka jej ukazuje podle narozenin",
+            "Svátek: Jan Pavel Dvořák: další svátek téže osoby", "Svátek: Ester: už je v seznamu" }));
+}
+
+// Every kind exported and imported again is the same entries, in both calendars; the
+// name days of the birthdays come back as the birthdays they belong to.
+TEST(ICalendarImport, RoundTripOfEveryKindWithTheNameDays)
+{
+    const auto sorted = [](QList<TAnniversary> list) {
+        std::sort(list.begin(), list.end(), [](const TAnniversary& a, const TAnniversary& b) {
+            return std::tie(a.Kind, a.Date, a.Name) < std::tie(b.Kind, b.Date, b.Name);
+        });
+        return list;
+    };
+    struct Case {
+        std::uint8_t calendar;
+        QList<TAnniversary> publicEntries;
+        QList<TAnniversary> privateEntries;
+        QStringList skipped;
+    } cases[] = {
+        { NameDayCalendar::Czech,
+            { entry(QDate(1980, 6, 29), akBirthday, "Pavel Turek"), entry(QDate(1952, 2, 29), akBirthday, "Eva"),
+                entry(QDate(1990, 1, 2), akBirthday, "Narozeniny Pavla"),
+                entry(QDate(1991, 1, 3), akBirthday, "Karel – narozeniny"),
+                entry(QDate(2000, 6, 12), akAnniversary, "Svatba rodičů"),
+                entry(QDate(2001, 6, 12), akAnniversary, "Jan Novák (výročí)"),
+                entry(QDate(1990, 12, 24), akEvent, "Vánoce"), entry(QDate(2000, 3, 5), akEvent, "Eva (narozeniny)"),
+                entry(QDate(2025, 11, 20), akReminder, "Pneumatiky"), entry({}, akNameDay, "Ester Králová"),
+                entry({}, akNameDay, "Svátek: Horymír") },
+            { entry(QDate(1975, 9, 3), akBirthday, "Tomáš Řezníček"), entry({}, akNameDay, "Jan") },
+            { "Svátek: Eva: svátek: Datorka jej ukazuje podle narozenin",
+                "Svátek: Karel – narozeniny: svátek: Datorka jej ukazuje podle narozenin",
+                "Svátek: Narozeniny Pavla: svátek: Datorka jej ukazuje podle narozenin",
+                "Svátek: Tomáš Řezníček: svátek: Datorka jej ukazuje podle narozenin",
+                "Svátek: Pavel Turek: svátek: Datorka jej ukazuje podle narozenin" } },
+        { NameDayCalendar::Slovak,
+            { entry(QDate(1980, 6, 24), akBirthday, "Ján Kováč"), entry({}, akNameDay, "Petra Nová") },
+            { entry(QDate(2025, 1, 1), akReminder, "Meniny: pripomenúť") },
+            { "Meniny: Ján Kováč: svátek: Datorka jej ukazuje podle narozenin" } },
+    };
+    for (const Case& c : cases) {
+        NameDayCalendar calendar;
+        calendar.setCalendar(c.calendar);
+        calendar.LoadCalendar();
+        IcsExportOptions options;
+        options.stamp = kStamp;
+        options.watchedCalendar = &calendar;
+        options.slovak = c.calendar == NameDayCalendar::Slovak;
+        const IcsExport out = WriteICalendar(
+            { { IcsOrigin::Public, {}, c.publicEntries }, { IcsOrigin::Private, {}, c.privateEntries } }, options);
+        const IcsImport back = ReadICalendar(out.bytes, kToday);
+        EXPECT_EQ(lines(sorted(back.entries)), lines(sorted(c.publicEntries + c.privateEntries))) << int(c.calendar);
+        QStringList skipped;
+        for (const IcsSkipped& s : back.skipped)
+            skipped.append(s.summary + QStringLiteral(": ") + s.reason);
+        skipped.sort();
+        QStringList expectedSkipped = c.skipped;
+        expectedSkipped.sort();
+        EXPECT_EQ(text(skipped), text(expectedSkipped)) << int(c.calendar);
+    }
+}
+
+// A calendar the earlier versions exported (bare names, the panel's line for each
+// highlighted day) imports as it did: the same kinds and names, the days passed over.
+TEST(ICalendarImport, AnExportOfAnEarlierVersion)
+{
+    const IcsImport r = ReadICalendar(fixture("datorka-earlier.ics"), kToday);
+    EXPECT_EQ(lines(r.entries),
+        text({ "narozeniny;Jan Novák;1950-03-05", "narozeniny;Eva Přestupná;1952-02-29",
+            "výročí;Svatba rodičů;1999-06-12", "událost;Vánoce;1990-12-24", "připomenutí;Pneumatiky;2025-11-20",
+            "narozeniny;Tomáš;1975-09-03", "událost;Eva (narozeniny);2000-02-29" }));
+    const QString reason = QStringLiteral(": svátek: Datorka jej ukazuje podle sledovaných jmen");
+    EXPECT_EQ(lines(r.skipped),
+        text({ "Svátek má Horymír" + reason, "Svátek má Tomáš" + reason, "Svátek má Jan" + reason,
+            "Svátek má Adam a Eva" + reason }));
+}
+
 TEST(ICalendarImport, NothingComesInTwice)
 {
     // The same UID again, in the same calendar or in a second one of the file.
@@ -557,7 +737,7 @@ TEST(ICalendarImport, NothingComesInTwice)
                                     .bytes;
     r = ReadICalendar(exported, kToday, list);
     EXPECT_EQ(lines(r.entries), "připomenutí;Nový;2025-03-05");
-    EXPECT_EQ(lines(r.skipped), text({ "Jan Novák: už je v seznamu", "Zub: už je v seznamu" }));
+    EXPECT_EQ(lines(r.skipped), text({ "Jan Novák – narozeniny: už je v seznamu", "Zub: už je v seznamu" }));
     // Two entries alike in the file are two entries (as the list had them).
     r = ReadICalendar(exportOf({ { IcsOrigin::Public, {}, { list.at(0), list.at(0) } } }).bytes, kToday);
     EXPECT_EQ(r.entries.size(), 2);

@@ -53,11 +53,21 @@ TEST_F(ICalendarExportTest, ThePublicAndPrivateEntriesWithTheWatchedNameDays)
 
     const QByteArray ics = read("kalendar.ics");
     EXPECT_EQ(ics.count("BEGIN:VEVENT"), 4);
-    for (const char* line : { "SUMMARY:Jan Novák\r\n", "SUMMARY:Daně\r\n", "SUMMARY:Svátek má Jan\r\n",
-             "SUMMARY:Svátek má Horymír\r\n", "DTSTAMP:20250305T143000Z\r\n" })
+    for (const char* line : { "SUMMARY:Jan Novák – narozeniny\r\n", "SUMMARY:Daně\r\n", "SUMMARY:Svátek: Jan Novák\r\n",
+             "SUMMARY:Svátek: Horymír\r\n", "DTSTAMP:20250305T143000Z\r\n" })
         EXPECT_TRUE(ics.contains(line)) << line;
     // Exporting changes nothing else: no reload, no drawing.
     EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
+
+    // With the Slovak calendar the titles are Slovak, as its panel is.
+    action(*form, "CalendarSlovakItem")->trigger();
+    prompter.expectFile(path("kalendar-sk.ics"));
+    action(*form, "ExportICalendarItem")->trigger();
+    EXPECT_TRUE(prompter.done());
+    const QByteArray slovak = read("kalendar-sk.ics");
+    for (const char* line : { "SUMMARY:Jan Novák – narodeniny\r\n", "SUMMARY:Daně\r\n" })
+        EXPECT_TRUE(slovak.contains(line)) << line << slovak.toStdString();
+    EXPECT_FALSE(slovak.contains("Svátek")) << slovak.toStdString();
 }
 
 TEST_F(ICalendarExportTest, WhatIsLeftOutIsSaid)
