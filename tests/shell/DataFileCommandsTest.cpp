@@ -708,6 +708,40 @@ TEST_F(DataFileCommandsTest, ICalendarMergedIntoThePrivateListAndStoredIsShownBy
     EXPECT_TRUE(today().contains("Cyril"));
 }
 
+// The summaries phones and the export write: the birthday without its word, the name
+// day of a person as a name-day entry, the name day of a birthday the list holds passed
+// over; stored, the name day has no date.
+TEST_F(DataFileCommandsTest, ICalendarMergeTakesTheNamesOutOfTheSummaries)
+{
+    QString publicFile, privateFile;
+    useEvaAndAdam(publicFile, privateFile);
+    const auto yearly = [](const char* uid, const char* summary, const char* category) {
+        return QByteArray("BEGIN:VEVENT\r\nUID:") + uid + "\r\nDTSTAMP:20250101T000000Z\r\n"
+            + "DTSTART;VALUE=DATE:19800305\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:" + summary + "\r\n" + category
+            + "END:VEVENT\r\n";
+    };
+    const QString calendar = fileWith("jmena.ics",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Telefon//CZ\r\n" + yearly("p", "Narozeniny – Petra Dvořáková", "")
+            + yearly("e", "Svátek: Ester Králová", "CATEGORIES:svátek\r\n")
+            + yearly("a", "Svátek: Adam", "CATEGORIES:svátek\r\n") + "END:VCALENDAR\r\n");
+    auto form = make();
+    QStringList rows;
+    prompter.expectFile(calendar)
+        .expectMessage("Z kalendáře \"jmena.ics\" bylo načteno záznamů: 2.\r\n\r\nVynechané komponenty (1):\r\n"
+                       "\"Svátek: Adam\": "
+            + ICalendarTexts::kIcsSkipNameDayOfBirthday)
+        .expectMessage(EventFormTexts::kSaveQuestion, Answer::Yes);
+    EXPECT_TRUE(overview([&] { action(*form, "MergeICalendarIntoPrivateDataFile")->trigger(); },
+        [&](TEventForm& editor) { rows = rowsOf(editor.document().table(), true); }));
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(rows, (QStringList { "Eva n+", "Adam n", "Petra Dvořáková n", "Ester Králová s" }));
+    const QList<TAnniversary> saved = ReadDataFile(readFile(privateFile)).entries;
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_EQ(saved.at(1),
+        (TAnniversary { std::int32_t(DayNumber::fromDate(QDate(1980, 3, 5))), akBirthday, "Petra Dvořáková", false }));
+    EXPECT_EQ(saved.at(2), (TAnniversary { 0, akNameDay, "Ester Králová", false }));
+}
+
 // Reading a large calendar shows how far it is, as the search does; Storno ends the merge
 // with nothing changed: no overview, no message, the files and the widget's list as they
 // were.
