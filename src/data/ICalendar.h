@@ -139,13 +139,13 @@ struct IcsImport {
 // Reads the all-day events of an iCalendar file: yearly ones become birthdays,
 // anniversaries or yearly events (by their categories, else by their summary), single
 // ones reminders. The word that makes a birthday leaves the name ("Narozeniny – Jan",
-// "Jan Novák - narozeniny", "Jan's birthday" are all "Jan ..."). A yearly name day of a
-// person ("Svátek: Jan Novák", "Meniny – Ján") is a name-day entry, unless a birthday of
-// the same name (in the file or in `existing`) shows that name day already; another name
-// day of the same person is passed over. Everything else is skipped with its reason: timed events, other
-// rules, cancelled events, changed occurrences, to-dos, an UID that came before, an
-// entry that `existing` (the list the import goes into) already holds. `today` decides
-// whether a yearly rule with an end has ended.
+// "Jan - narozeniny" and "Jan's birthday" are all "Jan"). A yearly name day of a person
+// ("Svátek: Jan Novák", "Meniny – Ján") is a name-day entry, unless a birthday of the
+// same name (in the file or in `existing`) shows that name day already; another name day
+// of the same person is passed over. Everything else is skipped with its reason: timed
+// events, other rules, cancelled events, changed occurrences, to-dos, an UID that came
+// before, an entry that `existing` (the list the import goes into) already holds.
+// `today` decides whether a yearly rule with an end has ended.
 // A file that is no iCalendar, ends inside a component or goes beyond the limits below
 // raises a DatorkaError, whatever it held before. Memory stays within one calendar
 // component at a time besides the bytes and the result.
