@@ -72,6 +72,8 @@ inline const QString kAfterLastYear
     = QStringLiteral("%d entry(ies) dated after the year %d not exported: iCalendar files are written up to that year");
 inline const QString kNameDaysNotExported
     = QStringLiteral("%d name-day entry(ies) not exported: --watched exports the name days they highlight");
+inline const QString kNameDaysWithoutDay
+    = QStringLiteral("%d name-day entry(ies) not exported: the name-day calendar has no day for their names");
 inline const QString kSkipped = QStringLiteral("%s: skipped \"%s\": %s");
 inline const QString kBadAhead = QStringLiteral("--ahead needs a number of days from 0 to 30, not \"%s\"");
 inline const QString kImported = QStringLiteral("%s: %d entry(ies) imported, %d component(s) skipped");

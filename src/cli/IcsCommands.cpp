@@ -61,6 +61,8 @@ int runExport(CliContext& ctx)
             formatMessage(kAfterLastYear, { QString::number(result.afterLastYear), QString::number(kIcsLastYear) }));
     if (!watched && result.nameDayEntries > 0)
         printError(formatMessage(kNameDaysNotExported, { QString::number(result.nameDayEntries) }));
+    if (result.nameDaysWithoutDay > 0)
+        printError(formatMessage(kNameDaysWithoutDay, { QString::number(result.nameDaysWithoutDay) }));
     return 0;
 }
 

@@ -138,20 +138,29 @@ QString hashedUid(const QByteArray& key)
 // event on each day of the calendar whose name day the panel highlights for that person,
 // "Svátek: Jan Novák". A person with a public entry is public; one with private entries
 // only is private.
-void appendWatchedDays(const NameDayCalendar& calendar, const QList<IcsSource>& sources, bool slovak,
+// Returns how many name-day entries (people, not birthdays) have no day.
+int appendWatchedDays(const NameDayCalendar& calendar, const QList<IcsSource>& sources, bool slovak,
     const std::function<void(const EventFields&)>& add)
 {
     struct Person {
         QString name;
         bool isPublic = false;
+        bool hasBirthday = false;
+        int nameDayEntries = 0;
+        bool hasDay = false;
     };
     QList<Person> persons;
     QHash<QString, qsizetype> personOf; // the composed name
     QStringList allNames;
+    int withoutDay = 0;
     for (const IcsSource& source : sources)
         for (const TAnniversary& e : source.entries) {
-            if ((e.Kind != akBirthday && e.Kind != akNameDay) || e.Name.trimmed().isEmpty())
+            if (e.Kind != akBirthday && e.Kind != akNameDay)
                 continue;
+            if (e.Name.trimmed().isEmpty()) {
+                withoutDay += e.Kind == akNameDay ? 1 : 0;
+                continue;
+            }
             const QString key = e.Name.normalized(QString::NormalizationForm_C);
             auto found = personOf.constFind(key);
             if (found == personOf.constEnd()) {
@@ -159,7 +168,12 @@ void appendWatchedDays(const NameDayCalendar& calendar, const QList<IcsSource>& 
                 persons.append({ e.Name, false });
                 allNames.append(e.Name);
             }
-            persons[*found].isPublic = persons[*found].isPublic || source.origin != IcsOrigin::Private;
+            Person& person = persons[*found];
+            person.isPublic = person.isPublic || source.origin != IcsOrigin::Private;
+            if (e.Kind == akBirthday)
+                person.hasBirthday = true;
+            else
+                ++person.nameDayEntries;
         }
     const QString calendarCode
         = calendar.calendar() == NameDayCalendar::Slovak ? QStringLiteral("sk") : QStringLiteral("cz");
@@ -169,10 +183,11 @@ void appendWatchedDays(const NameDayCalendar& calendar, const QList<IcsSource>& 
         const TSvatek* row = calendar.FindRow(day);
         if (!row || row->Jmeno.isEmpty() || !calendar.GetNameDay(day, allNames).watched)
             continue;
-        for (const Person& person : std::as_const(persons)) {
+        for (Person& person : persons) {
             one.first() = person.name;
             if (!calendar.GetNameDay(day, one).watched)
                 continue;
+            person.hasDay = true;
             EventFields fields;
             fields.uid = hashedUid(QByteArrayLiteral("name day\x1f") + calendarCode.toLatin1() + '\x1f'
                 + day.toString(QStringLiteral("MMdd")).toLatin1() + '\x1f'
@@ -187,6 +202,10 @@ void appendWatchedDays(const NameDayCalendar& calendar, const QList<IcsSource>& 
             add(fields);
         }
     }
+    for (const Person& person : std::as_const(persons))
+        if (!person.hasDay && !person.hasBirthday)
+            withoutDay += person.nameDayEntries;
+    return withoutDay;
 }
 
 // ---------------------------------------------------------------------------------
@@ -751,7 +770,7 @@ IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions
         }
     }
     if (options.watchedCalendar && options.watchedCalendar->isLoaded())
-        appendWatchedDays(*options.watchedCalendar, sources, options.slovak, add);
+        out.nameDaysWithoutDay = appendWatchedDays(*options.watchedCalendar, sources, options.slovak, add);
 
     if (oneByOne)
         out.bytes = shell.left(shell.size() - end.size()) + events + end;

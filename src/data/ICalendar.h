@@ -38,6 +38,9 @@ struct IcsExport {
     QByteArray bytes; // the calendar, UTF-8 with CR LF line ends
     int events = 0;
     int nameDayEntries = 0; // name-day entries, which only the watched days carry
+    // Name-day entries whose name has no name day in the watched calendar: no event
+    // carries them.
+    int nameDaysWithoutDay = 0;
     int afterLastYear = 0; // entries dated after kIcsLastYear, not written
 };
 

@@ -65,6 +65,8 @@ void Export(const CommandContext& c)
     if (out.afterLastYear > 0)
         leftOut.append(
             formatMessage(kExportLeftOutLate, { QString::number(kIcsLastYear), QString::number(out.afterLastYear) }));
+    if (out.nameDaysWithoutDay > 0)
+        leftOut.append(formatMessage(kExportLeftOutNoNameDay, { QString::number(out.nameDaysWithoutDay) }));
     if (!leftOut.isEmpty())
         c.prompter.information(kExportLeftOut + leftOut.join(QStringLiteral(",\r\n")) + u'.');
 }

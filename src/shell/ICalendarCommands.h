@@ -41,6 +41,8 @@ inline const QString kExportFileName = QStringLiteral("Svátky a výročí.ics")
 inline const QString kExportLeftOut = QStringLiteral("Kalendář je uložen, nejsou v něm však\r\n");
 inline const QString kExportLeftOutUnread = QStringLiteral("záznamy, kterým tato verze nerozumí: ");
 inline const QString kExportLeftOutLate = QStringLiteral("záznamy s datem po roce %d: %d");
+inline const QString kExportLeftOutNoNameDay
+    = QStringLiteral("záznamy typu svátek se jménem, které v kalendáři svátků nemá den: %d");
 // One file of kExportLeftOutUnread: its name and how many records of it.
 inline const QString kExportUnreadInFile = QStringLiteral("%s (%d)");
 } // namespace ICalendarCommandTexts

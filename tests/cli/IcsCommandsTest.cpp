@@ -168,6 +168,9 @@ TEST_F(CliIcs, WatchedNameDaysAndPackagesWhenAskedFor)
     r = run({ "--calendar", "sk", "export-ics", "--public", path("verejne.dtx"), "--private", "", "--watched",
         path("sk.ics") });
     EXPECT_EQ(r.exitCode, 0) << err(r);
+    // The Slovak calendar has no day for Horymír.
+    EXPECT_EQ(r.err.trimmed(),
+        "datorka-cli: 1 name-day entry(ies) not exported: the name-day calendar has no day for their names");
     EXPECT_TRUE(read("sk.ics").contains("SUMMARY:Jan Novák – narodeniny\r\n"));
     EXPECT_TRUE(read("sk.ics").contains("SUMMARY:Meniny: Eva Přestupná\r\n"));
     r = run({ "--calendar", "sk", "export-ics", "--public", path("verejne.dtx"), "--private", "", path("sk2.ics") });

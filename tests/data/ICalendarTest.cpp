@@ -314,6 +314,17 @@ TEST(ICalendarExport, WatchedNameDaysOfEachPerson)
     EXPECT_EQ(lines(back.skipped),
         text({ "Svátek: Jan Novák: svátek: Datorka jej ukazuje podle narozenin",
             "Svátek: Jan Pavel Dvořák: další svátek téže osoby" }));
+
+    // A name-day entry whose name the calendar has no day for cannot be written, and is
+    // counted; a birthday is written without its name day.
+    const IcsExport unknown = exportOf(
+        { { IcsOrigin::Private, {},
+            { entry({}, akNameDay, "Qwerty Nový"), entry({}, akNameDay, "Qwerty Nový"), entry({}, akNameDay, " "),
+                entry({}, akNameDay, "Horymír"), entry(QDate(1990, 1, 1), akBirthday, "Qwerty Starý") } } },
+        &czech);
+    EXPECT_EQ(unknown.events, 2);
+    EXPECT_EQ(unknown.nameDaysWithoutDay, 3);
+    EXPECT_EQ(exportOf(sources, &czech).nameDaysWithoutDay, 0);
 }
 
 TEST(ICalendarImport, RoundTripGivesTheSameEntries)

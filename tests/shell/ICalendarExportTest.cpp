@@ -59,9 +59,12 @@ TEST_F(ICalendarExportTest, ThePublicAndPrivateEntriesWithTheWatchedNameDays)
     // Exporting changes nothing else: no reload, no drawing.
     EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
 
-    // With the Slovak calendar the titles are Slovak, as its panel is.
+    // With the Slovak calendar the titles are Slovak, as its panel is; it has no day for
+    // Horymír.
     action(*form, "CalendarSlovakItem")->trigger();
-    prompter.expectFile(path("kalendar-sk.ics"));
+    prompter.expectFile(path("kalendar-sk.ics"))
+        .expectMessage(QStringLiteral("Kalendář je uložen, nejsou v něm však\r\n"
+                                      "záznamy typu svátek se jménem, které v kalendáři svátků nemá den: 1."));
     action(*form, "ExportICalendarItem")->trigger();
     EXPECT_TRUE(prompter.done());
     const QByteArray slovak = read("kalendar-sk.ics");
@@ -75,13 +78,15 @@ TEST_F(ICalendarExportTest, WhatIsLeftOutIsSaid)
     const QByteArray unread = QByteArray::fromHex("0300010209060158"); // a newer program's kind 9
     write("verejne.dtx",
         WriteDataFile(std::nullopt, std::nullopt,
-            { entry(QDate(1950, 3, 5), akBirthday, "Jan"), entry(QDate(3200, 1, 1), akReminder, "Daleko") },
+            { entry(QDate(1950, 3, 5), akBirthday, "Jan"), entry(QDate(3200, 1, 1), akReminder, "Daleko"),
+                entry({}, akNameDay, "Qwerty") },
             { unread }));
     useDataFiles();
     prompter.expectFile(path("kalendar.ics"))
         .expectMessage(QStringLiteral("Kalendář je uložen, nejsou v něm však\r\n"
                                       "záznamy, kterým tato verze nerozumí: verejne.dtx (1),\r\n"
-                                      "záznamy s datem po roce 3000: 1."));
+                                      "záznamy s datem po roce 3000: 1,\r\n"
+                                      "záznamy typu svátek se jménem, které v kalendáři svátků nemá den: 1."));
     action(*form, "ExportICalendarItem")->trigger();
     EXPECT_TRUE(prompter.done());
     EXPECT_EQ(read("kalendar.ics").count("BEGIN:VEVENT"), 2);
