@@ -137,8 +137,8 @@ QString hashedUid(const QByteArray& key)
 // The watched name days: for every person of a birthday or name-day entry, one yearly
 // event on each day of the calendar whose name day the panel highlights for that person,
 // "Svátek: Jan Novák". A person with a public entry is public; one with private entries
-// only is private.
-// Returns how many name-day entries (people, not birthdays) have no day.
+// only is private. Returns how many name-day entries of people without a birthday have
+// no day, and so no event.
 int appendWatchedDays(const NameDayCalendar& calendar, const QList<IcsSource>& sources, bool slovak,
     const std::function<void(const EventFields&)>& add)
 {
