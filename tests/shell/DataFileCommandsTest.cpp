@@ -106,6 +106,31 @@ protected:
             editor.close();
         });
     }
+    // What the first progress window showed before its Storno was clicked, and whether
+    // the widget took input meanwhile.
+    struct ProgressSeen {
+        QString caption;
+        QString shown;
+        bool formEnabled = true;
+    };
+    // Runs `command` and clicks Storno in the first progress window that comes up.
+    static ProgressSeen stornoAtFirstProgress(const QWidget& form, const std::function<void()>& command)
+    {
+        ProgressSeen seen;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<TSearchProgressForm*>(w);
+                if (progress && progress->isVisible() && seen.caption.isEmpty()) {
+                    seen = { progress->windowTitle(), progress->monthText(), form.isEnabled() };
+                    progress->findChild<QPushButton*>("StornoBtn")->click();
+                }
+            }
+        });
+        poll.start(0);
+        command();
+        return seen;
+    }
 };
 
 TEST_F(DataFileCommandsTest, EveryDialogWithItsTitleFilterSuffixAndInitialName)
@@ -762,30 +787,15 @@ TEST_F(DataFileCommandsTest, ICalendarMergeStoppedWithStornoChangesNothing)
     auto form = make();
     const QString todayBefore = today();
 
-    QString caption, shown;
-    bool formEnabled = true;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* progress = qobject_cast<TSearchProgressForm*>(w);
-            if (progress && progress->isVisible() && caption.isEmpty()) {
-                caption = progress->windowTitle();
-                shown = progress->monthText();
-                formEnabled = form->isEnabled();
-                progress->findChild<QPushButton*>("StornoBtn")->click();
-            }
-        }
-    });
-    poll.start(0);
     prompter.expectFile(calendar);
     log.clear();
-    EXPECT_FALSE(overview([&] { action(*form, "MergeICalendarIntoPrivateDataFile")->trigger(); }));
-    poll.stop();
+    const ProgressSeen seen = stornoAtFirstProgress(
+        *form, [&] { EXPECT_FALSE(overview([&] { action(*form, "MergeICalendarIntoPrivateDataFile")->trigger(); })); });
     EXPECT_TRUE(prompter.done());
     EXPECT_EQ(prompter.messages(), QStringList());
-    EXPECT_EQ(caption, ICalendarCommandTexts::kMergeProgressCaption);
-    EXPECT_TRUE(shown.endsWith(u'%')) << shown.toStdString();
-    EXPECT_FALSE(formEnabled);
+    EXPECT_EQ(seen.caption, ICalendarCommandTexts::kMergeProgressCaption);
+    EXPECT_TRUE(seen.shown.endsWith(u'%')) << seen.shown.toStdString();
+    EXPECT_FALSE(seen.formEnabled);
     EXPECT_TRUE(form->isEnabled());
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<TSearchProgressForm*>(w), nullptr);
@@ -812,27 +822,15 @@ TEST_F(DataFileCommandsTest, DataFileMergeStoppedWithStornoChangesNothing)
     auto form = make();
     const QString todayBefore = today();
 
-    QString caption, shown;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* progress = qobject_cast<TSearchProgressForm*>(w);
-            if (progress && progress->isVisible() && caption.isEmpty()) {
-                caption = progress->windowTitle();
-                shown = progress->monthText();
-                progress->findChild<QPushButton*>("StornoBtn")->click();
-            }
-        }
-    });
-    poll.start(0);
     prompter.expectFile(large);
     log.clear();
-    EXPECT_FALSE(overview([&] { action(*form, "MergeIntoPrivateDataFile")->trigger(); }));
-    poll.stop();
+    const ProgressSeen seen = stornoAtFirstProgress(
+        *form, [&] { EXPECT_FALSE(overview([&] { action(*form, "MergeIntoPrivateDataFile")->trigger(); })); });
     EXPECT_TRUE(prompter.done());
     EXPECT_EQ(prompter.messages(), QStringList());
-    EXPECT_EQ(caption, DataFileTexts::kLoadProgressCaption);
-    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(seen.caption, DataFileTexts::kLoadProgressCaption);
+    EXPECT_TRUE(seen.shown.endsWith(QStringLiteral("záznamů"))) << seen.shown.toStdString();
+    EXPECT_FALSE(seen.formEnabled);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(readFile(publicFile), publicBefore);
     EXPECT_EQ(readFile(privateFile), privateBefore);
