@@ -34,10 +34,7 @@ constexpr int kNameAttempts = 100;
 
 QString systemReason(int error)
 {
-    // The commonest reason in the program's own words; the rest as the system says them.
-    if (error == ENOENT)
-        return kMissing;
-    return QString::fromLocal8Bit(std::strerror(error));
+    return SystemErrorReason(error);
 }
 
 QByteArray native(const QString& path)
@@ -607,4 +604,43 @@ LocalFileAccess& LocalFileAccess::instance()
 {
     static LocalFileAccess fs;
     return fs;
+}
+
+QString SystemErrorReason(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return kMissing;
+    case EACCES:
+    case EPERM:
+        return kAccessDenied;
+    case EROFS:
+        return kReadOnlyFileSystem;
+    case ENOSPC:
+        return kNoSpace;
+    case EDQUOT:
+        return kQuota;
+    case EEXIST:
+        return kExists;
+    case ENOTDIR:
+        return kNotAFolder;
+    case EISDIR:
+        return kIsAFolder;
+    case ENAMETOOLONG:
+        return kNameTooLong;
+    case ELOOP:
+        return kTooManyLinks;
+    case EIO:
+        return kInputOutput;
+    case EBUSY:
+    case ETXTBSY:
+        return kBusy;
+    case EMFILE:
+    case ENFILE:
+        return kTooManyOpen;
+    case EXDEV:
+        return kOtherDisk;
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
 }

@@ -21,6 +21,10 @@ enum class FileKind { Missing, Regular, Folder, Fifo, Device, Socket, Other };
 // not a file."), and for a file over the limit.
 QString NotAFileReason(FileKind kind);
 QString TooLargeReason(qint64 limit);
+// The system's reason for an error number in Czech: the reasons a user meets with files
+// in the program's words (the system's own catalogue is often not installed), the rest
+// as the system says them.
+QString SystemErrorReason(int error);
 
 // The platform's messages about files: %s the path, then the system's reason.
 namespace FileAccessTexts {
@@ -31,6 +35,19 @@ inline const QString kCannotDeleteFile = QStringLiteral("Soubor „%s“ nelze o
 inline const QString kCannotRenameFile = QStringLiteral("Soubor „%s“ nelze přejmenovat na „%s“. %s");
 // The reasons of the file checks.
 inline const QString kMissing = QStringLiteral("Soubor nebo složka neexistuje.");
+inline const QString kAccessDenied = QStringLiteral("Přístup byl odepřen.");
+inline const QString kReadOnlyFileSystem = QStringLiteral("Disk je připojen jen pro čtení.");
+inline const QString kNoSpace = QStringLiteral("Na disku není volné místo.");
+inline const QString kQuota = QStringLiteral("Byla překročena disková kvóta.");
+inline const QString kExists = QStringLiteral("Soubor již existuje.");
+inline const QString kNotAFolder = QStringLiteral("Část cesty není složka.");
+inline const QString kIsAFolder = QStringLiteral("Je to složka.");
+inline const QString kNameTooLong = QStringLiteral("Název souboru je příliš dlouhý.");
+inline const QString kTooManyLinks = QStringLiteral("Cesta vede přes příliš mnoho odkazů.");
+inline const QString kInputOutput = QStringLiteral("Chyba při čtení nebo zápisu na disk.");
+inline const QString kBusy = QStringLiteral("Soubor nebo zařízení je právě používáno.");
+inline const QString kTooManyOpen = QStringLiteral("Je otevřeno příliš mnoho souborů.");
+inline const QString kOtherDisk = QStringLiteral("Soubor nelze přesunout na jiný disk.");
 inline const QString kFolder = QStringLiteral("Je to složka, ne soubor.");
 inline const QString kFifo = QStringLiteral("Je to pojmenovaná roura (FIFO), ne soubor.");
 inline const QString kDevice = QStringLiteral("Je to zařízení, ne soubor.");

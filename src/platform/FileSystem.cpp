@@ -57,7 +57,7 @@ QString keepNumberedCopy(const QString& path, const QString& base)
         if (errno == EEXIST)
             continue;
         if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV)
-            fail(FileSystemTexts::kCannotCreate, name, QString::fromLocal8Bit(std::strerror(errno)));
+            fail(FileSystemTexts::kCannotCreate, name, SystemErrorReason(errno));
         // No hard links here: an exclusive copy.
         if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
             continue;
@@ -84,8 +84,7 @@ bool makePrivateFolder(const QString& path, QString& error)
     const QByteArray name = QFile::encodeName(info.absoluteFilePath());
     const QByteArray parent = QFile::encodeName(info.absolutePath());
     const auto reason = [&](int code) {
-        error
-            = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(code)));
+        error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), SystemErrorReason(code));
         return false;
     };
     // Someone else who may change the folder around it could swap ours for a link at

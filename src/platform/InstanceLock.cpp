@@ -1,4 +1,5 @@
 #include "platform/InstanceLock.h"
+#include "platform/FileAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,7 @@
 namespace {
 QString systemReason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return SystemErrorReason(error);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
@@ -322,6 +323,40 @@ TEST(FileAccess, AnotherUsersLinksNeverLeadTheSaveToTheVictimsFiles)
         for (const QString& f : filesIn(shared.path()))
             QFile::remove(shared.filePath(f));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The reasons a user meets with files read in Czech, whatever catalogue the system has.
+TEST(FileAccess, TheSystemsReasonsAreCzech)
+{
+    const struct {
+        int error;
+        QString text;
+    } cases[] = {
+        { ENOENT, QStringLiteral("Soubor nebo složka neexistuje.") },
+        { EACCES, QStringLiteral("Přístup byl odepřen.") },
+        { EPERM, QStringLiteral("Přístup byl odepřen.") },
+        { EROFS, QStringLiteral("Disk je připojen jen pro čtení.") },
+        { ENOSPC, QStringLiteral("Na disku není volné místo.") },
+        { ENOTDIR, QStringLiteral("Část cesty není složka.") },
+        { ELOOP, QStringLiteral("Cesta vede přes příliš mnoho odkazů.") },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SystemErrorReason(c.error), c.text) << c.error;
+    // What the program has no words for, the system says.
+    EXPECT_FALSE(SystemErrorReason(EPROTO).isEmpty());
+
+    // As a read through a file that is no folder reports it.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("soubor"));
+    writeFile(file, "x");
+    QByteArray bytes;
+    QString error;
+    EXPECT_FALSE(LocalFileAccess::instance().readAll(file + QStringLiteral("/dalsi.dtx"), bytes, error, 1024));
+    EXPECT_EQ(error, QStringLiteral("Část cesty není složka."));
 }
 
 } // namespace
