@@ -144,18 +144,23 @@ bool TDateEnterForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+QString TDateEnterForm::rangeError(QDate date) const
+{
+    if (date < kMinDate)
+        return formatMessage(DateEnterFormTexts::kBeforeMinimum, { FRegional.formatShortDate(kMinDate) });
+    if (date > kMaxDate)
+        return formatMessage(DateEnterFormTexts::kAfterMaximum, { FRegional.formatShortDate(kMaxDate) });
+    return {};
+}
+
 QDate TDateEnterForm::typedDate(QString& error) const
 {
     const QDate typed = FRegional.parseShortDate(DateEdit->text());
     if (!typed.isValid())
         error = formatMessage(DateEnterFormTexts::kNotADate, { FRegional.formatShortDate(QDate::currentDate()) });
-    else if (typed < kMinDate)
-        error = formatMessage(DateEnterFormTexts::kBeforeMinimum, { FRegional.formatShortDate(kMinDate) });
-    else if (typed > kMaxDate)
-        error = formatMessage(DateEnterFormTexts::kAfterMaximum, { FRegional.formatShortDate(kMaxDate) });
     else
-        return typed;
-    return {};
+        error = rangeError(typed);
+    return error.isEmpty() ? typed : QDate();
 }
 
 void TDateEnterForm::showError(const QString& error)
@@ -196,10 +201,8 @@ void TDateEnterForm::accept()
 
 void TDateEnterForm::setDate(QDate date)
 {
-    if (date < kMinDate)
-        throw DatorkaError(formatMessage(DateEnterFormTexts::kBeforeMinimum, { FRegional.formatShortDate(kMinDate) }));
-    if (date > kMaxDate)
-        throw DatorkaError(formatMessage(DateEnterFormTexts::kAfterMaximum, { FRegional.formatShortDate(kMaxDate) }));
+    if (const QString error = rangeError(date); !error.isEmpty())
+        throw DatorkaError(error);
     Calendar->setSelectedDate(date);
     Calendar->setCurrentPage(date.year(), date.month());
     DateEdit->setText(FRegional.formatShortDate(date));

@@ -48,6 +48,8 @@ private:
     void FormCreate();
     void CalendarDblClick();
     void DateEditEdited(const QString& text);
+    // The message for a date outside the calendar's range; empty inside it.
+    QString rangeError(QDate date) const;
     // The typed date, or an invalid one with the reason in `error`.
     QDate typedDate(QString& error) const;
     void showError(const QString& error);
