@@ -297,6 +297,12 @@ void TMainForm::CreateMenus()
     CalendarSlovakItem = Item("CalendarSlovakItem");
     WindowRestoreAction = Item("WindowRestoreAction");
     CalendarCzechItem->setChecked(true);
+    if (!windowPlaceable()) {
+        // Re-creating the window would only move it elsewhere; the compositor decides.
+        StayOnTopItem->setEnabled(false);
+        StayOnTopItem->setToolTip(MainFormTexts::kNoStayOnTopHere);
+        PopupMenu1->setToolTipsVisible(true);
+    }
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
     connect(PopupMenu2, &QMenu::aboutToShow, this, &TMainForm::ActionList1Update);
 }
@@ -434,9 +440,20 @@ void TMainForm::FormCreate()
     }
 }
 
+bool TMainForm::windowPlaceable() const
+{
+    if (FServices.windowPlaceable)
+        return *FServices.windowPlaceable;
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void TMainForm::RestorePosition()
 {
     ShellSettings& settings = FServices.settings;
+    // Where the window cannot place itself, the place and the flag stay for the sessions
+    // where it can.
+    if (!windowPlaceable())
+        return;
     if (!settings.programKeyOpens())
         return; // the designed position stays
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -685,6 +702,9 @@ void TMainForm::StayOnTopItemClick()
 
 void TMainForm::StoreWindowSettings()
 {
+    // A place the window did not choose is not stored over the one it did.
+    if (!windowPlaceable())
+        return;
     FServices.settings.writeWindowSettings(x(), y(), stayOnTop());
     FStoredPlace = pos();
 }

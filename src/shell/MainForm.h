@@ -35,6 +35,9 @@ inline const QString kAutoStartNotOn = QStringLiteral("Spouštění při startu 
 inline const QString kAutoStartNotOff = QStringLiteral("Spouštění při startu systému nelze vypnout.\n");
 inline const QString kStartMinimizedNotStored = QStringLiteral("Nastavení „Spouštět minimalizovaně“ nelze uložit.\n");
 inline const QString kAheadNotStored = QStringLiteral("Nastavení „Upozornit předem“ nelze uložit.\n");
+inline const QString kNoStayOnTopHere
+    = QStringLiteral("Na této ploše (Wayland) o poloze okna a o tom, zda zůstane vždy na vrchu, rozhoduje "
+                     "správce oken, ne program.");
 } // namespace MainFormTexts
 
 // The widget: a frameless window shaped like its skin, the hub that owns the calendar,
@@ -66,6 +69,9 @@ public:
         std::optional<bool> slovakUser {};
         std::optional<Regional> regional {};
         bool createTray = true;
+        // Whether a window may choose its place and stay on top (not on Wayland, where
+        // the compositor decides); unset: the platform is asked.
+        std::optional<bool> windowPlaceable {};
         // Whether the desktop has a tray now; unset: the desktop is asked.
         TrayHost* trayHost = nullptr;
         // Ends the application (after the window settings were stored).
@@ -164,6 +170,7 @@ private:
     void MinimalizeItemClick();
     void PopupMenu1Popup();
     void StayOnTopItemClick();
+    bool windowPlaceable() const;
     void AutoStartItemClick();
     void StartMinimizedItemClick();
     void DisplayMenuIetmClick();

@@ -41,8 +41,10 @@ protected:
         s.regional = Regional(Regional::Czech);
         s.quitApplication = [this] { ++quits; };
         s.createTray = withTray;
+        s.windowPlaceable = placeable;
         return std::make_unique<TMainForm>(std::move(s));
     }
+    std::optional<bool> placeable = true;
 };
 
 TEST_F(MainFormTest, StartUpReloadsAndDrawsBeforeAndAfterTheDataLocations)
@@ -617,6 +619,30 @@ TEST_F(MainFormTest, PlaceAndStayOnTopAreStoredWhenTheyChange)
     EXPECT_EQ(stored.userInteger(QStringLiteral("StayOnTop")), 1);
     action(*form, "StayOnTopItem")->trigger();
     EXPECT_EQ(stored.userInteger(QStringLiteral("StayOnTop")), 0);
+}
+
+// Where the compositor places windows (Wayland), the place and "Vždy na vrchu" stored in
+// an X11 session stay as they are, and the item says why it cannot be used.
+TEST_F(MainFormTest, WhereTheWindowCannotPlaceItselfNeitherPlaceNorStayOnTopIsTouched)
+{
+    stored.setUserValue(QStringLiteral("XPos"), 300);
+    stored.setUserValue(QStringLiteral("YPos"), 200);
+    stored.setUserValue(QStringLiteral("StayOnTop"), 1);
+    placeable = false;
+    auto form = make();
+    form->show();
+    QAction* onTop = action(*form, "StayOnTopItem");
+    EXPECT_FALSE(onTop->isEnabled());
+    EXPECT_EQ(onTop->toolTip(), MainFormTexts::kNoStayOnTopHere);
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "the window is never re-created";
+    form->move(0, 0);
+    // What a drag that came to rest would store.
+    QMetaObject::invokeMethod(form->findChild<QTimer*>(QStringLiteral("StorePlaceTimer")), "timeout");
+    action(*form, "KonecItem")->trigger();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(stored.userInteger(QStringLiteral("XPos")), 300);
+    EXPECT_EQ(stored.userInteger(QStringLiteral("YPos")), 200);
+    EXPECT_EQ(stored.userInteger(QStringLiteral("StayOnTop")), 1);
 }
 
 TEST_F(MainFormTest, SettingsThatCannotBeStoredAtQuitAreIgnored)
