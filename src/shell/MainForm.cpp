@@ -535,12 +535,15 @@ void TMainForm::UpdateTrayIcon()
         return;
     FCoolTrayIcon->setVisible(true);
     FCoolTrayIcon->setHint(s.hint);
-    if (FCoolTrayIcon->cycleIcons() != s.active)
+    const QString balloon = s.header + s.balloonBody;
+    const bool news = balloon != FLastBalloonText;
+    // The firework plays when the day's news comes (a new day, a changed list), not at
+    // every minute's refresh.
+    if (FCoolTrayIcon->cycleIcons() != s.active || (s.active && news))
         FCoolTrayIcon->setCycleIcons(s.active);
     if (!FCoolTrayIcon->cycleIcons())
         FCoolTrayIcon->setIcon(FTaskbarIconHandle);
-    const QString balloon = s.header + s.balloonBody;
-    if (balloon != FLastBalloonText) {
+    if (news) {
         FLastBalloonText = balloon;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         FCoolTrayIcon->showBalloonHint(s.header, s.balloonBody, HideBalloonHintTimer->interval() / 1000);

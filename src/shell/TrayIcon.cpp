@@ -1,22 +1,18 @@
 #include "shell/TrayIcon.h"
 #include "shell/DesktopNotifications.h"
+#include "shell/StatusNotifierItem.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent)
-    , FNative(new QSystemTrayIcon(this))
 {
+    FCycleTimer.setParent(this); // found by its name in tests
+    FCycleTimer.setObjectName(QStringLiteral("CycleTimer"));
     FCycleTimer.setInterval(kCycleInterval);
     connect(&FCycleTimer, &QTimer::timeout, this, &TrayIcon::nextFrame);
-    connect(FNative, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            Q_EMIT clicked();
-        else if (reason == QSystemTrayIcon::DoubleClick)
-            Q_EMIT doubleClicked();
-    });
-    connect(FNative, &QSystemTrayIcon::messageClicked, this, &TrayIcon::balloonClicked);
     setNotifications(new DesktopNotifications(this));
 }
 
@@ -39,36 +35,105 @@ QString TrayIcon::forDesktop(const QString& text)
     return out;
 }
 
+QSystemTrayIcon* TrayIcon::native()
+{
+    // Wayland has no X11 tray; Qt's icon there only warns.
+    if (FNative || QGuiApplication::platformName() == QStringLiteral("wayland"))
+        return FNative;
+    FNative = new QSystemTrayIcon(this);
+    connect(FNative, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            Q_EMIT clicked();
+        else if (reason == QSystemTrayIcon::DoubleClick)
+            Q_EMIT doubleClicked();
+    });
+    connect(FNative, &QSystemTrayIcon::messageClicked, this, &TrayIcon::balloonClicked);
+    FNative->setIcon(FShown);
+    FNative->setToolTip(forDesktop(FHint));
+    FNative->setContextMenu(FMenu);
+    return FNative;
+}
+
+void TrayIcon::setStatusNotifierWatched(bool watched)
+{
+    FWatched = watched;
+    placeIcon();
+}
+
+// The icon goes to the D-Bus tray while a watcher is there, else to the X11 tray; a
+// watcher that comes back gets a new registration.
+void TrayIcon::placeIcon()
+{
+    const bool onBus = FVisible && FWatched && FBus;
+    if (onBus && !FItem) {
+        FItem = new StatusNotifierItem(*FBus, QStringLiteral("datorka"), this);
+        FItem->setIcon(FShown);
+        const QString tip = forDesktop(FHint);
+        FItem->setToolTip(tip.section(u'\n', 0, 0), tip.section(u'\n', 1));
+        connect(FItem, &StatusNotifierItem::activated, this, &TrayIcon::clicked);
+        connect(FItem, &StatusNotifierItem::contextMenuRequested, this, [this](const QPoint& at) {
+            if (FMenu)
+                FMenu->popup(at);
+        });
+    } else if (!onBus && FItem) {
+        delete std::exchange(FItem, nullptr);
+    }
+    if (FItem) {
+        if (FNative)
+            FNative->setVisible(false);
+    } else if (FVisible || FNative) {
+        // Also without a tray now: Qt then embeds the icon in a tray that comes up later.
+        if (QSystemTrayIcon* icon = native())
+            icon->setVisible(FVisible);
+    }
+}
+
+void TrayIcon::showIcon(const QIcon& icon)
+{
+    FShown = icon;
+    if (FItem)
+        FItem->setIcon(icon);
+    if (FNative)
+        FNative->setIcon(icon);
+}
+
 void TrayIcon::setIcon(const QIcon& icon)
 {
     FIcon = icon;
-    if (!FCycleTimer.isActive())
-        FNative->setIcon(icon);
+    if (!FCycling)
+        showIcon(icon);
 }
 
 void TrayIcon::setPopupMenu(QMenu* menu)
 {
-    FNative->setContextMenu(menu);
+    FMenu = menu;
+    if (FNative)
+        FNative->setContextMenu(menu);
 }
 
 void TrayIcon::setHint(const QString& hint)
 {
     FHint = hint.left(kMaxHint);
-    FNative->setToolTip(forDesktop(FHint));
+    const QString tip = forDesktop(FHint);
+    if (FNative)
+        FNative->setToolTip(tip);
+    if (FItem)
+        FItem->setToolTip(tip.section(u'\n', 0, 0), tip.section(u'\n', 1));
 }
 
 void TrayIcon::setCycleIcons(bool on)
 {
-    if (on == FCycleTimer.isActive())
-        return;
     if (on && !FFrames.isEmpty()) {
+        FCycling = true;
         FIconIndex = 0;
-        FNative->setIcon(FFrames.first());
+        FFramesLeft = kCycleFrames;
+        showIcon(FFrames.first());
         FCycleTimer.start();
-    } else {
+    } else if (FCycling) {
+        FCycling = false;
         FCycleTimer.stop();
         FIconIndex = 0;
-        FNative->setIcon(FIcon);
+        showIcon(FIcon);
     }
 }
 
@@ -76,15 +141,20 @@ void TrayIcon::nextFrame()
 {
     if (FFrames.isEmpty())
         return;
-    FIconIndex = (FIconIndex + 1) % static_cast<int>(FFrames.size());
-    FNative->setIcon(FFrames.at(FIconIndex));
+    if (--FFramesLeft <= 0) {
+        // At rest: no timer until the next change.
+        FCycleTimer.stop();
+        FIconIndex = qMin(kRestFrame, static_cast<int>(FFrames.size()) - 1);
+    } else {
+        FIconIndex = (FIconIndex + 1) % static_cast<int>(FFrames.size());
+    }
+    showIcon(FFrames.at(FIconIndex));
 }
 
 void TrayIcon::setVisible(bool visible)
 {
     FVisible = visible;
-    // Also without a tray now: Qt then embeds the icon in a tray that comes up later.
-    FNative->setVisible(visible);
+    placeIcon();
 }
 
 void TrayIcon::showBalloonHint(const QString& title, const QString& text, int timeoutSeconds)
@@ -101,6 +171,7 @@ void TrayIcon::showBalloonHint(const QString& title, const QString& text, int ti
 
 void TrayIcon::showInTray(const QString& title, const QString& text, int timeoutMs)
 {
-    if (FNative->isVisible())
+    // A D-Bus tray draws no balloons of its own; the notification service is its way.
+    if (FNative && FNative->isVisible())
         FNative->showMessage(forDesktop(title), forDesktop(text), QSystemTrayIcon::Information, timeoutMs);
 }

@@ -21,7 +21,7 @@ protected:
     // The frame of the animation the tray shows now; -1 for a picture of none.
     static int shownFrame(const TMainForm& form)
     {
-        const QImage shown = tray(form)->findChild<QSystemTrayIcon*>()->icon().pixmap(16).toImage();
+        const QImage shown = tray(form)->shownIcon().pixmap(16).toImage();
         for (int i = 0; i < TrayArt::kFrameCount; ++i)
             if (shown == TrayArt::ExplozeFrame(i, 16))
                 return i;
@@ -110,7 +110,7 @@ TEST_F(TrayTest, OneBalloonUntilTheSummaryChanges)
     EXPECT_FALSE(hide->isActive());
 }
 
-TEST_F(TrayTest, AnimationCyclesFromTheFirstFrame)
+TEST_F(TrayTest, AnimationPlaysFromTheFirstFrameAndComesToRest)
 {
     occurrences.todayLines = { QStringLiteral("Petr [30]") };
     auto form = make();
@@ -118,12 +118,25 @@ TEST_F(TrayTest, AnimationCyclesFromTheFirstFrame)
     ASSERT_TRUE(icon->cycleIcons());
     EXPECT_EQ(shownFrame(*form), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownFrame(*form) > 0; })) << "the frames go on";
-    // Off: the program's picture; on again: back to the first frame.
+    // It plays its frames, then rests on a firework with no timer left running.
+    for (int i = 0; i < TrayIcon::kCycleFrames && icon->animating(); ++i)
+        fire(*icon, "CycleTimer");
+    EXPECT_FALSE(icon->animating());
+    EXPECT_TRUE(icon->cycleIcons());
+    EXPECT_EQ(shownFrame(*form), TrayIcon::kRestFrame);
+    // A minute's refresh with the same news does not start it again; other news does.
+    fire(*form, "Timer");
+    EXPECT_FALSE(icon->animating());
+    occurrences.todayLines = { QStringLiteral("Petr [30]"), QStringLiteral("Eva [3]") };
+    form->ReloadOccurrences(form->DisplayedDate());
+    EXPECT_TRUE(icon->animating());
+    EXPECT_EQ(shownFrame(*form), 0);
+    // Off: the program's picture, and it stays.
     occurrences.todayLines.clear();
     form->ReloadOccurrences(form->DisplayedDate());
     EXPECT_FALSE(icon->cycleIcons());
-    EXPECT_EQ(shownFrame(*form), -1);
-    EXPECT_EQ(tray(*form)->findChild<QSystemTrayIcon*>()->icon().pixmap(16).toImage(), TrayArt::TaskbarIcon(16));
+    EXPECT_FALSE(icon->animating());
+    EXPECT_EQ(icon->shownIcon().pixmap(16).toImage(), TrayArt::TaskbarIcon(16));
     QTest::qWait(3 * TrayIcon::kCycleInterval);
     EXPECT_EQ(shownFrame(*form), -1) << "stopped";
     occurrences.todayLines = { QStringLiteral("Petr [30]") };
