@@ -129,11 +129,15 @@ void DesktopNotifications::send()
     Q_UNUSED(imageType);
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
+    // GNOME and KDE group the notifications with the program by its desktop entry.
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral(DATORKA_APP_ID));
     if (!r.icon.isNull())
         hints.insert(QStringLiteral("image-data"), QVariant::fromValue(NotificationImage { r.icon }));
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, kInterface, QStringLiteral("Notify"));
-    call << DesktopNotificationsTexts::kAppName << FId << QString() << r.title << bodyFor(r.text, *FMarkup)
-         << QStringList { QStringLiteral("default"), DesktopNotificationsTexts::kRestore } << hints << r.timeoutMs;
+    // The installed icon by name, for the services that show no pixels of the hint.
+    call << DesktopNotificationsTexts::kAppName << FId << QStringLiteral(DATORKA_APP_ID) << r.title
+         << bodyFor(r.text, *FMarkup) << QStringList { QStringLiteral("default"), DesktopNotificationsTexts::kRestore }
+         << hints << r.timeoutMs;
     auto* watcher = new QDBusPendingCallWatcher(b.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
         [this, r](QDBusPendingCallWatcher* done) { notified(done, r); });

@@ -407,6 +407,7 @@ void TMainForm::FormCreate()
         // Starting hidden: only the tray icon shows, and "&Obnovit" brings the widget.
         StartMinimizedItem->setChecked(FServices.settings.readStartMinimized());
         FStartHidden = StartMinimizedItem->isChecked();
+        UpdateStartMinimizedItem();
         WindowRestoreAction->setEnabled(FStartHidden);
         // The calendar follows the user's language at every start; the choice in the
         // menu is not stored.
@@ -653,10 +654,14 @@ bool TMainForm::showing() const
 
 void TMainForm::ShowAtStart()
 {
-    if (!FStartHidden)
+    if (!FStartHidden) {
         show();
-    else if (!trayShowsIcon())
-        showMinimized();
+    } else if (!trayShowsIcon()) {
+        // Minimised with no tray (GNOME) it would be out of sight at login: it shows, and
+        // goes into a tray that comes up later (a panel starting after it).
+        show();
+        FHideWhenTrayComes = true;
+    }
     ActionList1Update();
     // Edits an earlier run could not save are offered once the widget is up.
     if (FServices.recovery && FServices.recovery->exists())
@@ -665,9 +670,13 @@ void TMainForm::ShowAtStart()
 
 void TMainForm::TrayAvailabilityChanged(bool available)
 {
-    if (FDestroyed || !FCoolTrayIcon)
+    if (FDestroyed)
         return;
-    if (available && isVisible() && isMinimized()) {
+    UpdateStartMinimizedItem();
+    if (!FCoolTrayIcon)
+        return;
+    const bool startInTray = available && std::exchange(FHideWhenTrayComes, false);
+    if (available && isVisible() && (isMinimized() || startInTray)) {
         // A tray came up (late at login): the minimised widget lives there now.
         MinimalizeItemClick();
     } else if (!available && !isVisible()) {
@@ -680,6 +689,17 @@ void TMainForm::TrayAvailabilityChanged(bool available)
 void TMainForm::PopupMenu1Popup()
 {
     StayOnTopItem->setChecked(stayOnTop());
+    UpdateStartMinimizedItem();
+}
+
+// Starting minimised means starting in the tray; without one the choice would hide the
+// widget from sight, so it is offered only where a tray is, and the menu says why.
+void TMainForm::UpdateStartMinimizedItem()
+{
+    const bool tray = trayShowsIcon();
+    StartMinimizedItem->setEnabled(tray);
+    StartMinimizedItem->setToolTip(tray ? QString() : MainFormTexts::kNoStartMinimizedHere);
+    PopupMenu1->setToolTipsVisible(!tray || !windowPlaceable());
 }
 
 bool TMainForm::stayOnTop() const

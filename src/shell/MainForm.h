@@ -38,6 +38,9 @@ inline const QString kAheadNotStored = QStringLiteral("Nastavení „Upozornit p
 inline const QString kNoStayOnTopHere
     = QStringLiteral("Na této ploše (Wayland) o poloze okna a o tom, zda zůstane vždy na vrchu, rozhoduje "
                      "správce oken, ne program.");
+inline const QString kNoStartMinimizedHere
+    = QStringLiteral("Tato plocha nemá oznamovací oblast (tray): minimalizovaně spuštěná Datorka by zůstala "
+                     "mimo dohled.");
 } // namespace MainFormTexts
 
 // The widget: a frameless window shaped like its skin, the hub that owns the calendar,
@@ -173,6 +176,7 @@ private:
     bool windowPlaceable() const;
     void AutoStartItemClick();
     void StartMinimizedItemClick();
+    void UpdateStartMinimizedItem();
     void DisplayMenuIetmClick();
     void KonecItemClick();
     // The commands of the menus forward to their families (DataFileCommands,
@@ -257,6 +261,7 @@ private:
     // The running search's stop request.
     SearchControl FSearch;
     bool FStartHidden = false;
+    bool FHideWhenTrayComes = false; // started "minimised" with no tray to start in
     bool FDestroyed = false;
     bool FPainted = false;
     // Dragging with a tolerance before the window starts to move.

@@ -336,6 +336,11 @@ TEST_F(MainFormTest, MidnightLeavesAHiddenWidgetHiddenWhenItStartsMinimised)
         clock.setToday(kWednesday);
         auto form = make();
         form->ShowAtStart();
+        if (!trayAvailable) {
+            // With no tray to start in it shows; the user puts it into the task bar.
+            ASSERT_TRUE(form->isVisible() && !form->isMinimized());
+            action(*form, "MinimalizeItem")->trigger();
+        }
         ASSERT_FALSE(form->isVisible() && !form->isMinimized());
         clock.setToday(kWednesday.addDays(1));
         log.clear();
@@ -462,8 +467,9 @@ TEST_F(MainFormTest, ATrayClickRestoresAHiddenWidgetAndBringsAShownOneForward)
 }
 
 // Hiding is only for a widget whose tray icon can bring it back: without a tray (none on
-// the desktop, or none made) Esc and the minimised start put it into the task bar, and a
-// second start brings it back.
+// the desktop, or none made) Esc puts it into the task bar, the minimised start is not
+// offered and shows the widget (minimised it would be out of sight), and a second start
+// brings it back.
 TEST_F(MainFormTest, WithoutATrayIconTheWidgetMinimisesInsteadOfHiding)
 {
     struct Row {
@@ -485,8 +491,12 @@ TEST_F(MainFormTest, WithoutATrayIconTheWidgetMinimisesInsteadOfHiding)
         }
         form->ShowAtStart();
         EXPECT_EQ(form->isVisible(), !row.hides);
-        EXPECT_EQ(form->isMinimized(), !row.hides);
-        EXPECT_TRUE(action(*form, "WindowRestoreAction")->isEnabled());
+        EXPECT_FALSE(form->isMinimized());
+        EXPECT_EQ(action(*form, "WindowRestoreAction")->isEnabled(), row.hides);
+        QAction* startMinimized = action(*form, "StartMinimizedItem");
+        EXPECT_EQ(startMinimized->isEnabled(), row.hides);
+        EXPECT_EQ(startMinimized->toolTip() == MainFormTexts::kNoStartMinimizedHere, !row.hides);
+        EXPECT_TRUE(startMinimized->isChecked()) << "the stored choice stays";
 
         form->OnlyOneActivate(); // a second start
         EXPECT_EQ(form->isVisible(), !row.hides);
@@ -511,13 +521,15 @@ TEST_F(MainFormTest, ATrayThatComesLateTakesTheWidgetAndOneThatGoesGivesItBack)
     stored.setUserValue(QStringLiteral("StartMinimized"), QStringLiteral("1"));
     auto form = make();
     form->ShowAtStart();
-    ASSERT_TRUE(form->isMinimized());
+    ASSERT_TRUE(form->isVisible()) << "no tray to start in";
     trayHost.setAvailable(true);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(action(*form, "WindowRestoreAction")->isEnabled());
+    EXPECT_TRUE(action(*form, "StartMinimizedItem")->isEnabled());
     trayHost.setAvailable(false);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->isMinimized());
+    EXPECT_FALSE(action(*form, "StartMinimizedItem")->isEnabled());
 
     // Hidden in the tray, and the tray gone before the change was noticed: a second start
     // brings the widget back.

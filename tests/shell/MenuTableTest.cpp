@@ -40,7 +40,13 @@ class MenuTableTest : public ::testing::Test, protected FormFakes {
 protected:
     std::unique_ptr<TMainForm> form;
 
-    void SetUp() override { form = std::make_unique<TMainForm>(czechServices()); }
+    // A desktop with a tray, as most users have: every item is offered.
+    void SetUp() override
+    {
+        TMainForm::Services s = czechServices();
+        s.createTray = true;
+        form = std::make_unique<TMainForm>(std::move(s));
+    }
 };
 
 // The order and the texts of the context menu; the commands without a handler would be

@@ -103,6 +103,9 @@ TEST_F(NotificationsTest, TheDaysBalloonGoesToTheServiceAndReplacesThePreviousOn
     EXPECT_EQ(first.body.toStdString(), "Svátek má Adam a Eva\nJan &amp; &lt;Eva&gt; Nováková [50.]");
     EXPECT_EQ(first.timeout, 10000);
     EXPECT_TRUE(first.actions.contains(QStringLiteral("default")));
+    // Grouped with the program: its desktop entry and its installed icon by name.
+    EXPECT_EQ(first.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("cz.datorka.Datorka"));
+    EXPECT_EQ(first.icon, QStringLiteral("cz.datorka.Datorka"));
     // The program's own icon goes with it, as pixels.
     ASSERT_TRUE(first.hints.contains(QStringLiteral("image-data")));
     const QDBusArgument image = first.hints.value(QStringLiteral("image-data")).value<QDBusArgument>();

@@ -167,7 +167,7 @@ TEST_F(StatusNotifierTest, AWatcherThatComesLateGetsTheIconAndOneThatGoesGivesTh
     s.trayHost = &host;
     auto form = std::make_unique<TMainForm>(std::move(s));
     form->ShowAtStart();
-    ASSERT_TRUE(form->isMinimized()) << "no tray: the widget waits in the task bar";
+    ASSERT_TRUE(form->isVisible()) << "no tray to start in: the widget shows";
     TrayIcon* icon = tray(*form);
     EXPECT_EQ(icon->statusNotifierItem(), nullptr);
 
@@ -177,7 +177,7 @@ TEST_F(StatusNotifierTest, AWatcherThatComesLateGetsTheIconAndOneThatGoesGivesTh
     const QString service = watcher.items().constFirst();
     EXPECT_EQ(service, icon->statusNotifierItem()->serviceName());
     EXPECT_TRUE(host.isAvailable());
-    EXPECT_FALSE(form->isVisible()) << "the minimised widget lives in the tray now";
+    EXPECT_FALSE(form->isVisible()) << "started minimised, it lives in the tray now";
 
     // What the panel reads of the item: the day's tooltip and the pictures.
     const auto tip = qdbus_cast<SniToolTip>(itemProperty(service, QStringLiteral("ToolTip")));
