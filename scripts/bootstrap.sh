@@ -25,6 +25,8 @@ packages=(
   libglib2.0-dev
   # a private session bus for the notification tests
   dbus-daemon
+  # a headless Wayland compositor and Qt's platform for it: the widget's shape on Wayland
+  weston qt6-wayland
   "$@"
 )
 

@@ -322,6 +322,9 @@ TMainForm::TMainForm(Services services, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(PrompterTexts::kCaption);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // An alpha channel, so that what lies outside the clipboard is transparent also where
+    // the window's mask shapes only its clicks (Wayland); on X11 the mask shapes it too.
+    setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
     move(kDesignedPos);
     QFont f(QStringLiteral("Arial"));
@@ -1007,6 +1010,10 @@ void TMainForm::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const qreal ratio = devicePixelRatioF();
+    // Nothing outside the clipboard: where the compositor takes the mask only for clicks
+    // (Wayland), the skin's magenta stays transparent all the same.
+    if (!mask().isEmpty())
+        p.setClipRegion(mask());
     if (FPicture.isNull()) {
         p.fillRect(rect(), Qt::white);
     } else {

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QMap>
 #include <QMenu>
+#include <QPainter>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -297,4 +298,17 @@ inline bool onTop(const QWidget& window)
 inline QImage shown(QWidget& window)
 {
     return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+// What the widget shows of a day's picture: the picture inside its shape, transparent
+// outside (black once compared as RGB, as shown() gives it).
+inline QImage shapedAs(const QImage& picture, const QRegion& shape)
+{
+    QImage out(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(picture.devicePixelRatio());
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setClipRegion(shape);
+    p.drawImage(0, 0, picture);
+    p.end();
+    return out.convertToFormat(QImage::Format_RGB32);
 }

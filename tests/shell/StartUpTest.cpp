@@ -240,10 +240,11 @@ TEST_F(StartUpTest, TheWidgetShowsTheComposedDayOnItsSkin)
     const QImage skin = composed.Skin().convertToFormat(QImage::Format_RGB32);
     const QImage today = shown(*form);
     ASSERT_EQ(today.size(), QSize(246, 276));
-    EXPECT_NE(today, skin) << "text was written on the sheet";
+    EXPECT_NE(today, shapedAs(skin, form->mask())) << "text was written on the sheet";
     EXPECT_EQ(form->mask(), SkinShape(skin)) << "the text does not change the shape";
-    // Outside the sheet the skin is untouched.
-    EXPECT_EQ(today.pixel(0, 0), skin.pixel(0, 0));
+    // Outside the clipboard nothing is painted: transparent where a compositor takes the
+    // mask only for clicks.
+    EXPECT_EQ(qAlpha(form->grab().toImage().pixel(0, 0)), 0);
 
     action(*form, "CalendarSlovakItem")->trigger();
     const QImage slovak = shown(*form);
@@ -279,7 +280,7 @@ TEST_F(StartUpTest, TheWidgetShowsTheDayDrawnForItsScreensScale)
     const QImage drawn = reference.Render(form->DisplayedDate(), 0, loadedCalendar(NameDayCalendar::Czech), occurrences)
                              .convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(drawn.size(), QSize(246, 276) * PanelScale(ratio));
-    EXPECT_EQ(shown(*form), drawn);
+    EXPECT_EQ(shown(*form), shapedAs(drawn, form->mask()));
     EXPECT_EQ(form->mask(), SkinShape(composed.Skin()));
 }
 
@@ -298,8 +299,8 @@ TEST_F(StartUpTest, MovedToAScreenOfAnotherScaleTheWidgetDrawsTheDayForIt)
     auto reference = [&](qreal ratio) {
         ComposedDayPanel drawn(regional);
         drawn.setDevicePixelRatio(ratio);
-        return drawn.Render(form->DisplayedDate(), 0, loadedCalendar(NameDayCalendar::Czech), occurrences)
-            .convertToFormat(QImage::Format_RGB32);
+        return shapedAs(
+            drawn.Render(form->DisplayedDate(), 0, loadedCalendar(NameDayCalendar::Czech), occurrences), form->mask());
     };
     form->move(screens[0]->geometry().topLeft() + QPoint(10, 10));
     form->show();

@@ -176,8 +176,10 @@ TEST_F(StatusNotifierTest, AWatcherThatComesLateGetsTheIconAndOneThatGoesGivesTh
     ASSERT_NE(icon->statusNotifierItem(), nullptr);
     const QString service = watcher.items().constFirst();
     EXPECT_EQ(service, icon->statusNotifierItem()->serviceName());
-    EXPECT_TRUE(host.isAvailable());
-    EXPECT_FALSE(form->isVisible()) << "started minimised, it lives in the tray now";
+    // The watcher is asked whether a panel shows it, without waiting for the answer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.isAvailable(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 5000))
+        << "started minimised, it lives in the tray now";
 
     // What the panel reads of the item: the day's tooltip and the pictures.
     const auto tip = qdbus_cast<SniToolTip>(itemProperty(service, QStringLiteral("ToolTip")));
