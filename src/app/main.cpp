@@ -95,6 +95,8 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance guard;
+    // A launcher's leave to come forward on Wayland, handed to a copy already running.
+    guard.setActivationToken(qgetenv("XDG_ACTIVATION_TOKEN"));
     switch (guard.start()) {
     case SingleInstance::Primary:
         break;

@@ -75,6 +75,9 @@ QDBusConnection& DesktopNotifications::bus()
             service, path, kInterface, QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
         FBus->connect(
             service, path, kInterface, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+        // Sent before the click's ActionInvoked: the leave to bring a window forward.
+        FBus->connect(
+            service, path, kInterface, QStringLiteral("ActivationToken"), this, SLOT(onActivationToken(uint, QString)));
     }
     return *FBus;
 }
@@ -163,6 +166,12 @@ void DesktopNotifications::onActionInvoked(uint id, const QString& action)
 {
     if (id != 0 && id == FId && action == QStringLiteral("default"))
         Q_EMIT clicked();
+}
+
+void DesktopNotifications::onActivationToken(uint id, const QString& token)
+{
+    if (id != 0 && id == FId)
+        Q_EMIT activationToken(token);
 }
 
 void DesktopNotifications::onClosed(uint id, uint)

@@ -39,11 +39,14 @@ public:
 
 Q_SIGNALS:
     void clicked(); // the user clicked the notification (its default action)
+    // The service's activation token for the click that follows.
+    void activationToken(const QString& token);
     void failed(const QString& title, const QString& text);
     void answered(); // the service answered a notification (tests)
 
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString& action);
+    void onActivationToken(uint id, const QString& token);
     void onClosed(uint id, uint reason);
 
 private:

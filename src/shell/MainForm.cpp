@@ -22,6 +22,7 @@
 #include "shell/PackageCommands.h"
 #include "shell/ShellPorts.h"
 #include "shell/ShellSettings.h"
+#include "shell/SingleInstance.h"
 #include "shell/TrayArt.h"
 #include "shell/TrayHost.h"
 #include "shell/TrayIcon.h"
@@ -396,6 +397,7 @@ void TMainForm::FormCreate()
             connect(FCoolTrayIcon, &TrayIcon::clicked, this, &TMainForm::CoolTrayIconClick);
             connect(FCoolTrayIcon, &TrayIcon::doubleClicked, this, &TMainForm::CoolTrayIconDblClick);
             connect(FCoolTrayIcon, &TrayIcon::balloonClicked, this, &TMainForm::CoolTrayIconDblClick);
+            connect(FCoolTrayIcon, &TrayIcon::activationTokenGiven, this, &TMainForm::UseActivationToken);
         }
         // The window keeps its own copy of the skin; its shape comes from it.
         FSkin = FServices.panel.Skin();
@@ -951,8 +953,15 @@ void TMainForm::SelectCalendar(int index)
     RenderDayPanel(true);
 }
 
-void TMainForm::OnlyOneActivate()
+void TMainForm::UseActivationToken(const QString& token)
 {
+    if (SingleInstance::validToken(token.toLatin1()) && QGuiApplication::platformName() == QStringLiteral("wayland"))
+        qputenv("XDG_ACTIVATION_TOKEN", token.toLatin1());
+}
+
+void TMainForm::OnlyOneActivate(const QString& token)
+{
+    UseActivationToken(token);
     if (!isVisible()) {
         // Sitting in the tray it is left alone; without a tray icon nothing else would
         // bring it back.

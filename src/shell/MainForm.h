@@ -108,7 +108,9 @@ public:
 
 public Q_SLOTS:
     // A second copy asked this one to come forward.
-    void OnlyOneActivate();
+    // `token`: the compositor's leave to come forward (Wayland's xdg-activation), from
+    // the second start's launcher.
+    void OnlyOneActivate(const QString& token = QString());
     // The system asks the program to end (logout, shutdown): as "Konec", but a save
     // question already waiting is not asked again; the edits are kept for the next start
     // (where they cannot be, the question stays and the program runs on).
@@ -177,6 +179,9 @@ private:
     void AutoStartItemClick();
     void StartMinimizedItemClick();
     void UpdateStartMinimizedItem();
+    // Hands an activation token to the platform for the next activation (Wayland only:
+    // Qt's Wayland platform reads it from XDG_ACTIVATION_TOKEN and spends it).
+    static void UseActivationToken(const QString& token);
     void DisplayMenuIetmClick();
     void KonecItemClick();
     // The commands of the menus forward to their families (DataFileCommands,

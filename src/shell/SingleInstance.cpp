@@ -13,10 +13,14 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
-// Longer input than the activation message is not ours; the connection is dropped.
-constexpr qsizetype kMaxMessage = 64;
+// Longer input than the activation message with the longest token is not ours; the
+// connection is dropped.
+constexpr qsizetype kMaxToken = 255;
+constexpr qsizetype kMaxMessage = 32 + kMaxToken;
+const QByteArray kActivate = QByteArrayLiteral("Datorka 1025 activate");
 // How often the first copy makes sure it still listens: the system may close its socket
 // (no file descriptor left for a connection) or something may remove the socket file.
 constexpr int kListenCheckMs = 1000;
@@ -148,8 +152,18 @@ bool SingleInstance::sendActivation()
         QLocalSocket socket;
         socket.connectToServer(serverPath());
         if (socket.waitForConnected(500)) {
-            socket.write(activationMessage());
-            return waitForAnswer(socket);
+            socket.write(activationMessage(FToken));
+            if (waitForAnswer(socket))
+                return true;
+            if (FToken.isEmpty() || !validToken(FToken))
+                return false;
+            // A copy of an earlier build knows only the message without a token.
+            QLocalSocket plain;
+            plain.connectToServer(serverPath());
+            if (!plain.waitForConnected(500))
+                return false;
+            plain.write(activationMessage());
+            return waitForAnswer(plain);
         }
         QThread::msleep(50);
     }
@@ -201,24 +215,56 @@ void SingleInstance::onNewConnection()
 
 void SingleInstance::onReadyRead(QLocalSocket* socket)
 {
-    const QByteArray& wanted = activationMessage();
     QByteArray got = socket->property("datorkaBuffer").toByteArray();
     got += socket->read(kMaxMessage + 1 - got.size());
-    if (got.size() > kMaxMessage || !wanted.startsWith(got.left(wanted.size()))) {
+    const qsizetype end = got.indexOf('\n');
+    const bool ours = kActivate.startsWith(got.left(kActivate.size()));
+    if (!ours || got.size() > kMaxMessage || (end >= 0 && end != got.size() - 1)) {
         socket->abort(); // not ours: ignored
         return;
     }
-    if (got.size() < wanted.size()) {
+    if (end < 0) {
         socket->setProperty("datorkaBuffer", got);
         return;
     }
     socket->setProperty("datorkaBuffer", QByteArray());
-    if (got == wanted) {
-        // Written before the socket closes: the second copy ends once it has this.
-        socket->write(answerMessage());
-        socket->disconnectFromServer();
-        Q_EMIT activationRequested();
-    } else {
+    const std::optional<QByteArray> token = activationToken(got);
+    if (!token) {
         socket->abort();
+        return;
     }
+    // Written before the socket closes: the second copy ends once it has this.
+    socket->write(answerMessage());
+    socket->disconnectFromServer();
+    Q_EMIT activationRequested(QString::fromLatin1(*token));
+}
+
+QByteArray SingleInstance::activationMessage(const QByteArray& token)
+{
+    if (!validToken(token))
+        return activationMessage();
+    return kActivate + ' ' + token + '\n';
+}
+
+bool SingleInstance::validToken(const QByteArray& token)
+{
+    if (token.isEmpty() || token.size() > kMaxToken)
+        return false;
+    // Compositors make them of letters, digits and a few marks; anything else is no token.
+    return std::all_of(token.begin(), token.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || QByteArrayView("_-.:+/=").contains(c);
+    });
+}
+
+std::optional<QByteArray> SingleInstance::activationToken(const QByteArray& message)
+{
+    if (message == activationMessage())
+        return QByteArray();
+    if (!message.startsWith(kActivate + ' ') || !message.endsWith('\n'))
+        return std::nullopt;
+    const QByteArray token = message.mid(kActivate.size() + 1).chopped(1);
+    if (!validToken(token))
+        return std::nullopt;
+    return token;
 }

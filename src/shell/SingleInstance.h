@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class InstanceLock;
 class QLocalServer;
@@ -58,13 +59,23 @@ public:
     QString lockPath() const;
     static QString baseName(); // "Datorka, verze 2.0 (user)"
     static const QByteArray& activationMessage();
+    // The message with the second start's activation token (XDG_ACTIVATION_TOKEN: the
+    // compositor's leave for the running copy to come forward on Wayland); without a
+    // valid token, the plain message.
+    static QByteArray activationMessage(const QByteArray& token);
+    // The token a message carries: empty for the plain message, none for what is not ours.
+    static std::optional<QByteArray> activationToken(const QByteArray& message);
+    static bool validToken(const QByteArray& token);
+    // Sent by a second copy with its activation message.
+    void setActivationToken(const QByteArray& token) { FToken = token; }
     // What the first copy answers to it.
     static const QByteArray& answerMessage();
     static constexpr int kAnswerMs = 5000;
 
 Q_SIGNALS:
-    // The first copy received the activation message of a second one.
-    void activationRequested();
+    // The first copy received the activation message of a second one, with the token
+    // it carried (empty: none).
+    void activationRequested(const QString& token);
 
 private:
     void listen();
@@ -78,6 +89,7 @@ private:
     bool FStarted = false;
     bool FUnanswered = false;
     int FAnswerMs = kAnswerMs;
+    QByteArray FToken;
     QString FProblem;
     std::unique_ptr<InstanceLock> FLock;
     QLocalServer* FServer = nullptr;

@@ -158,3 +158,8 @@ void StatusNotifierItem::ContextMenu(int x, int y)
 void StatusNotifierItem::Scroll(int, const QString&)
 {
 }
+
+void StatusNotifierItem::ProvideXdgActivationToken(const QString& token)
+{
+    Q_EMIT activationToken(token);
+}

@@ -87,6 +87,8 @@ public Q_SLOTS:
     Q_SCRIPTABLE void SecondaryActivate(int x, int y);
     Q_SCRIPTABLE void ContextMenu(int x, int y);
     Q_SCRIPTABLE void Scroll(int delta, const QString& orientation);
+    // A panel's leave for the window the click brings to come forward (Wayland).
+    Q_SCRIPTABLE void ProvideXdgActivationToken(const QString& token);
 
 Q_SIGNALS:
     Q_SCRIPTABLE void NewIcon();
@@ -96,6 +98,7 @@ Q_SIGNALS:
     // For the program: a click, and the menu asked for at a place on the screen.
     void activated();
     void contextMenuRequested(const QPoint& at);
+    void activationToken(const QString& token);
 
 private:
     QDBusConnection FBus;

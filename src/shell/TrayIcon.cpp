@@ -22,6 +22,7 @@ void TrayIcon::setNotifications(DesktopNotifications* notifications)
         delete FNotifications;
     FNotifications = notifications;
     connect(FNotifications, &DesktopNotifications::clicked, this, &TrayIcon::balloonClicked);
+    connect(FNotifications, &DesktopNotifications::activationToken, this, &TrayIcon::activationTokenGiven);
     connect(FNotifications, &DesktopNotifications::failed, this,
         [this](const QString& title, const QString& text) { showInTray(title, text, FBalloonTimeoutMs); });
 }
@@ -71,6 +72,7 @@ void TrayIcon::placeIcon()
         const QString tip = forDesktop(FHint);
         FItem->setToolTip(tip.section(u'\n', 0, 0), tip.section(u'\n', 1));
         connect(FItem, &StatusNotifierItem::activated, this, &TrayIcon::clicked);
+        connect(FItem, &StatusNotifierItem::activationToken, this, &TrayIcon::activationTokenGiven);
         connect(FItem, &StatusNotifierItem::contextMenuRequested, this, [this](const QPoint& at) {
             if (FMenu)
                 FMenu->popup(at);

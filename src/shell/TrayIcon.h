@@ -70,6 +70,8 @@ Q_SIGNALS:
     void clicked();
     void doubleClicked();
     void balloonClicked();
+    // The desktop's leave for the window a click brings to come forward (Wayland).
+    void activationTokenGiven(const QString& token);
     // The balloon as shown, cut to its limits: the record of what the user saw.
     void balloonShown(const QString& title, const QString& text);
 

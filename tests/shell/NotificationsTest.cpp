@@ -177,16 +177,22 @@ TEST_F(NotificationsTest, AClickOnOurNotificationIsTheBalloonsClick)
     auto* notifications = new DesktopNotifications(client, &tray);
     tray.setNotifications(notifications);
     QSignalSpy clicked(&tray, &TrayIcon::balloonClicked);
+    QSignalSpy tokens(&tray, &TrayIcon::activationTokenGiven);
     QSignalSpy answered(notifications, &DesktopNotifications::answered);
     tray.showBalloonHint(QStringLiteral("Dnes"), QStringLiteral("Svátek má Eva"), 10);
     ASSERT_TRUE(answered.wait(5000));
     // Another program's notification, and another action of ours, are not ours to take.
+    emitSignal("ActivationToken", { 7u, QStringLiteral("not-ours") });
     emitSignal("ActionInvoked", { 7u, QStringLiteral("default") });
     emitSignal("ActionInvoked", { 41u, QStringLiteral("other") });
+    // The service's leave to come forward goes before the click.
+    emitSignal("ActivationToken", { 41u, QStringLiteral("token_41") });
     emitSignal("ActionInvoked", { 41u, QStringLiteral("default") });
     ASSERT_TRUE(clicked.wait(5000));
     QTest::qWait(100);
     EXPECT_EQ(clicked.count(), 1);
+    ASSERT_EQ(tokens.count(), 1);
+    EXPECT_EQ(tokens.at(0).at(0).toString(), QStringLiteral("token_41"));
 }
 
 // No service: the tray's balloon is the way; a service that refuses hands the balloon

@@ -47,6 +47,48 @@ TEST(SingleInstance, TheSecondCopyWakesTheFirstAndEnds)
     EXPECT_TRUE(SingleInstance::baseName().startsWith(QStringLiteral("Datorka, verze 2.0 (")));
 }
 
+// A second start hands over its launcher's activation token, so that the running copy
+// may come forward on Wayland; what is no token is not taken.
+TEST(SingleInstance, TheSecondStartsActivationTokenReachesTheFirst)
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_EQ(first.start(), SingleInstance::Primary);
+    QSignalSpy spy(&first, &SingleInstance::activationRequested);
+    SingleInstance second(dir.path());
+    second.setActivationToken("sway/1234_abc-DEF.5:6+7=");
+    EXPECT_EQ(second.start(), SingleInstance::Secondary);
+    ASSERT_TRUE(!spy.isEmpty() || spy.wait(2000));
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("sway/1234_abc-DEF.5:6+7="));
+
+    struct Case {
+        QByteArray token;
+        bool valid;
+    };
+    const Case cases[]
+        = { { "abc", true }, { QByteArray(255, 'x'), true }, { QByteArray(), false }, { QByteArray(256, 'x'), false },
+              { "two words", false }, { "a\nb", false }, { "tok;rm -rf", false }, { "\xc3\xa9", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token.left(20).toStdString());
+        EXPECT_EQ(SingleInstance::validToken(c.token), c.valid);
+        const QByteArray message = SingleInstance::activationMessage(c.token);
+        // An invalid token is not sent: the plain message goes instead.
+        EXPECT_EQ(message == SingleInstance::activationMessage(), !c.valid);
+        EXPECT_EQ(SingleInstance::activationToken(message), std::optional(c.valid ? c.token : QByteArray()));
+    }
+    // Sent by hand, a message with what is no token is dropped.
+    spy.clear();
+    for (const QByteArray& bytes :
+        { QByteArray("Datorka 1025 activate two words\n"), QByteArray("Datorka 1025 activate \n"),
+            QByteArray("Datorka 1025 activate ") + QByteArray(300, 'x') + '\n' }) {
+        sendRaw(first.serverPath(), bytes);
+        EXPECT_FALSE(spy.wait(200)) << bytes.left(40).toStdString();
+    }
+    sendRaw(first.serverPath(), SingleInstance::activationMessage("ok"));
+    ASSERT_TRUE(spy.wait(2000));
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("ok"));
+}
+
 TEST(SingleInstance, AnythingButTheActivationMessageIsIgnored)
 {
     QTemporaryDir dir;
