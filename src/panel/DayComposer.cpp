@@ -69,21 +69,30 @@ public:
     QRgb colour = PanelColours::WindowText;
     bool bold = false;
     std::vector<DrawItem> items;
+    QStringList lines;
 
-    void DrawLeft(int offset, const QString& text, bool advance)
+    // Each returns whether the text was drawn (a box cut away at the bottom is not).
+    bool DrawLeft(int offset, const QString& text, bool advance)
     {
         DrawItem item = box(kPanelLeft + offset, text, false);
         ny = std::max(ny, item.bottom + 1);
-        add(std::move(item));
+        const bool drawn = add(std::move(item));
         if (advance)
             y = ny;
+        return drawn;
     }
 
-    void DrawRight(const QString& text)
+    bool DrawRight(const QString& text)
     {
         DrawItem item = box(kPanelRightLeft, text, true);
         y = item.bottom + 1;
-        add(std::move(item));
+        return add(std::move(item));
+    }
+
+    void Speak(bool drawn, const QString& line)
+    {
+        if (drawn)
+            lines.append(line);
     }
 
     void Rule()
@@ -108,10 +117,12 @@ private:
     }
 
     // A box cut away entirely at the bottom limit draws nothing and is not listed.
-    void add(DrawItem item)
+    bool add(DrawItem item)
     {
-        if (item.bottom > item.top && item.right > item.left)
-            items.push_back(std::move(item));
+        if (item.bottom <= item.top || item.right <= item.left)
+            return false;
+        items.push_back(std::move(item));
+        return true;
     }
 
     TextMeasurer& FMeasurer;
@@ -119,6 +130,29 @@ private:
 } // namespace
 
 std::vector<DrawItem> ComposeDayPanel(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source,
+    const Regional& regional, TextMeasurer& measurer)
+{
+    return ComposeDay(date, tag, calendar, source, regional, measurer).items;
+}
+
+QString ReadingText(const QStringList& lines)
+{
+    QStringList sentences;
+    for (const QString& line : lines) {
+        for (const QString& part : line.split(QStringLiteral("\r\n"))) {
+            QString sentence = part.simplified();
+            if (sentence.isEmpty())
+                continue;
+            const QChar last = sentence.back();
+            if (last != u'.' && last != u'!' && last != u'?' && last != u'\u2026')
+                sentence += u'.';
+            sentences.append(sentence);
+        }
+    }
+    return sentences.join(u' ');
+}
+
+ComposedDay ComposeDay(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source,
     const Regional& regional, TextMeasurer& measurer)
 {
     const bool slovak = calendar.calendar() == NameDayCalendar::Slovak;
@@ -131,9 +165,10 @@ std::vector<DrawItem> ComposeDayPanel(QDate date, int tag, const NameDayCalendar
     if (tag < 0)
         heading += PastTenseEnding(date.dayOfWeek(), slovak);
     heading += regional.longDayName(date.dayOfWeek());
-    c.DrawLeft(0, heading, true);
-
-    c.DrawRight(regional.formatLongDate(date));
+    const bool headingDrawn = c.DrawLeft(0, heading, true);
+    const QString longDate = regional.formatLongDate(date);
+    const bool dateDrawn = c.DrawRight(longDate);
+    c.Speak(headingDrawn || dateDrawn, heading + u' ' + longDate);
 
     const NameDay nameDay = calendar.GetNameDay(date, source.watchedNames());
     if (!nameDay.names.isEmpty()) {
@@ -152,20 +187,20 @@ std::vector<DrawItem> ComposeDayPanel(QDate date, int tag, const NameDayCalendar
         } else {
             c.colour = PanelColours::Maroon;
         }
-        c.DrawLeft(0, text, true);
+        c.Speak(c.DrawLeft(0, text, true), text);
     }
 
     const DayType holiday = GetDayType(calendar, date, false);
     if (!holiday.text.isEmpty()) {
         c.colour = holiday.dayOff ? PanelColours::Olive : PanelColours::Teal;
-        c.DrawRight(holiday.text);
+        c.Speak(c.DrawRight(holiday.text), holiday.text);
     }
 
     if (!entries.isEmpty()) {
         c.colour = PanelColours::DarkGreen;
         for (const QString& entry : entries) {
             c.DrawLeft(0, QStringLiteral(">"), false);
-            c.DrawRight(entry);
+            c.Speak(c.DrawRight(entry), entry);
         }
     }
 
@@ -192,16 +227,20 @@ std::vector<DrawItem> ComposeDayPanel(QDate date, int tag, const NameDayCalendar
         }
         c.colour = names.watched ? PanelColours::Maroon : PanelColours::Navy;
         c.bold = type.dayOff;
-        c.DrawLeft(0, regional.shortDayName(d.dayOfWeek()), false);
+        const bool dayDrawn = c.DrawLeft(0, regional.shortDayName(d.dayOfWeek()), false);
         c.bold = false;
         c.DrawLeft(16, paddedNumber(d.day()), false);
         c.DrawLeft(32, paddedNumber(d.month()), false);
         c.DrawLeft(50, text, true);
+        // The weekday in full: a short name read aloud ("ne", "so") is a word of its own.
+        c.Speak(dayDrawn,
+            regional.longDayName(d.dayOfWeek()) + u' ' + QString::number(d.day()) + QStringLiteral(". ")
+                + QString::number(d.month()) + QStringLiteral(". ") + text);
 
         c.colour = PanelColours::Maroon;
         const QStringList& following = source.SelectDayEntries(d);
         for (qsizetype i = 0; i < following.size() && c.y < kPanelBottom; ++i)
-            c.DrawRight(following.at(i));
+            c.Speak(c.DrawRight(following.at(i)), following.at(i));
     }
-    return std::move(c.items);
+    return { std::move(c.items), std::move(c.lines) };
 }

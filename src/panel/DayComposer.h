@@ -100,3 +100,18 @@ QString PastTenseEnding(int dayOfWeek, bool slovak);
 // of the source reach the caller.
 std::vector<DrawItem> ComposeDayPanel(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source,
     const Regional& regional, TextMeasurer& measurer);
+
+// A composed day: what is drawn, and the same lines as a screen reader reads them, in
+// reading order (heading with the date, name day, holiday, anniversaries, then each
+// following day with its weekday in full and its anniversaries). A line is listed only
+// when its text was drawn, so the reading never says more than the picture shows.
+struct ComposedDay {
+    std::vector<DrawItem> items;
+    QStringList lines;
+};
+ComposedDay ComposeDay(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source,
+    const Regional& regional, TextMeasurer& measurer);
+
+// The lines as one text of sentences: each ends with a full stop unless it ends with
+// a mark of its own, line breaks inside a line become sentence ends too.
+QString ReadingText(const QStringList& lines);

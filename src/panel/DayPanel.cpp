@@ -44,12 +44,14 @@ void DayPanel::setMeasurer(std::unique_ptr<TextMeasurer> measurer)
 
 QImage DayPanel::Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source)
 {
-    std::vector<DrawItem> items = ComposeDayPanel(date, tag, calendar, source, FRegional, *FMeasurer);
+    ComposedDay day = ComposeDay(date, tag, calendar, source, FRegional, *FMeasurer);
+    std::vector<DrawItem>& items = day.items;
     const int scale = FSkin.isNull() ? 1 : qRound(FSkin.devicePixelRatio());
     const QSize size = FSkin.isNull() ? QSize(kSkinWidth, kSkinHeight) : FSkin.size() / scale;
     QImage picture = PaintDayPanel(items, FFont, size, scale);
     if (!FWorkingSkin.isNull())
         FinishDayPanel(picture, FWorkingSkin);
     FItems = std::move(items);
+    FLines = std::move(day.lines);
     return picture;
 }

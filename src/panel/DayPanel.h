@@ -46,6 +46,8 @@ public:
 
     // The draw list of the last render.
     const std::vector<DrawItem>& items() const { return FItems; }
+    // The same day as a screen reader reads it (ComposedDay::lines).
+    const QStringList& lines() const { return FLines; }
 
 private:
     const Regional& FRegional;
@@ -55,4 +57,5 @@ private:
     std::unique_ptr<TextMeasurer> FMeasurer;
     bool FOwnMeasurer = true;
     std::vector<DrawItem> FItems;
+    QStringList FLines;
 };

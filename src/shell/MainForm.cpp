@@ -14,6 +14,7 @@
 #include "platform/Prompter.h"
 #include "shell/CommandContext.h"
 #include "shell/DataFileCommands.h"
+#include "shell/DayPanelAccessible.h"
 #include "shell/FindDialog.h"
 #include "shell/ICalendarCommands.h"
 #include "shell/InfoLibrary.h"
@@ -322,6 +323,9 @@ TMainForm::TMainForm(Services services, QWidget* parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(PrompterTexts::kCaption);
+    // A screen reader finds the program's name and the day's text (RenderDayPanel).
+    DayPanelAccessible::install();
+    setAccessibleName(PrompterTexts::kCaption);
     setAttribute(Qt::WA_DeleteOnClose, false);
     // An alpha channel, so that what lies outside the clipboard is transparent also where
     // the window's mask shapes only its clicks (Wayland); on X11 the mask shapes it too.
@@ -524,6 +528,12 @@ void TMainForm::RenderDayPanel(bool force)
     const QImage composed = FServices.panel.Render(displayed, FTag, FSvatky, FServices.occurrences);
     if (!composed.isNull())
         FPicture = composed;
+    // The new day is announced: a screen reader says it after Page Down as well.
+    const QString before = accessibleDescription();
+    if (const QString reading = FServices.panel.Reading(); reading != before) {
+        setAccessibleDescription(reading);
+        DayPanelAccessible::announce(this, before);
+    }
     update();
     Q_EMIT panelRendered(displayed);
 }
@@ -1090,13 +1100,15 @@ void TMainForm::mouseReleaseEvent(QMouseEvent* event)
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* event)
 {
-    PopupContextMenu(event->globalPos());
+    // From the keyboard (the Menu key) the menu opens where Shift+F10 opens it.
+    PopupContextMenu(event->reason() == QContextMenuEvent::Keyboard ? pos() + kMenuOffset : event->globalPos());
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
     // FormKeyDown: Shift+F10, whatever other modifiers are down.
-    if (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier)) {
+    // The Menu key as well, where the platform sends it as a key and not as a menu request.
+    if ((event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier)) || event->key() == Qt::Key_Menu) {
         PopupContextMenu(pos() + kMenuOffset);
         return;
     }

@@ -58,3 +58,8 @@ QImage ComposedDayPanel::Render(QDate date, int tag, const NameDayCalendar& cale
     Skin();
     return FPanel->Render(date, tag, calendar, source);
 }
+
+QString ComposedDayPanel::Reading()
+{
+    return ReadingText(FPanel->lines());
+}

@@ -34,6 +34,7 @@ public:
     QImage Skin() override;
     bool setDevicePixelRatio(qreal ratio) override;
     QImage Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source) override;
+    QString Reading() override;
 
 private:
     std::unique_ptr<DayPanel> FPanel;

@@ -37,4 +37,6 @@ public:
     // The picture of `date`, `tag` days from today, with the names of `calendar` and
     // the lines `source` gives. Errors of the lookups reach the caller.
     virtual QImage Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source) = 0;
+    // The day of the last render as text in reading order, for screen readers.
+    virtual QString Reading() = 0;
 };

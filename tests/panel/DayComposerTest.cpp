@@ -431,3 +431,76 @@ TEST(ComposeDayPanel, SourceErrorsReachTheCaller)
     Fixture f;
     EXPECT_THROW(ComposeDayPanel(QDate(2006, 4, 16), 0, f.calendar, failing, f.regional, f.measurer), DatorkaError);
 }
+
+// What a screen reader reads: the drawn lines in reading order, the weekday of a
+// following day in full, the halo's copies and the ">" marks left out.
+TEST(ComposeDay, ReadingFollowsTheDrawnLines)
+{
+    Fixture f;
+    const QDate d(2006, 10, 25);
+    f.source.lines[d] = { QStringLiteral("Jan Novák [50.]") };
+    f.source.lines[QDate(2006, 10, 27)] = { QStringLiteral("Petr Malý [40.]") };
+    const ComposedDay day = ComposeDay(d, 0, f.calendar, f.source, f.regional, f.measurer);
+    EXPECT_EQ(day.items, f.compose(d));
+    const QStringList expected { QStringLiteral("Dnes je středa 25. října 2006"), QStringLiteral("Svátek má Beáta"),
+        QStringLiteral("Jan Novák [50.]"), QStringLiteral("čtvrtek 26. 10. Erik"),
+        QStringLiteral("pátek 27. 10. Šarlota / Zoe"), QStringLiteral("Petr Malý [40.]"),
+        QStringLiteral("sobota 28. 10. Vznik republiky") };
+    ASSERT_GE(day.lines.size(), expected.size());
+    EXPECT_EQ(day.lines.mid(0, expected.size()), expected);
+    // One reading line per following day drawn and per anniversary line of the sheet.
+    const std::vector<DrawItem> following = followingDays(day.items);
+    const auto weekdays
+        = std::count_if(following.begin(), following.end(), [](const DrawItem& i) { return i.left == 50; });
+    const auto anniversaries = std::count_if(day.items.begin(), day.items.end(),
+        [](const DrawItem& i) { return i.alignRight && (i.colour == DarkGreen || i.colour == Maroon); });
+    EXPECT_EQ(day.lines.size(), 2 + weekdays + anniversaries);
+}
+
+TEST(ComposeDay, ReadingOfPastWatchedAndFullDays)
+{
+    {
+        // A watched name day is read once, and a holiday's second line after the names.
+        Fixture f;
+        f.source.watched = { QStringLiteral("Irena Nováková") };
+        const ComposedDay day = ComposeDay(QDate(2006, 4, 16), -1, f.calendar, f.source, f.regional, f.measurer);
+        ASSERT_GE(day.lines.size(), 4);
+        EXPECT_EQ(day.lines[0], QStringLiteral("Včera byla neděle 16. dubna 2006"));
+        EXPECT_EQ(day.lines[1], QStringLiteral("Svátek má Irena"));
+        EXPECT_EQ(day.lines.count(QStringLiteral("Svátek má Irena")), 1);
+        EXPECT_EQ(day.lines[2], QStringLiteral("Boží hod\r\nden pracovního klidu"));
+        EXPECT_EQ(day.lines[3], QStringLiteral("pondělí 17. 4. Rudolf\r\nVelikonoční pondělí"));
+    }
+    {
+        // A sheet full of the day's anniversaries reads only those drawn, no following day.
+        Fixture f;
+        const QDate d(2006, 4, 19);
+        for (int i = 0; i < 20; ++i)
+            f.source.lines[d].append(QStringLiteral("Výročí %1").arg(i));
+        const ComposedDay day = ComposeDay(d, 0, f.calendar, f.source, f.regional, f.measurer);
+        const auto drawn = std::count_if(day.items.begin(), day.items.end(),
+            [](const DrawItem& i) { return i.text.startsWith(QStringLiteral("Výročí")); });
+        EXPECT_LT(drawn, 20);
+        EXPECT_EQ(day.lines.size(), 2 + drawn);
+        EXPECT_EQ(day.lines.last(), QStringLiteral("Výročí %1").arg(drawn - 1));
+    }
+}
+
+TEST(ReadingText, LinesBecomeSentences)
+{
+    const struct {
+        QStringList lines;
+        const char* text;
+    } rows[] = {
+        { { QStringLiteral("Dnes je neděle 13. prosince 2026"), QStringLiteral("Svátek má Lucie") },
+            "Dnes je neděle 13. prosince 2026. Svátek má Lucie." },
+        { { QStringLiteral("pondělí 17. 4. Rudolf\r\nVelikonoční pondělí") },
+            "pondělí 17. 4. Rudolf. Velikonoční pondělí." },
+        { { QStringLiteral("pondělí 17. 4. "), QStringLiteral("Jan Novák [50.]") }, "pondělí 17. 4. Jan Novák [50.]." },
+        { { QStringLiteral("Opravdu?"), QStringLiteral("  "), QStringLiteral("A  pak\u2026") },
+            "Opravdu? A pak\u2026" },
+        { {}, "" },
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(ReadingText(r.lines), QString::fromUtf8(r.text)) << r.lines.join(u'|').toStdString();
+}

@@ -169,12 +169,17 @@ public:
         lastTag = tag;
         if (fail)
             throw DatorkaError(QStringLiteral("Nebyl nalezen svátek k datu 6.3.2025"));
+        lastDate = date;
         QImage picture = FSkin.convertToFormat(QImage::Format_RGB32);
         picture.setPixel(kMark, markOf(date));
         return picture;
     }
     static QRgb markOf(QDate date) { return qRgb(date.day(), date.month(), 7); }
+    // The reading names the day drawn last.
+    QString Reading() override { return readingOf(lastDate); }
+    static QString readingOf(QDate date) { return QStringLiteral("Den ") + date.toString(Qt::ISODate) + u'.'; }
     bool fail = false;
+    QDate lastDate;
     qreal lastRatio = 0; // the device pixel ratio the window gave, 0 before it did
     int lastCalendar = -1;
     int lastTag = 0;
