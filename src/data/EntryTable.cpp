@@ -1,4 +1,5 @@
 #include "data/EntryTable.h"
+#include "data/Anniversary.h"
 
 #include <algorithm>
 #include <numeric>
@@ -183,9 +184,28 @@ int EntryTable::columnCount(const QModelIndex& parent) const
 
 QVariant EntryTable::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
-    return cell(index.row(), index.column());
+    const QString text = cell(index.row(), index.column());
+    const bool flag = index.column() == ColFlag && !text.isEmpty();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return text;
+    case Qt::CheckStateRole:
+        // The flag is drawn as a check box: ticked for a private entry.
+        return flag ? QVariant(text == PrivateFlag() ? Qt::Checked : Qt::Unchecked) : QVariant();
+    case Qt::AccessibleTextRole: {
+        // What a screen reader says of a cell: its column and its text ("Datum: 5. 3. 1950");
+        // the flag by its column's name alone, its state is the check box's.
+        const QString column = headerData(index.column(), Qt::Horizontal).toString();
+        if (flag || text.isEmpty())
+            return column;
+        return column + QStringLiteral(": ") + text;
+    }
+    default:
+        return {};
+    }
 }
 
 bool EntryTable::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -198,8 +218,14 @@ bool EntryTable::setData(const QModelIndex& index, const QVariant& value, int ro
 
 QVariant EntryTable::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole)
         return {};
+    if (orientation == Qt::Vertical) {
+        // Row headers, which the grid does not show: what a screen reader says of a row.
+        if (section < 0 || section >= rows())
+            return {};
+        return section == rows() - 1 ? EntryTableTexts::kNewRow : QString::number(section + 1);
+    }
     switch (section) {
     case ColDate:
         return EntryTableTexts::kDate;
@@ -218,5 +244,10 @@ Qt::ItemFlags EntryTable::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    // The flag's check box is toggled by the overview itself; the mark tells assistive
+    // technology that the cell is one.
+    if (index.column() == ColFlag && !cell(index.row(), index.column()).isEmpty())
+        return flags | Qt::ItemIsUserCheckable;
+    return flags;
 }

@@ -10,6 +10,8 @@ inline const QString kDate = QStringLiteral("Datum");
 inline const QString kKind = QStringLiteral("Typ");
 inline const QString kName = QStringLiteral("Jméno, výročí");
 inline const QString kPrivate = QStringLiteral("Osobní");
+// The row header of the empty last row, where a new entry is typed (others: the number).
+inline const QString kNewRow = QStringLiteral("Nový záznam");
 } // namespace EntryTableTexts
 
 // The rows of the overview's list: four text cells per row (date, kind name, name,

@@ -51,6 +51,8 @@ TComboPopupForm::TComboPopupForm(ComboPopupTarget& target, QWidget* owner)
     }
     layout->addWidget(ListBox);
     setHelpContext(ListBox, HelpContext::TypePickerList);
+    setAccessibleName(ComboPopupTexts::kName);
+    ListBox->setAccessibleName(ComboPopupTexts::kListName);
     resize(kWidth, kHeight);
     setFixedHeight(kHeight);
 

@@ -4,6 +4,11 @@
 
 class QListWidget;
 
+namespace ComboPopupTexts {
+inline const QString kName = QStringLiteral("Výběr typu");
+inline const QString kListName = QStringLiteral("Typ výročí");
+} // namespace ComboPopupTexts
+
 // What the type picker writes into: the overview's current cell and its modified flag.
 class ComboPopupTarget {
 public:

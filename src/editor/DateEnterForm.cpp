@@ -62,6 +62,15 @@ TDateEnterForm::TDateEnterForm(const Regional& regional, QWidget* owner)
     DateEdit = new QLineEdit(this);
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
     setHelpContext(DateEdit, HelpContext::DateCalendar);
+    Calendar->setAccessibleName(DateEnterFormTexts::kCalendarName);
+    DateEdit->setAccessibleName(DateEnterFormTexts::kDateName);
+    // The calendar's arrow buttons show only a picture.
+    const std::pair<const char*, QString> parts[] = { { "qt_calendar_prevmonth", DateEnterFormTexts::kPreviousMonth },
+        { "qt_calendar_nextmonth", DateEnterFormTexts::kNextMonth },
+        { "qt_calendar_yearedit", DateEnterFormTexts::kYear } };
+    for (const auto& [name, text] : parts)
+        if (auto* part = Calendar->findChild<QWidget*>(QLatin1String(name)))
+            part->setAccessibleName(text);
     connect(DateEdit, &QLineEdit::textEdited, this, &TDateEnterForm::DateEditEdited);
     ErrorLabel = new QLabel(this);
     ErrorLabel->setObjectName(QStringLiteral("ErrorLabel"));

@@ -13,6 +13,11 @@ namespace DateEnterFormTexts {
 inline const QString kCaption = QStringLiteral("Vyberte datum");
 inline const QString kOk = QStringLiteral("OK");
 inline const QString kCancel = QStringLiteral("Storno");
+inline const QString kCalendarName = QStringLiteral("Kalendář");
+inline const QString kDateName = QStringLiteral("Datum");
+inline const QString kPreviousMonth = QStringLiteral("Předchozí měsíc");
+inline const QString kNextMonth = QStringLiteral("Následující měsíc");
+inline const QString kYear = QStringLiteral("Rok");
 // A date the picker cannot show, with the limit as a short date.
 inline const QString kBeforeMinimum = QStringLiteral("Datum je dřívější než nejmenší možné datum %s.");
 inline const QString kAfterMaximum = QStringLiteral("Datum je pozdější než největší možné datum %s.");

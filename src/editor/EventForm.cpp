@@ -4,6 +4,7 @@
 #include "data/AnniversaryKind.h"
 #include "data/DataFileLocations.h"
 #include "data/PasswordLock.h"
+#include "editor/EditorAccessible.h"
 #include "editor/ElidedLabel.h"
 #include "editor/EntryGrid.h"
 #include "editor/FormPosSaver.h"
@@ -209,6 +210,13 @@ TEventForm::TEventForm(Services services, QWidget* parent)
     ComboBtn->setFocusPolicy(Qt::NoFocus);
     ComboBtn->setAutoRaise(false);
     ComboBtn->hide();
+    // Names for a screen reader where a control has no caption; the combo button and the
+    // grid's check boxes are drawn, their roles and states come with their interfaces.
+    InstallEditorAccessibility();
+    ComboBtn->setAccessibleName(kComboName);
+    Seznam->setAccessibleName(kGridName);
+    Header->setAccessibleName(kHeaderName);
+    PasswordEdit->setAccessibleName(kPasswordName);
     connect(ComboBtn, &QToolButton::clicked, this, [this] { ComboBtnClick(); });
 
     panel->addWidget(PasswordPanel);
@@ -226,6 +234,7 @@ TEventForm::TEventForm(Services services, QWidget* parent)
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    PopupMenu->setAccessibleName(kMenuName);
     struct Item {
         const char* name;
         const char* caption;
@@ -1044,6 +1053,7 @@ void TEventForm::ComboBtnClick()
     ComboPopup->placeUnder(QRect(topLeft, cell.size()));
     ComboPopup->selectText(currentCellText());
     ComboPopup->show();
+    AnnounceExpanded(ComboBtn);
 }
 
 QString TEventForm::currentCellText() const

@@ -248,4 +248,10 @@ inline const QString kNotSavedStatus = QStringLiteral("Nenačteno celé, neuklá
 inline const QString kBadPackageName = QStringLiteral("'%s' není platný název balíčku.");
 inline const QString kNoPackagesFolder = QStringLiteral("Složka balíčků není určena.");
 inline const QString kLock = QStringLiteral("U&zamknout");
+// The names a screen reader says of the controls that have no caption of their own.
+inline const QString kGridName = QStringLiteral("Seznam svátků a výročí");
+inline const QString kHeaderName = QStringLiteral("Sloupce seznamu");
+inline const QString kPasswordName = QStringLiteral("Heslo");
+inline const QString kComboName = QStringLiteral("Vybrat typ");
+inline const QString kMenuName = QStringLiteral("Nabídka seznamu");
 } // namespace EventFormTexts

@@ -52,6 +52,8 @@ HelpWindow::HelpWindow(HelpBook& book, QWidget* parent)
     FContents = book.engine()->contentWidget();
     FContents->setObjectName(QStringLiteral("HelpContents"));
     FContents->setHeaderHidden(true);
+    FContents->setAccessibleName(HelpWindowTexts::kContentsName);
+    FBrowser->setAccessibleName(HelpWindowTexts::kPageName);
 
     FTabs = new QTabWidget(this);
     FTabs->addTab(FContents, HelpWindowTexts::kContents);
@@ -115,6 +117,8 @@ QWidget* HelpWindow::createSearchTab()
     FSearchState->setWordWrap(true);
     FResults = new QListWidget(tab);
     FResults->setObjectName(QStringLiteral("HelpResults"));
+    FResults->setAccessibleName(HelpWindowTexts::kResultsName);
+    FQuery->setAccessibleName(HelpWindowTexts::kQueryHint);
     layout->addWidget(FQuery);
     layout->addWidget(go);
     layout->addWidget(FSearchState);

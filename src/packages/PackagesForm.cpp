@@ -141,6 +141,9 @@ TPackagesForm::TPackagesForm(Services services, QWidget* parent)
     Seznam->setItemDelegate(FDelegate);
     Seznam->installEventFilter(this);
     SeznamLabel->setBuddy(Seznam);
+    // A screen reader names the list and says what its check boxes mean.
+    Seznam->setAccessibleName(kListName);
+    Seznam->setAccessibleDescription(kLabel);
 
     NewBtn = new QPushButton(kNew, this);
     NewBtn->setObjectName(QStringLiteral("NewBtn"));

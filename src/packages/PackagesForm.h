@@ -94,6 +94,7 @@ namespace PackagesTexts {
 inline const QString kCaption = QStringLiteral("Balíčky svátků a výročí");
 inline const QString kLabel = QStringLiteral("Označte balíčky svátků a výročí, které smí program používat:");
 inline const QString kColumn = QStringLiteral("Název balíčku");
+inline const QString kListName = QStringLiteral("Seznam balíčků");
 inline const QString kNew = QStringLiteral("&Nový");
 inline const QString kEdit = QStringLiteral("&Upravit");
 inline const QString kDelete = QStringLiteral("&Vymazat");

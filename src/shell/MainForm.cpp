@@ -14,13 +14,13 @@
 #include "platform/Prompter.h"
 #include "shell/CommandContext.h"
 #include "shell/DataFileCommands.h"
-#include "shell/DayPanelAccessible.h"
 #include "shell/FindDialog.h"
 #include "shell/ICalendarCommands.h"
 #include "shell/InfoLibrary.h"
 #include "shell/NameDayTables.h"
 #include "shell/NoticeCommands.h"
 #include "shell/PackageCommands.h"
+#include "shell/ShellAccessible.h"
 #include "shell/ShellPorts.h"
 #include "shell/ShellSettings.h"
 #include "shell/SingleInstance.h"
@@ -228,9 +228,11 @@ void TMainForm::CreateMenus()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setAccessibleName(MainFormTexts::kContextMenuName);
     setHelpContext(PopupMenu1, HelpContext::MainMenu);
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->setAccessibleName(MainFormTexts::kTrayMenuName);
     QHash<QString, QMenu*> menus { { PopupMenu1->objectName(), PopupMenu1 }, { PopupMenu2->objectName(), PopupMenu2 } };
     QHash<QMenu*, QActionGroup*> radioGroups;
 
@@ -242,6 +244,8 @@ void TMainForm::CreateMenus()
         if (row.flags & Submenu) {
             auto* sub = new QMenu(caption, this);
             sub->setObjectName(name);
+            // Opened, a submenu is a window of its own: a screen reader names it by its item.
+            sub->setAccessibleName(QString(caption).remove(u'&'));
             sub->menuAction()->setObjectName(name);
             setHelpContext(sub, row.helpContext);
             setHelpContext(sub->menuAction(), row.helpContext);
@@ -324,7 +328,7 @@ TMainForm::TMainForm(Services services, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(PrompterTexts::kCaption);
     // A screen reader finds the program's name and the day's text (RenderDayPanel).
-    DayPanelAccessible::install();
+    InstallShellAccessibility();
     setAccessibleName(PrompterTexts::kCaption);
     setAttribute(Qt::WA_DeleteOnClose, false);
     // An alpha channel, so that what lies outside the clipboard is transparent also where

@@ -35,6 +35,9 @@ inline const QString kAutoStartNotOn = QStringLiteral("Spouštění při startu 
 inline const QString kAutoStartNotOff = QStringLiteral("Spouštění při startu systému nelze vypnout.\n");
 inline const QString kStartMinimizedNotStored = QStringLiteral("Nastavení „Spouštět minimalizovaně“ nelze uložit.\n");
 inline const QString kAheadNotStored = QStringLiteral("Nastavení „Upozornit předem“ nelze uložit.\n");
+// What a screen reader calls the two menus, which have no title of their own.
+inline const QString kContextMenuName = QStringLiteral("Nabídka Datorky");
+inline const QString kTrayMenuName = QStringLiteral("Nabídka ikony v oznamovací oblasti");
 inline const QString kNoStayOnTopHere
     = QStringLiteral("Na této ploše (Wayland) o poloze okna a o tom, zda zůstane vždy na vrchu, rozhoduje "
                      "správce oken, ne program.");

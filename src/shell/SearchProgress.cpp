@@ -1,7 +1,9 @@
 #include "shell/SearchProgress.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
+#include "shell/ShellAccessible.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -26,6 +28,9 @@ FindAnimation::FindAnimation(QWidget* parent)
     , FTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("Animate"));
+    // A screen reader hears the animation as busy while it plays.
+    InstallShellAccessibility();
+    setAccessibleName(SearchProgressTexts::kAnimation);
     FTimer->setInterval(kFrameMs);
     connect(FTimer, &QTimer::timeout, this, [this] {
         FFrame = (FFrame + 1) % kFrames;
@@ -38,11 +43,21 @@ void FindAnimation::play()
     FFrame = 0;
     FTimer->start();
     update();
+    announceBusy();
 }
 
 void FindAnimation::stop()
 {
     FTimer->stop();
+    announceBusy();
+}
+
+void FindAnimation::announceBusy()
+{
+    QAccessible::State changed;
+    changed.busy = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool FindAnimation::isPlaying() const

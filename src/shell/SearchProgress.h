@@ -28,6 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void announceBusy();
     QTimer* FTimer = nullptr;
     int FFrame = 0;
 };
@@ -35,6 +36,7 @@ private:
 namespace SearchProgressTexts {
 inline const QString kCaption = QStringLiteral("Hledám výročí");
 inline const QString kCancel = QStringLiteral("Storno");
+inline const QString kAnimation = QStringLiteral("Probíhá hledání");
 } // namespace SearchProgressTexts
 
 // The small window that shows how far a long piece of work is (the month being searched

@@ -3,6 +3,7 @@
 #include "help/HelpContexts.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
+#include "support/Accessibility.h"
 #include "support/FailingFileAccess.h"
 #include "support/Files.h"
 #include "support/ScriptedPrompter.h"
@@ -147,6 +148,34 @@ TEST_F(PackagesFormTest, TheWindowAsTheUserSeesIt)
     EXPECT_EQ(helpContext(form.get()), HelpContext::Packages);
     EXPECT_EQ(helpContext(list(*form)), HelpContext::Packages);
     EXPECT_TRUE(hasHelpButton(form.get()));
+}
+
+// A screen reader finds the list by its name, each package as a check box item with its
+// state, and the buttons by their captions.
+TEST_F(PackagesFormTest, AScreenReaderFindsTheListAndItsCheckBoxes)
+{
+    package("Rodina.imp");
+    package("Auto.imp");
+    user.writeString(kFlags, "Rodina", "0");
+    auto form = make();
+    expectNamed(*form,
+        { { "Balíčky svátků a výročí", QAccessible::Dialog }, { "Seznam balíčků", QAccessible::Tree },
+            { "Název balíčku", QAccessible::ColumnHeader }, { "Auto", QAccessible::TreeItem },
+            { "Rodina", QAccessible::TreeItem }, { "Nový", QAccessible::Button }, { "Upravit", QAccessible::Button },
+            { "Vymazat", QAccessible::Button }, { "Zavřít", QAccessible::Button } });
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(form.get());
+    const struct {
+        const char* name;
+        bool checked;
+    } items[] = { { "Auto", true }, { "Rodina", false } };
+    for (const auto& i : items) {
+        QAccessibleInterface* item = findAccessible(root, QString::fromUtf8(i.name), QAccessible::TreeItem);
+        ASSERT_NE(item, nullptr) << i.name;
+        EXPECT_TRUE(item->state().checkable) << i.name;
+        EXPECT_EQ(bool(item->state().checked), i.checked) << i.name;
+    }
+    EXPECT_EQ(findAccessible(root, QStringLiteral("Seznam balíčků"), QAccessible::Tree)->text(QAccessible::Description),
+        PackagesTexts::kLabel);
 }
 
 TEST_F(PackagesFormTest, ListsEveryPackageFileSortedWithItsFlag)

@@ -1,6 +1,8 @@
 #include "support/Accessibility.h"
 #include "ShellFakes.h"
+#include "shell/FindDialog.h"
 #include "shell/MainForm.h"
+#include "shell/SearchProgress.h"
 #include "shell/ShellAdapters.h"
 
 #include <QAccessible>
@@ -104,6 +106,52 @@ TEST_F(AccessibilityTest, TheMenuKeyOpensTheContextMenu)
     EXPECT_EQ(contextMenu->pos(), form->mapToGlobal(QPoint(30, 40)));
     contextMenu->hide();
     EXPECT_EQ(form->focusPolicy(), Qt::StrongFocus);
+}
+
+} // namespace
+
+namespace {
+
+// The widget's menus, the Find dialog and the progress window: every control named in
+// Czech with its role; the animation is busy while it plays.
+TEST_F(AccessibilityTest, MenusAndDialogsNameTheirControls)
+{
+    auto form = make();
+    TFindDialog find(form.get());
+    TSearchProgressForm progress(form.get(), SearchProgressTexts::kCaption, -1);
+    const struct {
+        QWidget* window;
+        std::vector<AccessibleRow> rows;
+    } windows[] = {
+        { menu(*form, "PopupMenu1"),
+            { { "Nabídka Datorky", QAccessible::PopupMenu }, { "Vždy na vrchu", QAccessible::MenuItem },
+                { "Upozornit předem", QAccessible::MenuItem }, { "Přehled výročí", QAccessible::MenuItem },
+                { "Změnit datum", QAccessible::MenuItem }, { "Nápověda", QAccessible::MenuItem },
+                { "Konec", QAccessible::MenuItem } } },
+        { menu(*form, "PopupMenu2"),
+            { { "Nabídka ikony v oznamovací oblasti", QAccessible::PopupMenu },
+                { "Obnovit", QAccessible::MenuItem } } },
+        { menu(*form, "GoToMenu"),
+            { { "Změnit datum", QAccessible::PopupMenu }, { "další týden", QAccessible::MenuItem },
+                { "vyhledat výročí...", QAccessible::MenuItem } } },
+        { &find,
+            { { "Najít", QAccessible::Dialog }, { "Najít:", QAccessible::EditableText },
+                { "Pouze celá slova", QAccessible::CheckBox }, { "Směr", QAccessible::Grouping },
+                { "Nahoru", QAccessible::RadioButton }, { "Dolů", QAccessible::RadioButton },
+                { "Najít další", QAccessible::Button }, { "Storno", QAccessible::Button } } },
+        { &progress,
+            { { "Hledám výročí", QAccessible::Dialog }, { "Probíhá hledání", QAccessible::Animation },
+                { "Storno", QAccessible::Button } } },
+    };
+    for (const auto& w : windows)
+        expectNamed(*w.window, w.rows);
+
+    auto* animation = progress.findChild<FindAnimation*>();
+    ASSERT_NE(animation, nullptr);
+    QAccessibleInterface* busy = QAccessible::queryAccessibleInterface(animation);
+    EXPECT_TRUE(busy->state().busy);
+    animation->stop();
+    EXPECT_FALSE(busy->state().busy);
 }
 
 } // namespace

@@ -1,13 +1,18 @@
-#include "shell/DayPanelAccessible.h"
+#include "shell/ShellAccessible.h"
+#include "shell/SearchProgress.h"
 
 #include <QWidget>
 #include <algorithm>
 
 namespace {
-QAccessibleInterface* dayPanelFactory(const QString& className, QObject* object)
+QAccessibleInterface* shellFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("TMainForm") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("TMainForm"))
         return new DayPanelAccessible(static_cast<QWidget*>(object));
+    if (className == QLatin1String("FindAnimation"))
+        return new FindAnimationAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 } // namespace
@@ -72,10 +77,23 @@ void DayPanelAccessible::announce(QWidget* widget, const QString& before)
     QAccessible::updateAccessibility(&update);
 }
 
-void DayPanelAccessible::install()
+FindAnimationAccessible::FindAnimationAccessible(QWidget* widget)
+    : QAccessibleWidget(widget, QAccessible::Animation)
+{
+}
+
+QAccessible::State FindAnimationAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    s.busy = static_cast<const FindAnimation*>(widget())->isPlaying();
+    s.animated = s.busy;
+    return s;
+}
+
+void InstallShellAccessibility()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(dayPanelFactory);
+        QAccessible::installFactory(shellFactory);
         return true;
     }();
     Q_UNUSED(installed);

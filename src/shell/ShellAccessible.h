@@ -29,9 +29,18 @@ public:
 
     // Tells assistive technology that the day text of `widget` changed from `before`.
     static void announce(QWidget* widget, const QString& before);
-    // Makes the widget (TMainForm) use this interface; once is enough, later calls do nothing.
-    static void install();
 
 private:
     QString dayText() const;
 };
+
+// The search's animation as a screen reader finds it: an animation, busy while it plays.
+class FindAnimationAccessible final : public QAccessibleWidget {
+public:
+    explicit FindAnimationAccessible(QWidget* widget);
+    QAccessible::State state() const override;
+};
+
+// The shell's drawn widgets (the day panel, the search's animation) are given the
+// interfaces above; once is enough, later calls do nothing.
+void InstallShellAccessibility();
