@@ -27,6 +27,8 @@ packages=(
   dbus-daemon
   # a headless Wayland compositor and Qt's platform for it: the widget's shape on Wayland
   weston qt6-wayland
+  # the screen-reader test: the accessibility bus, its Python client, keys sent to the widget
+  at-spi2-core python3-pyatspi xdotool
   "$@"
 )
 
