@@ -3,6 +3,8 @@
 #include "data/AnniversaryKind.h"
 #include "data/DataFile.h"
 #include "data/DataFileLocations.h"
+#include "data/ICalendar.h"
+#include "data/Subscriptions.h"
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
 #include "platform/Error.h"
@@ -149,7 +151,7 @@ void OccurrenceEngine::clearPass()
 }
 
 std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(
-    const QString& path, const FileSystem::FileIdentity& id)
+    const QString& path, const FileSystem::FileIdentity& id, FileRole role)
 {
     auto cached = FFileCache.find(path);
     if (cached != FFileCache.end() && cached->data->identity == id) {
@@ -163,7 +165,8 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(
     if (!FFiles.readAll(path, bytes, error))
         throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { QDir::toNativeSeparators(path), error }));
 
-    auto data = std::const_pointer_cast<FileData>(parseFile(bytes));
+    auto data = std::const_pointer_cast<FileData>(
+        role == FileRole::Calendar ? parseCalendar(bytes, FClock.today()) : parseFile(bytes));
     data->identity = id;
     FFileCache.insert(path, { data, FGeneration });
     return data;
@@ -206,19 +209,38 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
     return data;
 }
 
+std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseCalendar(QByteArrayView bytes, QDate today)
+{
+    auto data = std::make_shared<FileData>();
+    try {
+        for (const TAnniversary& entry : CalendarEntries(bytes, today)) {
+            if (entry.Kind == akBirthday || entry.Kind == akNameDay)
+                data->watched.append(entry.Name);
+            const QDate date = DayNumber::toDate(entry.Date);
+            if (entry.Kind >= akBirthday && entry.Kind <= akReminder && date.isValid())
+                data->records.push_back(
+                    { entry.Name, date, static_cast<std::int8_t>(entry.Kind), static_cast<std::int16_t>(date.year()) });
+        }
+    } catch (const DatorkaError& e) {
+        data->error = e.message();
+    }
+    data->index();
+    return data;
+}
+
 void OccurrenceEngine::AddFileOccurrences(const QString& path, QDate r, FileRole role)
 {
     const std::optional<FileSystem::FileIdentity> id = FileSystem::identify(path);
     if (!id || id->isDirectory)
         return;
-    std::shared_ptr<const FileData> data = fileData(path, *id);
+    std::shared_ptr<const FileData> data = fileData(path, *id, role);
     FSources.push_back({ data, r, FWindowStart, FWindowEnd });
     FWatchedStale = true;
     if (!data->error)
         return;
     // The user must know which file to mend; the private file is no package.
     const QString where = QDir::toNativeSeparators(path);
-    if (role == FileRole::Package)
+    if (role != FileRole::DataFile)
         throw DatorkaError(formatMessage(kCannotLoadPackage, { where, *data->error }));
     throw DatorkaError(
         formatMessage(kCannotLoadDataFile, { where, data->unknownHeaderTag ? kInvalidDataFile : *data->error }));
@@ -250,6 +272,8 @@ void OccurrenceEngine::ReloadOccurrences(QDate x)
     FDayEntries.clear();
     AddFileOccurrences(FPublicDataFile, today);
     AddFileOccurrences(FPrivateDataFile, today);
+    // The subscribed calendars are what an office shares today: the tray tells them too.
+    addCalendars(today);
     // The tray refresh calls SelectDayEntries(today) and reads the lists just built.
     if (FUpdateTrayIcon)
         FUpdateTrayIcon();
@@ -273,12 +297,28 @@ void OccurrenceEngine::ReloadOccurrences(QDate x)
             }
         }
     }
+    addCalendars(x);
     FDayEntriesDate = QDate();
     FDayEntries.clear();
 
     // Files no longer read need not stay in memory.
     for (auto it = FFileCache.begin(); it != FFileCache.end();)
         it = it->generation == FGeneration ? std::next(it) : FFileCache.erase(it);
+}
+
+void OccurrenceEngine::addCalendars(QDate x)
+{
+    if (FCalendarsFolder.isEmpty() || !FCurrentUser)
+        return;
+    for (const Subscription& s : ReadSubscriptions(*FCurrentUser)) {
+        if (!s.enabled)
+            continue;
+        try {
+            AddFileOccurrences(CacheFilesFor(FCalendarsFolder, s.url).calendarFile, x, FileRole::Calendar);
+        } catch (const DatorkaError&) {
+            // A calendar whose cache cannot be read shows nothing; its refresh says why.
+        }
+    }
 }
 
 void OccurrenceEngine::EnsureWindow(QDate d, WalkDirection direction)

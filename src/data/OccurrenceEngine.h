@@ -64,6 +64,10 @@ public:
     // Inputs that may change while the program runs: every reload starts by asking
     // `locations` where the files are now (it must outlive the engine or be unset).
     void setLocations(const DataFileLocations* locations) { FLocations = locations; }
+    // The folder of the cached subscribed calendars (empty: none are read). The enabled
+    // ones of the user's settings are read after the packages, as read-only as they, and
+    // in the today-only pass too (the tray tells them).
+    void setCalendarsFolder(const QString& folder) { FCalendarsFolder = folder; }
     // Runs between the today-only pass and the window pass of every reload; the tray
     // connects its refresh here.
     void setUpdateTrayIcon(std::function<void()> callback) { FUpdateTrayIcon = std::move(callback); }
@@ -84,7 +88,7 @@ public:
     // The lines of the date, in FOccurrences order; reloads when the date is outside
     // the window. A second call for the same date without a reload is free.
     const QStringList& SelectDayEntries(QDate date, WalkDirection direction = WalkDirection::Forward);
-    enum class FileRole { DataFile, Package };
+    enum class FileRole { DataFile, Package, Calendar };
     // Appends the lines and watched names of one file read for the reference date r.
     // A file that cannot be read raises DatorkaError naming it; the lines it gave
     // before the failure stay.
@@ -119,6 +123,9 @@ public:
     // Reads the bytes of a data file: the entries until the end or the first failure,
     // whose message it keeps. Raises nothing.
     static std::shared_ptr<const FileData> parseFile(QByteArrayView bytes);
+    // Reads an iCalendar file (a subscribed calendar's cache): its entries as the import
+    // decides them. Raises nothing.
+    static std::shared_ptr<const FileData> parseCalendar(QByteArrayView bytes, QDate today);
 
 private:
     struct Source {
@@ -129,7 +136,9 @@ private:
     };
 
     void clearPass();
-    std::shared_ptr<const FileData> fileData(const QString& path, const FileSystem::FileIdentity& id);
+    std::shared_ptr<const FileData> fileData(
+        const QString& path, const FileSystem::FileIdentity& id, FileRole role = FileRole::DataFile);
+    void addCalendars(QDate x);
     const QStringList& packageFiles(const QString& folder);
     QString lineText(const Source& source, int record, int occurrenceYear) const;
 
@@ -140,6 +149,7 @@ private:
     QString FPublicDataFile;
     QString FPrivateDataFile;
     QString FPackagesPath;
+    QString FCalendarsFolder;
     std::function<void()> FUpdateTrayIcon;
     int FAheadDays = 0;
 

@@ -128,6 +128,20 @@ QStringList RegistryRoot::valueNames(const QString& key) const
     return names;
 }
 
+QStringList RegistryRoot::subKeyNames(const QString& key) const
+{
+    QStringList names;
+    const QString prefix = fold(cleanKey(key)) + u'\\';
+    const qsizetype depth = cleanKey(key).split(u'\\').size();
+    for (auto k = FTree.lower_bound(prefix); k != FTree.end() && k->first.startsWith(prefix); ++k) {
+        // The part right below the key; a deeper key implies it, as in the registry.
+        const QStringList parts = k->second.path.split(u'\\');
+        if (parts.size() > depth && !names.contains(parts.at(depth), Qt::CaseInsensitive))
+            names.append(parts.at(depth));
+    }
+    return names;
+}
+
 std::optional<std::int32_t> RegistryRoot::readInteger(const QString& key, const QString& name) const
 {
     const auto v = value(key, name);
@@ -182,6 +196,32 @@ bool RegistryRoot::deleteValue(const QString& key, const QString& name)
         // The file may have lost the key meanwhile.
         if (const auto k = tree.find(fold(cleanKey(key))); k != tree.end())
             k->second.values.erase(fold(name));
+    });
+    return true;
+}
+
+void RegistryRoot::replaceKey(const QString& key, const std::vector<Entry>& values)
+{
+    const QString path = cleanKey(key);
+    change([&](Tree& tree) {
+        Key& k = tree[fold(path)];
+        k.path = path;
+        k.values.clear();
+        for (const Entry& e : values)
+            k.values[fold(e.name)] = e;
+    });
+}
+
+bool RegistryRoot::deleteKey(const QString& key)
+{
+    const QString folded = fold(cleanKey(key));
+    const QString below = folded + u'\\';
+    const auto deeper = FTree.lower_bound(below);
+    if (FTree.count(folded) == 0 && (deeper == FTree.end() || !deeper->first.startsWith(below)))
+        return false;
+    change([&](Tree& tree) {
+        for (auto k = tree.begin(); k != tree.end();)
+            k = k->first == folded || k->first.startsWith(below) ? tree.erase(k) : std::next(k);
     });
     return true;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
 // The program's settings in the layout of the Windows registry: two roots (the user's
 // and the machine-wide one), keys named by backslash paths, and values that keep their
@@ -80,6 +81,9 @@ public:
     bool keyExists(const QString& key) const;
     std::optional<RegistryValue> value(const QString& key, const QString& name) const;
     QStringList valueNames(const QString& key) const;
+    // The names of the keys right below `key`, as stored (letter case kept); a key
+    // holding only deeper keys counts too.
+    QStringList subKeyNames(const QString& key) const;
     // The reading rules: a value counts only when it is stored with the type asked for.
     std::optional<std::int32_t> readInteger(const QString& key, const QString& name) const;
     std::optional<QString> readString(const QString& key, const QString& name) const;
@@ -94,6 +98,8 @@ public:
     void writeBinary(const QString& key, const QString& name, const QByteArray& b) { setValue(key, name, b); }
     // True when the value existed.
     bool deleteValue(const QString& key, const QString& name);
+    // Removes the key with its values and the keys below it; true when it existed.
+    bool deleteKey(const QString& key);
 
     // Makes every later change fail with this reason, as a root without write access
     // does (for tests of an in-memory root).
@@ -109,6 +115,8 @@ public:
         std::map<QString, Entry> values; // by folded name
     };
     using Tree = std::map<QString, Key>; // by folded path
+    // The key holds exactly these values afterwards, stored in one change.
+    void replaceKey(const QString& key, const std::vector<Entry>& values);
     static QByteArray serialize(const Tree& tree);
     // Raises DatorkaError with the reason when the text is not a settings file.
     static Tree parse(const QByteArray& text);

@@ -178,6 +178,14 @@ QString stateFolder()
     return base + QStringLiteral("/datorka");
 }
 
+QString cacheFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return base + QStringLiteral("/datorka");
+}
+
 QString Autostart::defaultEntryPath()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");

@@ -37,6 +37,9 @@ QString sharedDocumentsFolder(const RegistryRoot& localMachine);
 // The program's folder of the user's state ($XDG_STATE_HOME/datorka, by default
 // ~/.local/state/datorka): what is kept between runs that is neither setting nor data.
 QString stateFolder();
+// The program's folder of things it can fetch again ($XDG_CACHE_HOME/datorka, by default
+// ~/.cache/datorka): the subscribed calendars.
+QString cacheFolder();
 
 // Adds a trailing '/' when missing (an empty path stays empty).
 QString withTrailingDelimiter(const QString& folder);

@@ -28,6 +28,29 @@ TEST(Registry, KeysAreBackslashPathsIgnoringCaseAndTheLeadingBackslash)
     EXPECT_EQ(root.valueNames(join(kVendor, kPackagesSection)), QStringList { QStringLiteral("Narozeniny") });
 }
 
+TEST(Registry, KeysBelowAKeyAreListedReplacedAndDeletedWithWhatTheyHold)
+{
+    RegistryRoot root;
+    const QString base = kProgram + QStringLiteral("\\Kalendáře");
+    root.replaceKey(base + QStringLiteral("\\Kancelář"),
+        { { QStringLiteral("Url"), QStringLiteral("https://a") }, { QStringLiteral("Enabled"), std::int32_t { 1 } } });
+    root.writeString(base + QStringLiteral("\\Rodina\\Hlubší"), QStringLiteral("X"), QStringLiteral("1"));
+    root.writeString(base + QStringLiteral("Jiný"), QStringLiteral("X"), QStringLiteral("1")); // a sibling, not below
+    EXPECT_EQ(root.subKeyNames(base.toUpper()), (QStringList { QStringLiteral("Kancelář"), QStringLiteral("Rodina") }));
+    EXPECT_EQ(root.subKeyNames(base + QStringLiteral("\\Rodina")), QStringList { QStringLiteral("Hlubší") });
+
+    // A replaced key holds only the new values.
+    root.replaceKey(base + QStringLiteral("\\kancelář"), { { QStringLiteral("Url"), QStringLiteral("https://b") } });
+    EXPECT_EQ(root.readString(base + QStringLiteral("\\Kancelář"), QStringLiteral("url")), QStringLiteral("https://b"));
+    EXPECT_EQ(root.readInteger(base + QStringLiteral("\\Kancelář"), QStringLiteral("Enabled")), std::nullopt);
+
+    EXPECT_TRUE(root.deleteKey(base + QStringLiteral("\\Rodina")));
+    EXPECT_FALSE(root.keyExists(base + QStringLiteral("\\Rodina\\Hlubší")));
+    EXPECT_FALSE(root.deleteKey(base + QStringLiteral("\\Rodina")));
+    EXPECT_TRUE(root.keyExists(base + QStringLiteral("Jiný")));
+    EXPECT_EQ(root.subKeyNames(base), (QStringList { QStringLiteral("kancelář") }));
+}
+
 TEST(Registry, ValuesKeepTheirTypeAndCountOnlyWithTheTypeAsked)
 {
     RegistryRoot root;
