@@ -29,6 +29,8 @@ packages=(
   weston qt6-wayland
   # the screen-reader test: the accessibility bus, its Python client, keys sent to the widget
   at-spi2-core python3-pyatspi xdotool
+  # subscribed calendars: server passwords in the desktop's keyring
+  qtkeychain-qt6-dev
   "$@"
 )
 

@@ -18,11 +18,12 @@ declare -A allowed=(
     [data]="platform calendar data"
     [panel]="$core"
     [help]="platform help"
-    [shell]="$core help $ui infolib"
+    [subscriptions]="platform calendar data subscriptions"
+    [shell]="$core help $ui infolib subscriptions"
     [editor]="$core help editor"
     [packages]="$core help packages"
-    [cli]="$core cli"
-    [app]="$core help $ui infolib app"
+    [cli]="$core subscriptions cli"
+    [app]="$core help $ui infolib subscriptions app"
     [infolib]="infolib"
     [support]="$core support"
     [bench]="$core"
@@ -31,7 +32,7 @@ declare -A allowed=(
     [tools]="$core"
 )
 # Folders whose name in an include means a layer (or the test helpers).
-known=" $core help $ui cli app infolib support "
+known=" $core help $ui subscriptions cli app infolib support "
 
 # Every project include: "file line folder/header".
 mapfile -t found < <(find src tests bench fuzz tools -type f \( -name '*.cpp' -o -name '*.h' \) -print0 \

@@ -81,6 +81,8 @@ inline const QString kImportedContacts = QStringLiteral("%s: %d entry(ies) impor
 inline const QString kPackageSkipped = QStringLiteral("package skipped: %s");
 inline const QString kMergedInto = QStringLiteral("%s: merged into %s: %d entry(ies) added, %d already there");
 inline const QString kInFile = QStringLiteral("%s: %s");
+inline const QString kBadTimeout
+    = QStringLiteral("--timeout needs a number of seconds from 1 to 3600, not \"%s\"\nusage: datorka-cli %s");
 } // namespace CliTexts
 
 // Thrown for wrong usage or a bad argument: printed to stderr, exit code 2.
@@ -163,3 +165,5 @@ void addDataCommands(QList<CliCommand>& commands);
 void addPanelCommands(QList<CliCommand>& commands);
 // export-ics, import-ics: calendars of other programs in the iCalendar format.
 void addIcsCommands(QList<CliCommand>& commands);
+// subscriptions: calendars fetched over the network.
+void addSubscriptionCommands(QList<CliCommand>& commands);

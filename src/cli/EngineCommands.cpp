@@ -3,6 +3,7 @@
 #include "data/AnniversarySearch.h"
 #include "data/DataFileLocations.h"
 #include "data/OccurrenceEngine.h"
+#include "data/Subscriptions.h"
 #include "panel/TraySummary.h"
 #include "platform/FileAccess.h"
 #include "platform/Registry.h"
@@ -43,6 +44,7 @@ void addEngineCommands(QList<CliCommand>& commands)
             const QDate date = CliContext::parseIsoDate(ctx.single(kDayUsage));
             OccurrenceEngine engine(ctx.clock, LocalFileAccess::instance(), &s.registry->currentUser());
             engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
+            engine.setCalendarsFolder(CalendarsCacheFolder());
             // As the widget starts: a reload for today, then the day asked for.
             engine.ReloadOccurrences(ctx.clock.today());
             const QStringList lines = engine.SelectDayEntries(date);
@@ -74,6 +76,7 @@ void addEngineCommands(QList<CliCommand>& commands)
             }
             OccurrenceEngine engine(ctx.clock, LocalFileAccess::instance(), &s.registry->currentUser());
             engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
+            engine.setCalendarsFolder(CalendarsCacheFolder());
             engine.setAheadDays(ahead);
             // The balloon is made where the tray makes it: between the two passes.
             TraySummary summary;
@@ -105,6 +108,7 @@ void addEngineCommands(QList<CliCommand>& commands)
             const QDate start = from.isEmpty() ? ctx.clock.today() : CliContext::parseIsoDate(from.last());
             OccurrenceEngine engine(ctx.clock, LocalFileAccess::instance(), &s.registry->currentUser());
             engine.setDataFiles(s.locations.publicDataFile, s.locations.privateDataFile, s.locations.packagesPath);
+            engine.setCalendarsFolder(CalendarsCacheFolder());
             // The widget's walk; where it would ask whether to go on after ten years,
             // the command stops.
             AnniversarySearch search(ctx.calendar,

@@ -73,6 +73,7 @@ QList<CliCommand> allCommands()
     addDataCommands(commands);
     addPanelCommands(commands);
     addIcsCommands(commands);
+    addSubscriptionCommands(commands);
     return commands;
 }
 

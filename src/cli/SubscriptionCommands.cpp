@@ -1,0 +1,184 @@
+#include "cli/Cli.h"
+#include "data/Subscriptions.h"
+#include "platform/Error.h"
+#include "platform/FileAccess.h"
+#include "subscriptions/CalendarRefresh.h"
+#include "subscriptions/Keyring.h"
+
+#include <QEventLoop>
+#include <iostream>
+#include <string>
+
+using namespace CliTexts;
+
+namespace {
+const char* const kSubscriptionsUsage
+    = "subscriptions list | add URL [--name NAME] [--user USER [--password-stdin]] | remove NAME | refresh "
+      "[--timeout SECONDS] [--password-stdin]";
+
+// The server's password, one line of standard input (never an argument, which the
+// process list shows).
+QString serverPassword()
+{
+    std::string line;
+    if (!std::getline(std::cin, line))
+        throw DatorkaError(kNoPasswordInput);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
+}
+
+FetchLimits limitsFrom(CliContext& ctx, const char* usage)
+{
+    FetchLimits limits;
+    const QStringList timeout = ctx.takeOption(QStringLiteral("--timeout"));
+    if (!timeout.isEmpty()) {
+        bool ok = false;
+        const int seconds = timeout.last().toInt(&ok);
+        if (!ok || seconds < 1 || seconds > 3600)
+            throw UsageError { formatMessage(kBadTimeout, { timeout.last(), QString::fromUtf8(usage) }) };
+        limits.timeoutMs = seconds * 1000;
+    }
+    return limits;
+}
+
+// Kept in the keyring for the next time; a desktop without one is told, not fatal.
+void keepPassword(const QString& user, const QUrl& server, const QString& password)
+{
+    const QString refusal = Keyring::storePassword(user, server, password);
+    if (!refusal.isEmpty())
+        printError(formatMessage(KeyringTexts::kNotStored, { refusal }));
+}
+
+int listCalendars(CliContext& ctx, RegistryRoot& user)
+{
+    if (!ctx.args.isEmpty())
+        throw UsageError { formatMessage(kUsage, { QString::fromUtf8(kSubscriptionsUsage) }) };
+    for (const Subscription& s : ReadSubscriptions(user))
+        ctx.out(s.name + u';' + (s.enabled ? QStringLiteral("on") : QStringLiteral("off")) + u';' + s.url);
+    return 0;
+}
+
+int addCalendar(CliContext& ctx, RegistryRoot& user)
+{
+    const QStringList names = ctx.takeOption(QStringLiteral("--name"));
+    const QStringList users = ctx.takeOption(QStringLiteral("--user"));
+    const bool passwordFromStdin = ctx.takeFlag(QStringLiteral("--password-stdin"));
+    const QString url = ctx.single(kSubscriptionsUsage);
+    const QUrl fetched = FetchUrl(url);
+    Subscription s;
+    s.url = url.trimmed();
+    s.name
+        = names.isEmpty() ? SuggestedSubscriptionName(fetched) : names.last().normalized(QString::NormalizationForm_C);
+    s.user = users.isEmpty() ? QString() : users.last();
+    if (const auto refusal = SubscriptionNameRefusal(s.name))
+        throw UsageError { *refusal };
+    if (FindSubscription(user, s.name))
+        throw DatorkaError(formatMessage(SubscriptionTexts::kNameExists, { s.name }));
+    if (fetched.scheme() == QStringLiteral("http"))
+        printError(SubscriptionTexts::kUnsafeHttp);
+    if (passwordFromStdin && !s.user.isEmpty())
+        keepPassword(s.user, fetched, serverPassword());
+    StoreSubscription(user, s);
+    ctx.out(s.name);
+    return 0;
+}
+
+int removeCalendar(CliContext& ctx, RegistryRoot& user)
+{
+    const QString name = ctx.single(kSubscriptionsUsage);
+    const std::optional<Subscription> found = FindSubscription(user, name);
+    if (!found)
+        throw DatorkaError(formatMessage(SubscriptionTexts::kNoSuchName, { name }));
+    RemoveSubscription(user, found->name);
+    // The cached body goes with the calendar, unless another one has the same address.
+    bool shared = false;
+    for (const Subscription& other : ReadSubscriptions(user))
+        shared = shared || other.url == found->url;
+    if (!shared) {
+        const SubscriptionCache cache = CacheFilesFor(CalendarsCacheFolder(), found->url);
+        QString error;
+        for (const QString& file : { cache.calendarFile, cache.stateFile })
+            if (LocalFileAccess::instance().exists(file))
+                LocalFileAccess::instance().remove(file, error);
+    }
+    return 0;
+}
+
+int refreshCalendars(CliContext& ctx, RegistryRoot& user)
+{
+    const FetchLimits limits = limitsFrom(ctx, kSubscriptionsUsage);
+    const bool passwordFromStdin = ctx.takeFlag(QStringLiteral("--password-stdin"));
+    if (!ctx.args.isEmpty())
+        throw UsageError { formatMessage(kUsage, { QString::fromUtf8(kSubscriptionsUsage) }) };
+    std::optional<QString> given;
+    if (passwordFromStdin)
+        given = serverPassword();
+    QList<Subscription> enabled;
+    for (const Subscription& s : ReadSubscriptions(user))
+        if (s.enabled)
+            enabled.append(s);
+
+    UseSystemProxy();
+    CalendarRefresh refresh(LocalFileAccess::instance(), CalendarsCacheFolder());
+    refresh.setLimits(limits);
+    refresh.setToday(ctx.clock.today());
+    refresh.setPasswords([&](const Subscription& s) -> std::optional<QString> {
+        if (given)
+            return given;
+        try {
+            return Keyring::readPassword(s.user, FetchUrl(s.url));
+        } catch (const DatorkaError&) {
+            return std::nullopt;
+        }
+    });
+    QList<RefreshResult> results;
+    QEventLoop loop;
+    QObject::connect(&refresh, &CalendarRefresh::finished, &loop, [&](const QList<RefreshResult>& r) {
+        results = r;
+        loop.quit();
+    });
+    refresh.start(enabled);
+    if (refresh.isRunning())
+        loop.exec();
+    // In the order of the list, whatever order the answers came in.
+    bool all = true;
+    for (const Subscription& s : std::as_const(enabled)) {
+        for (const RefreshResult& r : std::as_const(results)) {
+            if (r.name != s.name)
+                continue;
+            all = all && r.status == RefreshStatus::Ok;
+            ctx.out(r.name + u';' + StatusWord(r.status) + u';' + QString::number(r.entries) + u';'
+                + TerminalText(r.reason).replace(u';', u','));
+            if (r.status == RefreshStatus::Ok && given && !s.user.isEmpty())
+                keepPassword(s.user, FetchUrl(s.url), *given);
+        }
+    }
+    return all ? 0 : 1;
+}
+
+} // namespace
+
+void addSubscriptionCommands(QList<CliCommand>& commands)
+{
+    commands.append({ "subscriptions",
+        "subscriptions list | add URL [--name NAME] [--user USER [--password-stdin]] | remove NAME | refresh "
+        "[--timeout SECONDS] [--password-stdin]  odebírané kalendáře (refresh vypíše NÁZEV;ok|cached|failed;"
+        "ZÁZNAMY;DŮVOD)",
+        [](CliContext& ctx) {
+            if (ctx.args.isEmpty())
+                throw UsageError { formatMessage(kUsage, { QString::fromUtf8(kSubscriptionsUsage) }) };
+            const QString action = ctx.args.takeFirst();
+            CliLocations s = setUpLocations(ctx);
+            RegistryRoot& user = s.registry->currentUser();
+            if (action == QStringLiteral("list"))
+                return listCalendars(ctx, user);
+            if (action == QStringLiteral("add"))
+                return addCalendar(ctx, user);
+            if (action == QStringLiteral("remove"))
+                return removeCalendar(ctx, user);
+            if (action == QStringLiteral("refresh"))
+                return refreshCalendars(ctx, user);
+            throw UsageError { formatMessage(kUsage, { QString::fromUtf8(kSubscriptionsUsage) }) };
+        } });
+}
