@@ -31,6 +31,8 @@ packages=(
   at-spi2-core python3-pyatspi xdotool
   # subscribed calendars: server passwords in the desktop's keyring
   qtkeychain-qt6-dev
+  # a CalDAV server for the publish and subscription tests
+  radicale
   "$@"
 )
 

@@ -83,6 +83,10 @@ inline const QString kMergedInto = QStringLiteral("%s: merged into %s: %d entry(
 inline const QString kInFile = QStringLiteral("%s: %s");
 inline const QString kBadTimeout
     = QStringLiteral("--timeout needs a number of seconds from 1 to 3600, not \"%s\"\nusage: datorka-cli %s");
+inline const QString kNoPublicFile = QStringLiteral("no public data file is chosen (--public FILE)");
+// publish: what was sent, then one line per entry changed on the server meanwhile.
+inline const QString kPublished = QStringLiteral("created %d, changed %d, deleted %d, unchanged %d");
+inline const QString kChangedOnServer = QStringLiteral("changed on the server, kept there: %s");
 } // namespace CliTexts
 
 // Thrown for wrong usage or a bad argument: printed to stderr, exit code 2.
@@ -165,5 +169,5 @@ void addDataCommands(QList<CliCommand>& commands);
 void addPanelCommands(QList<CliCommand>& commands);
 // export-ics, import-ics: calendars of other programs in the iCalendar format.
 void addIcsCommands(QList<CliCommand>& commands);
-// subscriptions: calendars fetched over the network.
+// subscriptions, publish: calendars fetched over the network, the public list published.
 void addSubscriptionCommands(QList<CliCommand>& commands);

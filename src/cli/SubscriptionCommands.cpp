@@ -1,10 +1,14 @@
 #include "cli/Cli.h"
+#include "data/DataFile.h"
+#include "data/ICalendar.h"
 #include "data/Subscriptions.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
 #include "subscriptions/CalendarRefresh.h"
 #include "subscriptions/Keyring.h"
+#include "subscriptions/Publisher.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <iostream>
 #include <string>
@@ -15,6 +19,7 @@ namespace {
 const char* const kSubscriptionsUsage
     = "subscriptions list | add URL [--name NAME] [--user USER [--password-stdin]] | remove NAME | refresh "
       "[--timeout SECONDS] [--password-stdin]";
+const char* const kPublishUsage = "publish URL [--public FILE] [--user USER [--password-stdin]] [--timeout SECONDS]";
 
 // The server's password, one line of standard input (never an argument, which the
 // process list shows).
@@ -157,6 +162,53 @@ int refreshCalendars(CliContext& ctx, RegistryRoot& user)
     return all ? 0 : 1;
 }
 
+int publish(CliContext& ctx)
+{
+    const CliLocations s = setUpLocations(ctx);
+    const FetchLimits limits = limitsFrom(ctx, kPublishUsage);
+    const QStringList users = ctx.takeOption(QStringLiteral("--user"));
+    const bool passwordFromStdin = ctx.takeFlag(QStringLiteral("--password-stdin"));
+    const QString url = ctx.single(kPublishUsage);
+    if (s.locations.publicDataFile.isEmpty())
+        throw DatorkaError(kNoPublicFile);
+
+    const IcsExportInput in = ReadExportSources(LocalFileAccess::instance(), s.locations.publicDataFile, QString());
+    IcsExportOptions options;
+    options.stamp = QDateTime::currentDateTimeUtc();
+    options.slovak = ctx.calendar.calendar() == NameDayCalendar::Slovak;
+    const QList<IcsEvent> events = WriteICalendarEvents(in.sources, options);
+
+    UseSystemProxy();
+    CalendarPublisher publisher(LocalFileAccess::instance(), PublishStateFile(CalendarsCacheFolder(), url));
+    publisher.setLimits(limits);
+    if (!users.isEmpty()) {
+        const QUrl server(url);
+        std::optional<QString> password;
+        if (passwordFromStdin)
+            password = serverPassword();
+        else
+            password = Keyring::readPassword(users.last(), server);
+        publisher.setCredentials(users.last(), password.value_or(QString()));
+        if (passwordFromStdin)
+            keepPassword(users.last(), server, *password);
+    }
+    PublishResult result;
+    QEventLoop loop;
+    QObject::connect(&publisher, &CalendarPublisher::finished, &loop, [&](const PublishResult& r) {
+        result = r;
+        loop.quit();
+    });
+    publisher.start(url, events);
+    loop.exec();
+    ctx.out(formatMessage(kPublished,
+        { QString::number(result.created), QString::number(result.changed), QString::number(result.deleted),
+            QString::number(result.unchanged) }));
+    for (const QString& name : std::as_const(result.conflicts))
+        ctx.out(formatMessage(kChangedOnServer, { TerminalText(name) }));
+    for (const QString& failure : std::as_const(result.failures))
+        printError(TerminalText(failure));
+    return result.conflicts.isEmpty() && result.failures.isEmpty() ? 0 : 1;
+}
 } // namespace
 
 void addSubscriptionCommands(QList<CliCommand>& commands)
@@ -181,4 +233,8 @@ void addSubscriptionCommands(QList<CliCommand>& commands)
                 return refreshCalendars(ctx, user);
             throw UsageError { formatMessage(kUsage, { QString::fromUtf8(kSubscriptionsUsage) }) };
         } });
+    commands.append({ "publish",
+        "publish URL [--public FILE] [--user USER [--password-stdin]] [--timeout SECONDS]  zveřejní veřejný seznam "
+        "jako kalendář na serveru CalDAV (jedna událost na záznam)",
+        [](CliContext& ctx) { return publish(ctx); } });
 }

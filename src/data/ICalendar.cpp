@@ -702,19 +702,10 @@ QString EntryUid(const TAnniversary& entry, int occurrence)
     return hashedUid(key);
 }
 
-IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions& options)
+namespace {
+icaltimetype stampOf(const QDateTime& when)
 {
-    setUpLibical();
-    IcsExport out;
-    const Component calendar(icalcomponent_new_vcalendar());
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Velmora//Datorka 2.0//CS"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
-    icalproperty* name = icalproperty_new_x("Datorka");
-    icalproperty_set_x_name(name, "X-WR-CALNAME");
-    icalcomponent_add_property(calendar.get(), name);
-
-    const QDateTime utc = options.stamp.toTimeZone(QTimeZone::utc());
+    const QDateTime utc = when.toTimeZone(QTimeZone::utc());
     icaltimetype stamp = icaltime_null_time();
     stamp.year = utc.date().year();
     stamp.month = utc.date().month();
@@ -723,22 +714,25 @@ IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions
     stamp.minute = utc.time().minute();
     stamp.second = utc.time().second();
     stamp.zone = icaltimezone_get_utc_timezone();
+    return stamp;
+}
 
-    // Each event is written on its own and freed, so a long list never stands in memory
-    // as a whole tree: the calendar's own lines, then the events before its last line.
-    const QByteArray shell = asText(calendar.get());
-    const QByteArray end = QByteArrayLiteral("END:VCALENDAR\r\n");
-    const bool oneByOne = shell.endsWith(end);
-    QByteArray events;
-    const auto add = [&](const EventFields& fields) {
-        Component ev = makeEvent(fields, stamp);
-        ++out.events;
-        if (oneByOne)
-            events += asText(ev.get());
-        else
-            icalcomponent_add_component(calendar.get(), ev.release());
-    };
+Component newCalendar()
+{
+    Component calendar(icalcomponent_new_vcalendar());
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Velmora//Datorka 2.0//CS"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
+    icalproperty* name = icalproperty_new_x("Datorka");
+    icalproperty_set_x_name(name, "X-WR-CALNAME");
+    icalcomponent_add_property(calendar.get(), name);
+    return calendar;
+}
 
+// The events of the entries, one call of `add` each, counted in `out`.
+void forEachEvent(const QList<IcsSource>& sources, const IcsExportOptions& options, IcsExport& out,
+    const std::function<void(const EventFields&)>& add)
+{
     QHash<QString, int> seen;
     for (const IcsSource& source : sources) {
         const QString category = originCategory(source);
@@ -766,16 +760,58 @@ IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions
                 : entry.Name;
             fields.categories = { KindName(entry.Kind), category };
             fields.isPrivate = source.origin == IcsOrigin::Private;
+            ++out.events;
             add(fields);
         }
     }
     if (options.watchedCalendar && options.watchedCalendar->isLoaded())
-        out.nameDaysWithoutDay = appendWatchedDays(*options.watchedCalendar, sources, options.slovak, add);
+        out.nameDaysWithoutDay
+            = appendWatchedDays(*options.watchedCalendar, sources, options.slovak, [&](const EventFields& f) {
+                  ++out.events;
+                  add(f);
+              });
+}
+} // namespace
+
+IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions& options)
+{
+    setUpLibical();
+    IcsExport out;
+    const Component calendar = newCalendar();
+    const icaltimetype stamp = stampOf(options.stamp);
+
+    // Each event is written on its own and freed, so a long list never stands in memory
+    // as a whole tree: the calendar's own lines, then the events before its last line.
+    const QByteArray shell = asText(calendar.get());
+    const QByteArray end = QByteArrayLiteral("END:VCALENDAR\r\n");
+    const bool oneByOne = shell.endsWith(end);
+    QByteArray events;
+    forEachEvent(sources, options, out, [&](const EventFields& fields) {
+        Component ev = makeEvent(fields, stamp);
+        if (oneByOne)
+            events += asText(ev.get());
+        else
+            icalcomponent_add_component(calendar.get(), ev.release());
+    });
 
     if (oneByOne)
         out.bytes = shell.left(shell.size() - end.size()) + events + end;
     else
         out.bytes = asText(calendar.get());
+    return out;
+}
+
+QList<IcsEvent> WriteICalendarEvents(const QList<IcsSource>& sources, const IcsExportOptions& options)
+{
+    setUpLibical();
+    IcsExport counts;
+    QList<IcsEvent> out;
+    const icaltimetype stamp = stampOf(options.stamp);
+    forEachEvent(sources, options, counts, [&](const EventFields& fields) {
+        Component calendar = newCalendar();
+        icalcomponent_add_component(calendar.get(), makeEvent(fields, stamp).release());
+        out.append({ fields.uid, fields.summary, asText(calendar.get()) });
+    });
     return out;
 }
 

@@ -57,6 +57,15 @@ inline constexpr int kIcsLastYear = 3000;
 // other kinds keep their name, which says it already. ReadICalendar reads both back.
 IcsExport WriteICalendar(const QList<IcsSource>& sources, const IcsExportOptions& options);
 
+// The same events, each in a calendar of its own: what a CalDAV server stores as one
+// resource per event (the publish of the public list).
+struct IcsEvent {
+    QString uid;
+    QString summary;
+    QByteArray bytes;
+};
+QList<IcsEvent> WriteICalendarEvents(const QList<IcsSource>& sources, const IcsExportOptions& options);
+
 // What an export of the widget's entries reads, and what it had to leave out.
 struct IcsExportInput {
     QList<IcsSource> sources;

@@ -346,6 +346,30 @@ TEST(ICalendarImport, RoundTripGivesTheSameEntries)
     EXPECT_EQ(lines(back.skipped), "");
 }
 
+TEST(ICalendarImport, EventsWrittenOneByOneAreTheExportsAndReadBackToTheEntries)
+{
+    const QList<TAnniversary> entries { entry(QDate(1950, 3, 5), akBirthday, "Jan Novák"),
+        entry(QDate(1904, 2, 29), akAnniversary, "Založení"), entry(QDate(2025, 12, 31), akReminder, "Silvestr"),
+        entry(QDate(1950, 3, 5), akBirthday, "Jan Novák"), entry({}, akNameDay, "Horymír") };
+    const QList<IcsSource> sources { { IcsOrigin::Public, {}, entries } };
+    IcsExportOptions options;
+    options.stamp = kStamp;
+    const QList<IcsEvent> events = WriteICalendarEvents(sources, options);
+    const QList<Event> whole = readBack(WriteICalendar(sources, options).bytes);
+    ASSERT_EQ(events.size(), whole.size());
+    QList<TAnniversary> back;
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        // Each is a calendar of one event, the same event the export writes.
+        const QList<Event> one = readBack(events[i].bytes);
+        ASSERT_EQ(one.size(), 1);
+        EXPECT_EQ(one.first(), whole[i]);
+        EXPECT_EQ(events[i].uid, whole[i].uid);
+        EXPECT_EQ(events[i].summary, whole[i].summary);
+        back.append(ReadICalendar(events[i].bytes, kToday, back).entries);
+    }
+    EXPECT_EQ(back, entries.first(3));
+}
+
 TEST(ICalendarImport, FilesOfTheUsualProducers)
 {
     struct Case {
