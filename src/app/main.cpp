@@ -2,6 +2,7 @@
 #include "InfopakBuildId.h"
 #include "data/OccurrenceEngine.h"
 #include "data/OverviewRecovery.h"
+#include "data/Subscriptions.h"
 #include "help/HelpSystem.h"
 #include "panel/IsTahomaInstalled.h"
 #include "platform/Clock.h"
@@ -18,6 +19,7 @@
 #include "shell/ShellAdapters.h"
 #include "shell/ShellSettings.h"
 #include "shell/SingleInstance.h"
+#include "shell/SubscriptionCommands.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -123,6 +125,7 @@ int main(int argc, char** argv)
     LocalFileAccess& files = LocalFileAccess::instance();
     OccurrenceEngine engine(clock, files, &settings.store().currentUser());
     engine.setLocations(&settings.locations());
+    engine.setCalendarsFolder(CalendarsCacheFolder());
     EngineOccurrences occurrences(engine);
     ComposedDayPanel panel(regional);
 
@@ -148,6 +151,9 @@ int main(int argc, char** argv)
     // Unsaved edits of the overview, kept for the next start in the user's state folder.
     OverviewRecovery recovery(files, stateFolder());
     services.recovery = &recovery;
+    // The subscribed calendars, fetched in the background into the user's cache.
+    CalendarSubscriptions subscriptions(settings.store().currentUser(), files, clock, CalendarsCacheFolder());
+    services.subscriptions = &subscriptions;
 
     TMainForm MainForm(std::move(services));
     prompter.setMainWindow(&MainForm);

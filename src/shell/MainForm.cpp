@@ -24,6 +24,7 @@
 #include "shell/ShellPorts.h"
 #include "shell/ShellSettings.h"
 #include "shell/SingleInstance.h"
+#include "shell/SubscriptionCommands.h"
 #include "shell/TrayArt.h"
 #include "shell/TrayHost.h"
 #include "shell/TrayIcon.h"
@@ -190,6 +191,7 @@ const std::vector<TMainForm::MenuCommand>& TMainForm::MenuCommands()
         { m, "KalendoItem", "&Přehled výročí", { Qt::Key_Enter, Qt::Key_Return }, mainHelp,
             &TMainForm::KalendoItemClick },
         { m, "PackagesItem", "&Balíčky", { Qt::ALT | Qt::Key_B }, mainHelp, &TMainForm::PackagesItemClick },
+        { m, "SubscriptionsItem", "Odebírané ka&lendáře...", {}, mainHelp, &TMainForm::SubscriptionsItemClick },
         { m, "N5", "-" },
         { m, "GoToMenu", "&Změnit datum", {}, goToHelp, nullptr, Submenu },
         { "GoToMenu", "GoToPrevWeekItem", "&předchozí týden", { Qt::Key_PageUp }, goToHelp, &TMainForm::ChangeDayItem,
@@ -406,6 +408,20 @@ void TMainForm::FormCreate()
             connect(FCoolTrayIcon, &TrayIcon::doubleClicked, this, &TMainForm::CoolTrayIconDblClick);
             connect(FCoolTrayIcon, &TrayIcon::balloonClicked, this, &TMainForm::CoolTrayIconDblClick);
             connect(FCoolTrayIcon, &TrayIcon::activationTokenGiven, this, &TMainForm::UseActivationToken);
+        }
+        if (FServices.subscriptions) {
+            connect(FServices.subscriptions, &CalendarSubscriptions::changed, this, [this] {
+                Command([this] {
+                    ReloadOccurrences(DisplayedDate());
+                    RenderDayPanel(true);
+                });
+            });
+            // Told in the tray's balloon, or not at all: a message box would stop the widget.
+            connect(FServices.subscriptions, &CalendarSubscriptions::tell, this,
+                [this](const QString& title, const QString& text) {
+                    if (FCoolTrayIcon)
+                        FCoolTrayIcon->showBalloonHint(title, text, HideBalloonHintTimer->interval() / 1000);
+                });
         }
         // The window keeps its own copy of the skin; its shape comes from it.
         FSkin = FServices.panel.Skin();
@@ -682,6 +698,9 @@ void TMainForm::ShowAtStart()
         FHideWhenTrayComes = true;
     }
     ActionList1Update();
+    // The subscribed calendars are fetched once the widget is up, in the background.
+    if (FServices.subscriptions)
+        QTimer::singleShot(0, FServices.subscriptions, &CalendarSubscriptions::start);
     // Edits an earlier run could not save are offered once the widget is up.
     if (FServices.recovery && FServices.recovery->exists())
         QTimer::singleShot(0, this, [this] { Command([this] { DataFileCommands::OfferRecovery(context()); }); });
@@ -907,6 +926,11 @@ void TMainForm::ExportICalendarItemClick()
 void TMainForm::PackagesItemClick()
 {
     PackageCommands::ShowPackages(context());
+}
+
+void TMainForm::SubscriptionsItemClick()
+{
+    SubscriptionCommands::ShowSubscriptions(context(), FServices.subscriptions);
 }
 
 void TMainForm::ImportSvatkyItemClick()

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class CalendarSubscriptions;
 class Clock;
 class DayPanelSource;
 class FileAccess;
@@ -88,6 +89,9 @@ public:
         // Where the overview keeps unsaved edits for the next start, which offers them;
         // none: they are not kept.
         OverviewRecovery* recovery = nullptr;
+        // The subscribed calendars, refreshed in the background from ShowAtStart on;
+        // none: the window of them still edits the list, "Obnovit teď" is off.
+        CalendarSubscriptions* subscriptions = nullptr;
     };
 
     explicit TMainForm(Services services, QWidget* parent = nullptr);
@@ -208,6 +212,7 @@ private:
     void SetAheadDays(int days);
     void ExportICalendarItemClick();
     void PackagesItemClick();
+    void SubscriptionsItemClick();
     void KalendoItemClick();
     // The hidden name-day table maintenance, in the current working folder.
     void ImportSvatkyItemClick();

@@ -89,6 +89,7 @@ TEST_F(MenuTableTest, TheContextMenuAsTheUserSeesIt)
         "&Minimalizovat\tEsc",
         "&Přehled výročí\tEnter",
         "&Balíčky\tAlt+B",
+        "Odebírané ka&lendáře...",
         "-",
         "&Změnit datum",
         "  &předchozí týden\tPgUp",

@@ -1,0 +1,111 @@
+#include "shell/SubscriptionCommands.h"
+
+#include "packages/SubscriptionsForm.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+#include "platform/Registry.h"
+#include "shell/CommandContext.h"
+#include "shell/MainForm.h"
+#include "shell/ShellSettings.h"
+#include "subscriptions/Keyring.h"
+
+#include <algorithm>
+
+using namespace SubscriptionTellTexts;
+
+CalendarSubscriptions::CalendarSubscriptions(
+    RegistryRoot& user, FileAccess& files, const Clock& clock, QString cacheFolder, QObject* parent)
+    : QObject(parent)
+    , FUser(user)
+    , FFiles(files)
+    , FClock(clock)
+    , FFolder(std::move(cacheFolder))
+    , FRefresh(files, FFolder)
+{
+    UseSystemProxy();
+    FRefresh.setPasswords([](const Subscription& s) -> std::optional<QString> {
+        try {
+            return Keyring::readPassword(s.user, FetchUrl(s.url));
+        } catch (const DatorkaError&) {
+            return std::nullopt;
+        }
+    });
+    connect(&FRefresh, &CalendarRefresh::finished, this, &CalendarSubscriptions::finished);
+    connect(&FTimer, &QTimer::timeout, this, [this] { refresh(); });
+}
+
+int CalendarSubscriptions::refreshHours() const
+{
+    const int hours = FUser.readInteger(RegistryKeys::kProgram, SubscriptionSettings::kRefreshHoursValue)
+                          .value_or(SubscriptionSettings::kDefaultRefreshHours);
+    return std::clamp(hours, 1, SubscriptionSettings::kMaxRefreshHours);
+}
+
+void CalendarSubscriptions::start()
+{
+    FTimer.start(std::chrono::hours(refreshHours()));
+    refresh();
+}
+
+void CalendarSubscriptions::refresh(std::function<void()> done)
+{
+    if (done)
+        FWaiting.append(std::move(done));
+    QList<Subscription> enabled;
+    for (const Subscription& s : ReadSubscriptions(FUser))
+        if (s.enabled)
+            enabled.append(s);
+    FRefresh.setToday(FClock.today());
+    FRefresh.start(enabled);
+}
+
+void CalendarSubscriptions::finished(const QList<RefreshResult>& results)
+{
+    bool anyNew = false;
+    for (const RefreshResult& r : results) {
+        anyNew = anyNew || (r.status == RefreshStatus::Ok && r.reason.isEmpty());
+        const bool failing = r.status != RefreshStatus::Ok;
+        if (failing == r.wasFailing)
+            continue;
+        if (failing) {
+            const CacheState state = LoadCacheState(FFiles,
+                CacheFilesFor(FFolder, FindSubscription(FUser, r.name).value_or(Subscription {}).url).stateFile);
+            const QString body = r.status == RefreshStatus::Cached && state.fetched.isValid()
+                ? formatMessage(kFailingCached,
+                    { r.reason, state.fetched.toLocalTime().toString(QStringLiteral("d. M. yyyy H:mm")) })
+                : formatMessage(kFailingNoCopy, { r.reason });
+            Q_EMIT tell(formatMessage(kFailing, { r.name }), body);
+        } else {
+            Q_EMIT tell(formatMessage(kBack, { r.name }), kBackBody);
+        }
+    }
+    if (anyNew)
+        Q_EMIT changed();
+    const QList<std::function<void()>> waiting = std::move(FWaiting);
+    FWaiting.clear();
+    for (const auto& done : waiting)
+        done();
+}
+
+namespace SubscriptionCommands {
+
+void ShowSubscriptions(const CommandContext& c, CalendarSubscriptions* subscriptions)
+{
+    {
+        TSubscriptionsForm::Services s { .prompter = c.prompter,
+            .files = c.files,
+            .user = c.settings.store().currentUser(),
+            .cacheFolder = subscriptions ? subscriptions->cacheFolder() : CalendarsCacheFolder() };
+        if (subscriptions)
+            s.refreshNow = [subscriptions](std::function<void()> done) { subscriptions->refresh(std::move(done)); };
+        s.keepPassword = [](const QString& user, const QUrl& server, const QString& password) {
+            const QString refusal = Keyring::storePassword(user, server, password);
+            return refusal.isEmpty() ? QString() : formatMessage(KeyringTexts::kNotStored, { refusal });
+        };
+        TSubscriptionsForm form(std::move(s), &c.form);
+        form.exec();
+    }
+    c.showChanges();
+}
+
+} // namespace SubscriptionCommands
