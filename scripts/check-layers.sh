@@ -2,7 +2,8 @@
 # Fails when a source includes a header of a higher layer. Layers, bottom to top:
 #   platform <- calendar <- data <- panel <- editor, packages <- shell <- app
 # help (context help and the help window) stands on platform alone and serves ui; cli
-# sits on the four core layers beside ui; infolib includes only itself (the program may
+# sits on the four core layers beside ui; subscriptions (the network) stands on data and
+# serves shell, cli and app; infolib includes only itself (the program may
 # include its boundary header, Infopak.h); bench/ui runs the windows and sees the ui.
 # Tests in tests/<folder> may include what <folder> may, plus tests/support; a support
 # header brings along what it includes.
