@@ -103,7 +103,7 @@ int removeCalendar(CliContext& ctx, RegistryRoot& user)
     if (!shared) {
         const SubscriptionCache cache = CacheFilesFor(CalendarsCacheFolder(), found->url);
         QString error;
-        for (const QString& file : { cache.calendarFile, cache.stateFile })
+        for (const QString& file : { cache.calendarFile, cache.entriesFile, cache.stateFile })
             if (LocalFileAccess::instance().exists(file))
                 LocalFileAccess::instance().remove(file, error);
     }

@@ -3,7 +3,6 @@
 #include "data/AnniversaryKind.h"
 #include "data/DataFile.h"
 #include "data/DataFileLocations.h"
-#include "data/ICalendar.h"
 #include "data/Subscriptions.h"
 #include "platform/Clock.h"
 #include "platform/DayNumber.h"
@@ -151,7 +150,7 @@ void OccurrenceEngine::clearPass()
 }
 
 std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(
-    const QString& path, const FileSystem::FileIdentity& id, FileRole role)
+    const QString& path, const FileSystem::FileIdentity& id)
 {
     auto cached = FFileCache.find(path);
     if (cached != FFileCache.end() && cached->data->identity == id) {
@@ -165,8 +164,7 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(
     if (!FFiles.readAll(path, bytes, error))
         throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { QDir::toNativeSeparators(path), error }));
 
-    auto data = std::const_pointer_cast<FileData>(
-        role == FileRole::Calendar ? parseCalendar(bytes, FClock.today()) : parseFile(bytes));
+    auto data = std::const_pointer_cast<FileData>(parseFile(bytes));
     data->identity = id;
     FFileCache.insert(path, { data, FGeneration });
     return data;
@@ -209,31 +207,12 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
     return data;
 }
 
-std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseCalendar(QByteArrayView bytes, QDate today)
-{
-    auto data = std::make_shared<FileData>();
-    try {
-        for (const TAnniversary& entry : CalendarEntries(bytes, today)) {
-            if (entry.Kind == akBirthday || entry.Kind == akNameDay)
-                data->watched.append(entry.Name);
-            const QDate date = DayNumber::toDate(entry.Date);
-            if (entry.Kind >= akBirthday && entry.Kind <= akReminder && date.isValid())
-                data->records.push_back(
-                    { entry.Name, date, static_cast<std::int8_t>(entry.Kind), static_cast<std::int16_t>(date.year()) });
-        }
-    } catch (const DatorkaError& e) {
-        data->error = e.message();
-    }
-    data->index();
-    return data;
-}
-
 void OccurrenceEngine::AddFileOccurrences(const QString& path, QDate r, FileRole role)
 {
     const std::optional<FileSystem::FileIdentity> id = FileSystem::identify(path);
     if (!id || id->isDirectory)
         return;
-    std::shared_ptr<const FileData> data = fileData(path, *id, role);
+    std::shared_ptr<const FileData> data = fileData(path, *id);
     FSources.push_back({ data, r, FWindowStart, FWindowEnd });
     FWatchedStale = true;
     if (!data->error)
@@ -314,7 +293,7 @@ void OccurrenceEngine::addCalendars(QDate x)
         if (!s.enabled)
             continue;
         try {
-            AddFileOccurrences(CacheFilesFor(FCalendarsFolder, s.url).calendarFile, x, FileRole::Calendar);
+            AddFileOccurrences(CacheFilesFor(FCalendarsFolder, s.url).entriesFile, x, FileRole::Calendar);
         } catch (const DatorkaError&) {
             // A calendar whose cache cannot be read shows nothing; its refresh says why.
         }

@@ -64,9 +64,9 @@ public:
     // Inputs that may change while the program runs: every reload starts by asking
     // `locations` where the files are now (it must outlive the engine or be unset).
     void setLocations(const DataFileLocations* locations) { FLocations = locations; }
-    // The folder of the cached subscribed calendars (empty: none are read). The enabled
-    // ones of the user's settings are read after the packages, as read-only as they, and
-    // in the today-only pass too (the tray tells them).
+    // The folder of the cached subscribed calendars (empty: none are read). The entries
+    // files of the enabled ones of the user's settings are read after the packages, as
+    // read-only as they, and in the today-only pass too (the tray tells them).
     void setCalendarsFolder(const QString& folder) { FCalendarsFolder = folder; }
     // Runs between the today-only pass and the window pass of every reload; the tray
     // connects its refresh here.
@@ -123,9 +123,6 @@ public:
     // Reads the bytes of a data file: the entries until the end or the first failure,
     // whose message it keeps. Raises nothing.
     static std::shared_ptr<const FileData> parseFile(QByteArrayView bytes);
-    // Reads an iCalendar file (a subscribed calendar's cache): its entries as the import
-    // decides them. Raises nothing.
-    static std::shared_ptr<const FileData> parseCalendar(QByteArrayView bytes, QDate today);
 
 private:
     struct Source {
@@ -136,8 +133,7 @@ private:
     };
 
     void clearPass();
-    std::shared_ptr<const FileData> fileData(
-        const QString& path, const FileSystem::FileIdentity& id, FileRole role = FileRole::DataFile);
+    std::shared_ptr<const FileData> fileData(const QString& path, const FileSystem::FileIdentity& id);
     void addCalendars(QDate x);
     const QStringList& packageFiles(const QString& folder);
     QString lineText(const Source& source, int record, int occurrenceYear) const;

@@ -1,5 +1,6 @@
 #include "data/Subscriptions.h"
 
+#include "data/DataFile.h"
 #include "data/ICalendar.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
@@ -128,7 +129,7 @@ QString digestPath(const QString& folder, const QByteArray& text)
 SubscriptionCache CacheFilesFor(const QString& folder, const QString& url)
 {
     const QString base = digestPath(folder, url.toUtf8());
-    return { base + QStringLiteral(".ics"), base + QStringLiteral(".state") };
+    return { base + QStringLiteral(".ics"), base + QStringLiteral(".dtx"), base + QStringLiteral(".state") };
 }
 
 QString PublishStateFile(const QString& folder, const QString& collectionUrl)
@@ -177,7 +178,8 @@ CacheState LoadCacheState(FileAccess& files, const QString& stateFile)
     return ReadCacheState(bytes);
 }
 
-QList<TAnniversary> CalendarEntries(QByteArrayView body, QDate today)
+CalendarEntriesFile CalendarEntries(QByteArrayView body, QDate today)
 {
-    return ReadICalendar(body, today).entries;
+    const QList<TAnniversary> entries = ReadICalendar(body, today).entries;
+    return { WriteDataFile(std::nullopt, std::nullopt, entries), static_cast<int>(entries.size()) };
 }

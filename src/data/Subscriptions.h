@@ -68,11 +68,14 @@ QString SuggestedSubscriptionName(const QUrl& url);
 // taken, never one with a password in it. Raises DatorkaError with the reason.
 QUrl FetchUrl(const QString& text);
 
-// What the cache keeps of one calendar: the body in "<key>.ics", the validators and the
-// time of the last answer in "<key>.state", where key is a digest of the URL, so that no
-// text from outside makes a file name.
+// What the cache keeps of one calendar: the body in "<key>.ics", its entries as a data
+// file in "<key>.dtx" (what the widget reads: the calendar is taken apart once, when it
+// is fetched, away from the window's thread), the validators and the time of the last
+// answer in "<key>.state", where key is a digest of the URL, so that no text from outside
+// makes a file name.
 struct SubscriptionCache {
     QString calendarFile;
+    QString entriesFile;
     QString stateFile;
 };
 SubscriptionCache CacheFilesFor(const QString& folder, const QString& url);
@@ -98,6 +101,10 @@ CacheState ReadCacheState(QByteArrayView bytes);
 // The state file of the calendar; empty when there is none.
 CacheState LoadCacheState(FileAccess& files, const QString& stateFile);
 
-// The entries of a cached body as the iCalendar import decides them; raises DatorkaError
-// for a body that is no calendar.
-QList<TAnniversary> CalendarEntries(QByteArrayView body, QDate today);
+// The entries of a fetched body as the iCalendar import decides them, as the bytes of a
+// data file; raises DatorkaError for a body that is no calendar.
+struct CalendarEntriesFile {
+    QByteArray bytes;
+    int entries = 0;
+};
+CalendarEntriesFile CalendarEntries(QByteArrayView body, QDate today);

@@ -7,7 +7,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -41,7 +40,7 @@ TSubscriptionsForm::TSubscriptionsForm(Services services, QWidget* parent)
     Seznam->setHeaderLabels({ kNameColumn, kStateColumn });
     Seznam->setRootIsDecorated(false);
     Seznam->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    Seznam->header()->setSectionResizeMode(NameColumn, QHeaderView::ResizeToContents);
+    Seznam->setColumnWidth(NameColumn, 180);
     label->setBuddy(Seznam);
     layout->addWidget(Seznam);
 

@@ -230,9 +230,9 @@ void CalendarRefresh::store(const std::shared_ptr<Job>& job, QByteArray body, QB
         outcome->wasFailing = !state.failure.isEmpty();
         state.url = job->calendar.url;
         state.tried = QDateTime::currentDateTimeUtc();
-        int entries = 0;
+        CalendarEntriesFile entries;
         try {
-            entries = static_cast<int>(CalendarEntries(body, today).size());
+            entries = CalendarEntries(body, today);
         } catch (const DatorkaError& e) {
             outcome->reason = formatMessage(kNotCalendar, { e.message() });
         }
@@ -241,14 +241,16 @@ void CalendarRefresh::store(const std::shared_ptr<Job>& job, QByteArray body, QB
                 QString error;
                 if (!FileSystem::makePrivateFolder(folder, error))
                     throw DatorkaError(error);
+                // The entries first: a body is never there without the entries it gives.
+                FileSystem::writeFileAtomically(files, job->cache.entriesFile, entries.bytes);
                 FileSystem::writeFileAtomically(files, job->cache.calendarFile, body);
                 state.etag = etag;
                 state.lastModified = lastModified;
                 state.fetched = state.tried;
-                state.entries = entries;
+                state.entries = entries.entries;
                 state.failure.clear();
                 outcome->status = RefreshStatus::Ok;
-                outcome->entries = entries;
+                outcome->entries = entries.entries;
             } catch (const DatorkaError& e) {
                 outcome->reason = formatMessage(kCannotCache, { e.message() });
             }

@@ -83,6 +83,7 @@ TEST(Subscriptions, CacheFilesAreNamedByADigestOfTheAddress)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^/c/[0-9a-f]{32}\\.ics$")).match(a.calendarFile).hasMatch())
         << a.calendarFile.toStdString();
     EXPECT_EQ(a.stateFile, a.calendarFile.chopped(4) + QStringLiteral(".state"));
+    EXPECT_EQ(a.entriesFile, a.calendarFile.chopped(4) + QStringLiteral(".dtx"));
     EXPECT_NE(CacheFilesFor(QStringLiteral("/c"), QStringLiteral("https://y")).calendarFile, a.calendarFile);
     EXPECT_NE(PublishStateFile(QStringLiteral("/c"), QStringLiteral("https://x/../../etc/passwd")), a.stateFile);
 
@@ -115,12 +116,17 @@ TEST(Subscriptions, TheEngineShowsTheEnabledCalendarsAfterThePackagesAndInTheTra
     const Subscription broken { QStringLiteral("Poškozený"), QStringLiteral("https://a/broken.ics"), true, {} };
     for (const Subscription& s : { office, off, broken })
         StoreSubscription(user, s);
-    writeFile(CacheFilesFor(folder, office.url).calendarFile,
-        calendar(yearly("1", "19800815", "Karel Novák – narozeniny")
-            + yearly("2", "20010815", "Výročí firmy", "CATEGORIES:Výročí\r\n")
-            + yearly("3", "20000815", "Svátek: Karel Novák")));
-    writeFile(CacheFilesFor(folder, off.url).calendarFile, calendar(yearly("4", "19900815", "Vypnutá – narozeniny")));
-    writeFile(CacheFilesFor(folder, broken.url).calendarFile, "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n");
+    const CalendarEntriesFile entries
+        = CalendarEntries(calendar(yearly("1", "19800815", "Karel Novák – narozeniny")
+                              + yearly("2", "20010815", "Výročí firmy", "CATEGORIES:Výročí\r\n")
+                              + yearly("3", "20000815", "Svátek: Karel Novák")),
+            QDate(2026, 8, 15));
+    EXPECT_EQ(entries.entries, 2);
+    writeFile(CacheFilesFor(folder, office.url).entriesFile, entries.bytes);
+    writeFile(CacheFilesFor(folder, off.url).entriesFile,
+        CalendarEntries(calendar(yearly("4", "19900815", "Vypnutá – narozeniny")), QDate(2026, 8, 15)).bytes);
+    writeFile(CacheFilesFor(folder, broken.url).entriesFile, "\x01\x02");
+    EXPECT_THROW(CalendarEntries("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n", QDate(2026, 8, 15)), DatorkaError);
 
     const QString publicFile = dir.filePath(QStringLiteral("pub.dtx"));
     FixedClock clock { QDate(2026, 8, 15) };
