@@ -570,7 +570,10 @@ void TMainForm::UpdateTrayIcon()
     if (!FCoolTrayIcon)
         return;
     FCoolTrayIcon->setVisible(true);
-    FCoolTrayIcon->setHint(s.hint);
+    // A calendar that cannot be fetched shows an older copy: the tooltip says how old.
+    const QStringList stale = FServices.subscriptions ? FServices.subscriptions->staleNotes() : QStringList();
+    FCoolTrayIcon->setHint(
+        stale.isEmpty() ? s.hint : s.hint + QStringLiteral("\r\n") + stale.join(QStringLiteral("\r\n")));
     const QString balloon = s.header + s.balloonBody;
     const bool news = balloon != FLastBalloonText;
     // The firework plays when the day's news comes (a new day, a changed list), not at

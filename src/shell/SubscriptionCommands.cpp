@@ -13,6 +13,13 @@
 
 using namespace SubscriptionTellTexts;
 
+namespace {
+QString localTime(const QDateTime& utc)
+{
+    return utc.toLocalTime().toString(QStringLiteral("d. M. yyyy H:mm"));
+}
+} // namespace
+
 CalendarSubscriptions::CalendarSubscriptions(
     RegistryRoot& user, FileAccess& files, const Clock& clock, QString cacheFolder, QObject* parent)
     : QObject(parent)
@@ -41,6 +48,20 @@ int CalendarSubscriptions::refreshHours() const
     return std::clamp(hours, 1, SubscriptionSettings::kMaxRefreshHours);
 }
 
+QStringList CalendarSubscriptions::staleNotes() const
+{
+    QStringList notes;
+    for (const Subscription& s : ReadSubscriptions(FUser)) {
+        if (!s.enabled)
+            continue;
+        const SubscriptionCache cache = CacheFilesFor(FFolder, s.url);
+        const CacheState state = LoadCacheState(FFiles, cache.stateFile);
+        if (!state.failure.isEmpty() && state.fetched.isValid() && FFiles.exists(cache.entriesFile))
+            notes.append(formatMessage(kStaleHint, { s.name, localTime(state.fetched) }));
+    }
+    return notes;
+}
+
 void CalendarSubscriptions::start()
 {
     FTimer.start(std::chrono::hours(refreshHours()));
@@ -67,12 +88,13 @@ void CalendarSubscriptions::finished(const QList<RefreshResult>& results)
         const bool failing = r.status != RefreshStatus::Ok;
         if (failing == r.wasFailing)
             continue;
+        // The tooltip says which copy shows: it is made again with the reload.
+        anyNew = true;
         if (failing) {
             const CacheState state = LoadCacheState(FFiles,
                 CacheFilesFor(FFolder, FindSubscription(FUser, r.name).value_or(Subscription {}).url).stateFile);
             const QString body = r.status == RefreshStatus::Cached && state.fetched.isValid()
-                ? formatMessage(kFailingCached,
-                    { r.reason, state.fetched.toLocalTime().toString(QStringLiteral("d. M. yyyy H:mm")) })
+                ? formatMessage(kFailingCached, { r.reason, localTime(state.fetched) })
                 : formatMessage(kFailingNoCopy, { r.reason });
             Q_EMIT tell(formatMessage(kFailing, { r.name }), body);
         } else {

@@ -17,12 +17,15 @@ inline const QString kFailingCached = QStringLiteral("%s. Ukazuje se jeho kopie 
 inline const QString kFailingNoCopy = QStringLiteral("%s.");
 inline const QString kBack = QStringLiteral("Kalendář „%s“ je opět dostupný");
 inline const QString kBackBody = QStringLiteral("Ukazuje se znovu jeho aktuální obsah.");
+// A line of the tray's tooltip for a calendar that shows an older copy.
+inline const QString kStaleHint = QStringLiteral("%s: nedostupný, kopie z %s");
 } // namespace SubscriptionTellTexts
 
 // The subscribed calendars of the running widget: fetched in the background at the
 // start and then every few hours (the stored setting), never blocking the window. When a
-// calendar's body changed, changed() asks for a reload; a calendar that starts or stops
-// failing is told once through tell(), never at every refresh.
+// calendar's body changed, or it started or stopped failing, changed() asks for a reload
+// (which also makes the tray's tooltip again); a calendar that starts or stops failing is
+// told once through tell(), never at every refresh.
 class CalendarSubscriptions : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +37,9 @@ public:
     // A refresh of every enabled calendar; `done` runs once each has its answer.
     void refresh(std::function<void()> done = {});
     int refreshHours() const;
+    // One line for each enabled calendar whose last refresh failed: how old the copy is
+    // that the widget shows.
+    QStringList staleNotes() const;
     const QString& cacheFolder() const { return FFolder; }
     RegistryRoot& user() { return FUser; }
     FileAccess& files() { return FFiles; }

@@ -150,8 +150,8 @@ void CalendarRefresh::fetch(const Subscription& calendar)
     QNetworkRequest request(url);
     PrepareRequest(request, FLimits);
     request.setRawHeader("Accept", "text/calendar, */*;q=0.5");
-    // Conditional only while the body the validators belong to is there.
-    if (FFiles.exists(job->cache.calendarFile)) {
+    // Conditional only while the body the validators belong to is there, with its entries.
+    if (FFiles.exists(job->cache.calendarFile) && FFiles.exists(job->cache.entriesFile)) {
         if (!job->state.etag.isEmpty())
             request.setRawHeader("If-None-Match", job->state.etag);
         if (!job->state.lastModified.isEmpty())
@@ -194,7 +194,7 @@ void CalendarRefresh::received(const std::shared_ptr<Job>& job, QNetworkReply* r
         return;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 304 && FFiles.exists(job->cache.calendarFile)) {
+    if (status == 304 && FFiles.exists(job->cache.calendarFile) && FFiles.exists(job->cache.entriesFile)) {
         CacheState state = job->state;
         const bool wasFailing = !state.failure.isEmpty();
         state.url = job->calendar.url;

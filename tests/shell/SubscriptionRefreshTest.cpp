@@ -45,12 +45,17 @@ TEST(SubscriptionRefresh, AFailureIsToldOncePerChangeOfStateAndNewBodiesAskForAR
     refresh();
     refresh();
     EXPECT_EQ(told, QStringList { formatMessage(SubscriptionTellTexts::kFailing, { QStringLiteral("Kancelář") }) });
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(reloads, 2); // the tooltip tells the copy's age
+    const QStringList notes = subscriptions.staleNotes();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.first().startsWith(QStringLiteral("Kancelář: nedostupný, kopie z ")))
+        << notes.first().toStdString();
     writeFile(shared, body);
     refresh();
     EXPECT_EQ(told.size(), 2);
     EXPECT_EQ(told.value(1), formatMessage(SubscriptionTellTexts::kBack, { QStringLiteral("Kancelář") }));
-    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(reloads, 3);
+    EXPECT_TRUE(subscriptions.staleNotes().isEmpty());
     EXPECT_EQ(subscriptions.refreshHours(), SubscriptionSettings::kDefaultRefreshHours);
 }
 } // namespace

@@ -1,13 +1,21 @@
 #include "ShellFakes.h"
+#include "platform/FileAccess.h"
+#include "platform/Registry.h"
 #include "shell/MainForm.h"
+#include "shell/SubscriptionCommands.h"
 #include "shell/TrayArt.h"
 #include "shell/TrayIcon.h"
+#include "support/Files.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
+#include <QEventLoop>
+#include <QFile>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -230,4 +238,38 @@ TEST(TrayArt, EverySizeAndScaleIsDrawnForItsPixels)
     }
 }
 
+} // namespace
+
+namespace {
+// A subscribed calendar that cannot be fetched shows its older copy: the tooltip says
+// how old it is, and the tooltip is made again when the calendar fails.
+TEST_F(TrayTest, TheTooltipSaysHowOldACopyOfAFailingCalendarIs)
+{
+    QTemporaryDir dir;
+    const QString shared = dir.filePath(QStringLiteral("kancelar.ics"));
+    writeFile(shared,
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//CS\r\nBEGIN:VEVENT\r\nUID:1\r\n"
+        "DTSTART;VALUE=DATE:19800315\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Karel – narozeniny\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n");
+    RegistryRoot user;
+    StoreSubscription(user, { QStringLiteral("Kancelář"), QUrl::fromLocalFile(shared).toString(), true, {} });
+    CalendarSubscriptions subscriptions(user, LocalFileAccess::instance(), clock, dir.filePath(QStringLiteral("c/")));
+    TMainForm::Services s = services();
+    s.slovakUser = false;
+    s.regional = Regional(Regional::Czech);
+    s.subscriptions = &subscriptions;
+    auto form = std::make_unique<TMainForm>(std::move(s));
+    const auto refresh = [&] {
+        QEventLoop loop;
+        subscriptions.refresh([&] { loop.quit(); });
+        loop.exec();
+    };
+    refresh();
+    EXPECT_EQ(tray(*form)->hint(), QStringLiteral("Dnes je středa 5. 3. 2025\r\nSvátek má Kazimír"));
+    QFile::remove(shared);
+    refresh();
+    const QStringList hint = tray(*form)->hint().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(hint.size(), 3) << tray(*form)->hint().toStdString();
+    EXPECT_TRUE(hint[2].startsWith(QStringLiteral("Kancelář: nedostupný, kopie z "))) << hint[2].toStdString();
+}
 } // namespace
