@@ -17,7 +17,7 @@ usr=$root/usr
 id=cz.datorka.Datorka
 program=$usr/libexec/datorka
 
-for f in bin/datorka bin/datorka-cli libexec/datorka/Kalendo libexec/datorka/Infopak.so \
+for f in bin/datorka bin/datorka-cli libexec/datorka/Kalendo libexec/datorka/Infopak.so libexec/datorka/datorka-cli-draw \
   share/datorka/help/Kalendo.qhc share/datorka/help/Kalendo.qch \
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
   share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
@@ -63,6 +63,9 @@ if ! DATORKA_EXIT_AFTER_FIRST_PAINT=1 timeout 60 "$usr/bin/datorka" >"$work/star
 fi
 grep -qE '^[0-9]+$' "$work/start.out" || { cat "$work/start.out" "$work/start.err"; fail "no first paint"; }
 "$usr/bin/datorka-cli" nameday 2026-12-24 | grep -q 'Adam a Eva' || fail "the installed datorka-cli does not answer"
+# The drawing commands run in the program folder's datorka-cli-draw.
+QT_QPA_PLATFORM=offscreen "$usr/bin/datorka-cli" panel 2026-12-24 | grep -q 'Adam a Eva' \
+  || fail "the installed datorka-cli does not draw"
 
 # Without Infopak it refuses at once, naming the library.
 rm "$program/Infopak.so"

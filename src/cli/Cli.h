@@ -46,6 +46,7 @@ inline const QString kBadDate = QStringLiteral("'%s' is not a date YYYY-MM-DD be
 inline const QString kBadYear = QStringLiteral("'%s' is not a year between 1 and 9999");
 inline const QString kTooFar = QStringLiteral("'%s' is too far from today");
 inline const QString kBadScale = QStringLiteral("--scale is 1 or 2\nusage: datorka-cli %s");
+inline const QString kCannotStart = QStringLiteral("cannot start %s: %s");
 inline const QString kCannotWrite = QStringLiteral("Cannot write %s: %s");
 inline const QString kNotFound = QStringLiteral("Hledaný text nebyl nalezen");
 inline const QString kEmptySearch = QStringLiteral("the text to search for is empty");
@@ -75,6 +76,10 @@ inline const QString kNameDaysNotExported
 inline const QString kNameDaysWithoutDay
     = QStringLiteral("%d name-day entry(ies) not exported: the name-day calendar has no day for their names");
 inline const QString kSkipped = QStringLiteral("%s: skipped \"%s\": %s");
+inline const QString kBadFormat = QStringLiteral("--format takes text or json, not \"%s\"");
+inline const int kMaxAgendaDays = 3660;
+inline const QString kBadDays
+    = QStringLiteral("--days needs a number of days from 1 to 3660 that ends by 9999-12-31, not \"%s\"");
 inline const QString kBadAhead = QStringLiteral("--ahead needs a number of days from 0 to 30, not \"%s\"");
 inline const QString kImported = QStringLiteral("%s: %d entry(ies) imported, %d component(s) skipped");
 inline const QString kImportedContacts = QStringLiteral("%s: %d entry(ies) imported, %d contact(s) skipped");
@@ -100,6 +105,7 @@ struct CliContext {
     FixedClock clock;
     Regional regional;
     QStringList args; // the command's own arguments
+    char** rawArguments = nullptr; // the whole command line as the system gave it
 
     void out(const QString& line) const; // one line of UTF-8 on stdout
     // Strict YYYY-MM-DD within 0001-01-01 .. 9999-12-31, else UsageError.
@@ -119,6 +125,12 @@ struct CliLocations {
     DataFilePaths locations;
 };
 CliLocations setUpLocations(CliContext& ctx);
+
+// The application a command runs in: datorka-cli-draw starts a GUI one for the commands
+// that draw, datorka-cli never does.
+class QCoreApplication;
+struct CliCommand;
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, const QList<CliCommand>& commands);
 
 struct CliCommand {
     const char* name;
@@ -165,8 +177,25 @@ void addCalendarCommands(QList<CliCommand>& commands);
 void addEngineCommands(QList<CliCommand>& commands);
 // entries, convert: data files and the text exchange format.
 void addDataCommands(QList<CliCommand>& commands);
-// panel, render: the day panel as the widget draws it.
+// panel, render: the day panel as the widget draws it. Drawing needs the GUI libraries,
+// whose loading alone costs more than any other command; so datorka-cli itself carries
+// only their usage and hands them to datorka-cli-draw, which carries every command.
 void addPanelCommands(QList<CliCommand>& commands);
+namespace DrawCommands {
+inline const char* const kPanel = "panel";
+inline const char* const kRender = "render";
+inline const char* const kPanelUsage = "panel [--public FILE] [--private FILE] [--packages DIR] DATE";
+inline const char* const kRenderUsage
+    = "render [--public FILE] [--private FILE] [--packages DIR] [--scale 1|2] DATE OUT.png";
+inline const char* const kPanelHelp
+    = "panel [--public F] [--private F] [--packages DIR] DATE  co se kreslí na list dne: #rrggbb B|- TEXT";
+inline const char* const kRenderHelp
+    = "render [--public F] [--private F] [--packages DIR] [--scale 1|2] DATE OUT.png  obrázek dne, jak ho ukazuje "
+      "Datorka (2: pro obrazovku se zvětšením 2)";
+// The program that draws: next to datorka-cli in the build folder, in the widget's
+// program folder when installed.
+inline const char* const kDrawProgram = "datorka-cli-draw";
+} // namespace DrawCommands
 // export-ics, import-ics: calendars of other programs in the iCalendar format.
 void addIcsCommands(QList<CliCommand>& commands);
 // subscriptions, publish: calendars fetched over the network, the public list published.

@@ -12,13 +12,15 @@
 
 #include <QBuffer>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
 
 using namespace CliTexts;
+using DrawCommands::kPanelUsage;
+using DrawCommands::kRenderUsage;
 
 namespace {
-const char* const kPanelUsage = "panel [--public FILE] [--private FILE] [--packages DIR] DATE";
-const char* const kRenderUsage = "render [--public FILE] [--private FILE] [--packages DIR] [--scale 1|2] DATE OUT.png";
 
 void noOptionsLeft(const CliContext& ctx, const char* usage)
 {
@@ -67,22 +69,48 @@ QString itemLine(const DrawItem& item)
 }
 } // namespace
 
+// Commands that draw text need a GUI application for the fonts; without a display it
+// runs on the offscreen platform unless the user chose one.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, const QList<CliCommand>& commands)
+{
+    // A help text draws nothing: no platform, and none of its warnings on the terminal.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return std::make_unique<QCoreApplication>(argc, argv);
+    }
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QStringLiteral("--calendar") || a == QStringLiteral("--today")) {
+            ++i;
+            continue;
+        }
+        if (a.startsWith(QStringLiteral("-")))
+            continue;
+        for (const CliCommand& c : commands) {
+            if (c.needsGui && a == QString::fromUtf8(c.name)) {
+                if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                    qputenv("QT_QPA_PLATFORM", "offscreen");
+                return std::make_unique<QGuiApplication>(argc, argv);
+            }
+        }
+        break;
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 void addPanelCommands(QList<CliCommand>& commands)
 {
-    commands.append(
-        { "panel", "panel [--public F] [--private F] [--packages DIR] DATE  co se kreslí na list dne: #rrggbb B|- TEXT",
-            [](CliContext& ctx) {
-                CliLocations s = setUpLocations(ctx);
-                noOptionsLeft(ctx, kPanelUsage);
-                const QDate date = CliContext::parseIsoDate(ctx.single(kPanelUsage));
-                for (const DrawItem& item : renderDay(ctx, s, date, false).items)
-                    ctx.out(itemLine(item));
-                return 0;
-            },
-            true });
-    commands.append({ "render",
-        "render [--public F] [--private F] [--packages DIR] [--scale 1|2] DATE OUT.png  obrázek dne, jak ho ukazuje "
-        "Datorka (2: pro obrazovku se zvětšením 2)",
+    commands.append({ DrawCommands::kPanel, DrawCommands::kPanelHelp,
+        [](CliContext& ctx) {
+            CliLocations s = setUpLocations(ctx);
+            noOptionsLeft(ctx, kPanelUsage);
+            const QDate date = CliContext::parseIsoDate(ctx.single(kPanelUsage));
+            for (const DrawItem& item : renderDay(ctx, s, date, false).items)
+                ctx.out(itemLine(item));
+            return 0;
+        },
+        true });
+    commands.append({ DrawCommands::kRender, DrawCommands::kRenderHelp,
         [](CliContext& ctx) {
             CliLocations s = setUpLocations(ctx);
             const QStringList scales = ctx.takeOption(QStringLiteral("--scale"));

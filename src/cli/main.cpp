@@ -3,7 +3,6 @@
 #include "platform/Error.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstring>
@@ -87,41 +86,13 @@ void printHelp(const QList<CliCommand>& commands)
 }
 } // namespace
 
-// Commands that draw text need a GUI application for the fonts; without a display it
-// runs on the offscreen platform unless the user chose one.
-std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, const QList<CliCommand>& commands)
-{
-    // A help text draws nothing: no platform, and none of its warnings on the terminal.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            return std::make_unique<QCoreApplication>(argc, argv);
-    }
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QStringLiteral("--calendar") || a == QStringLiteral("--today")) {
-            ++i;
-            continue;
-        }
-        if (a.startsWith(QStringLiteral("-")))
-            continue;
-        for (const CliCommand& c : commands) {
-            if (c.needsGui && a == QString::fromUtf8(c.name)) {
-                if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                    qputenv("QT_QPA_PLATFORM", "offscreen");
-                return std::make_unique<QGuiApplication>(argc, argv);
-            }
-        }
-        break;
-    }
-    return std::make_unique<QCoreApplication>(argc, argv);
-}
-
 int main(int argc, char** argv)
 {
     const QList<CliCommand> commands = allCommands();
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv, commands);
     QStringList args = app->arguments().mid(1);
     CliContext ctx;
+    ctx.rawArguments = argv;
     ctx.regional = Regional::fromSystem();
     ctx.calendar.setCalendar(
         ctx.regional.language() == Regional::Slovak ? NameDayCalendar::Slovak : NameDayCalendar::Czech);

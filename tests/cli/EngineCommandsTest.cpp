@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -232,5 +235,143 @@ TEST_F(CliEngine, WithoutAStoredFolderTheUsersPackagesFolderIsNamed)
     EXPECT_EQ(s.exitCode, 0);
     EXPECT_TRUE(s.lines().contains(QStringLiteral("packages folder: ") + data + QStringLiteral("/datorka/balicky/")))
         << s.out.toStdString();
+}
+// agenda prints, in one run, the blocks `day` prints for each date of the range, one
+// empty line between them: across the end of the engine's first window (today + 250
+// days), into another year where the reminder is gone, and before today.
+TEST_F(CliEngine, AgendaIsTheDaysOfDayInOneRun)
+{
+    const struct {
+        const char* from;
+        int days;
+    } cases[] = { { "2026-08-28", 6 }, { "2026-12-23", 3 }, { "2025-12-22", 4 }, { "2025-12-24", 1 } };
+    const QStringList today { QStringLiteral("--today"), QStringLiteral("2025-12-24") };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        const QDate from = QDate::fromString(QString::fromLatin1(c.from), Qt::ISODate);
+        QStringList expected;
+        for (int i = 0; i < c.days; ++i) {
+            const CliRun day
+                = run(today + QStringList { QStringLiteral("day"), from.addDays(i).toString(Qt::ISODate) });
+            ASSERT_EQ(day.exitCode, 0) << day.err.toStdString();
+            if (i > 0)
+                expected.append(QString());
+            expected += day.lines();
+        }
+        const CliRun agenda = run(today
+            + QStringList { QStringLiteral("agenda"), QStringLiteral("--from"), QString::fromLatin1(c.from),
+                QStringLiteral("--days"), QString::number(c.days) });
+        ASSERT_EQ(agenda.exitCode, 0) << agenda.err.toStdString();
+        EXPECT_EQ(agenda.lines(), expected);
+    }
+    // Without options: seven days from today.
+    const CliRun week = run(today + QStringList { QStringLiteral("agenda") });
+    ASSERT_EQ(week.exitCode, 0) << week.err.toStdString();
+    EXPECT_EQ(week.lines().first(), QStringLiteral("date: 2025-12-24"));
+    EXPECT_EQ(week.lines().filter(QStringLiteral("date: ")).size(), 7);
+    EXPECT_TRUE(week.lines().contains(QStringLiteral("date: 2025-12-30")));
+}
+
+TEST_F(CliEngine, AgendaAndFormatRejectWrongValues)
+{
+    const QList<QStringList> wrong {
+        { QStringLiteral("agenda"), QStringLiteral("--days"), QStringLiteral("0") },
+        { QStringLiteral("agenda"), QStringLiteral("--days"), QStringLiteral("3661") },
+        { QStringLiteral("agenda"), QStringLiteral("--days"), QStringLiteral("x") },
+        { QStringLiteral("agenda"), QStringLiteral("--from"), QStringLiteral("9999-12-30"), QStringLiteral("--days"),
+            QStringLiteral("3") },
+        { QStringLiteral("agenda"), QStringLiteral("--from"), QStringLiteral("9999-12-26") },
+        { QStringLiteral("agenda"), QStringLiteral("--from"), QStringLiteral("2025-13-01") },
+        { QStringLiteral("agenda"), QStringLiteral("2025-12-24") },
+        { QStringLiteral("day"), QStringLiteral("--format"), QStringLiteral("xml"), QStringLiteral("2025-12-24") },
+        { QStringLiteral("today"), QStringLiteral("--format"), QStringLiteral("JSON") },
+        { QStringLiteral("search"), QStringLiteral("--format"), QString(), QStringLiteral("Eva") },
+    };
+    for (const QStringList& args : wrong) {
+        const CliRun r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << args.join(u' ').toStdString();
+    }
+    const CliRun last = run({ QStringLiteral("agenda"), QStringLiteral("--from"), QStringLiteral("9999-12-30"),
+        QStringLiteral("--days"), QStringLiteral("2"), QStringLiteral("--format"), QStringLiteral("text") });
+    EXPECT_EQ(last.exitCode, 0) << last.err.toStdString();
+    EXPECT_EQ(last.lines().filter(QStringLiteral("date: ")).size(), 2);
+}
+
+// --format json: one document on one line whose values are those of the text output.
+TEST_F(CliEngine, JsonFormatCarriesWhatTheTextSays)
+{
+    const QStringList today { QStringLiteral("--today"), QStringLiteral("2025-12-24") };
+    const QStringList json { QStringLiteral("--format"), QStringLiteral("json") };
+    const auto document = [&](const QStringList& args, int exitCode = 0) {
+        const CliRun r = run(today + args + json);
+        EXPECT_EQ(r.exitCode, exitCode) << args.join(u' ').toStdString() << r.err.toStdString();
+        EXPECT_EQ(r.lines().size(), 1) << r.out.toStdString();
+        QJsonParseError error;
+        const QJsonDocument d = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
+        return d;
+    };
+    const QJsonObject christmas {
+        { QStringLiteral("date"), QStringLiteral("2025-12-24") },
+        { QStringLiteral("nameday"), QStringLiteral("Adam a Eva") },
+        { QStringLiteral("watched"), true },
+        { QStringLiteral("holidays"), QJsonArray { QStringLiteral("Štědrý den") } },
+        { QStringLiteral("dayoff"), true },
+        { QStringLiteral("entries"),
+            QJsonArray { QStringLiteral("Vánoce doma"), QStringLiteral("Dárky"), QStringLiteral("Eva Malá [35.]"),
+                QStringLiteral("Z balíčku") } },
+    };
+    EXPECT_EQ(document({ QStringLiteral("day"), QStringLiteral("2025-12-24") }).object(), christmas);
+
+    const QJsonArray days
+        = document({ QStringLiteral("agenda"), QStringLiteral("--days"), QStringLiteral("3") }).array();
+    ASSERT_EQ(days.size(), 3);
+    EXPECT_EQ(days.at(0).toObject(), christmas);
+    const QJsonObject easter = document({ QStringLiteral("day"), QStringLiteral("2006-04-16") }).object();
+    EXPECT_EQ(easter.value(QStringLiteral("holidays")).toArray(),
+        (QJsonArray { QStringLiteral("Boží hod"), QStringLiteral("den pracovního klidu") }));
+    EXPECT_EQ(easter.value(QStringLiteral("entries")).toArray(), QJsonArray {});
+    EXPECT_EQ(days.at(2).toObject().value(QStringLiteral("date")).toString(), QStringLiteral("2025-12-26"));
+    EXPECT_EQ(days.at(2).toObject().value(QStringLiteral("watched")), QJsonValue(false));
+
+    const CliRun text = run(today + QStringList { QStringLiteral("today") });
+    const QJsonObject balloon = document({ QStringLiteral("today") }).object();
+    EXPECT_EQ(balloon.value(QStringLiteral("date")).toString(), QStringLiteral("2025-12-24"));
+    EXPECT_EQ(balloon.value(QStringLiteral("header")).toString(), text.lines().first());
+    EXPECT_EQ(balloon.value(QStringLiteral("lines")).toArray(), QJsonArray::fromStringList(text.lines().mid(1)));
+
+    const CliRun found = run(today + QStringList { QStringLiteral("search"), QStringLiteral("Vánoce") });
+    EXPECT_EQ(found.lines(), QStringList { QStringLiteral("2026-12-24") });
+    EXPECT_EQ(document({ QStringLiteral("search"), QStringLiteral("Vánoce") }).object(),
+        (QJsonObject { { QStringLiteral("text"), QStringLiteral("Vánoce") },
+            { QStringLiteral("found"), QStringLiteral("2026-12-24") } }));
+    // Not found: the document says so (null), the exit code is still 1.
+    EXPECT_EQ(document({ QStringLiteral("search"), QStringLiteral("Nikdo") }, 1).object(),
+        (QJsonObject {
+            { QStringLiteral("text"), QStringLiteral("Nikdo") }, { QStringLiteral("found"), QJsonValue() } }));
+}
+
+// The commands that draw nothing start no GUI platform: one that does not exist stops
+// only the drawing ones, which datorka-cli hands on.
+TEST_F(CliEngine, OnlyDrawingCommandsNeedAPlatform)
+{
+    const QStringList env { QStringLiteral("DATORKA_USER_SETTINGS=") + userFile(),
+        QStringLiteral("DATORKA_MACHINE_SETTINGS=") + machineFile(), QStringLiteral("QT_QPA_PLATFORM=none-such") };
+    const struct {
+        QStringList args;
+        int exitCode;
+    } cases[] = {
+        { { QStringLiteral("day"), QStringLiteral("2025-12-24") }, 0 },
+        { { QStringLiteral("agenda"), QStringLiteral("--days"), QStringLiteral("2") }, 0 },
+        { { QStringLiteral("search"), QStringLiteral("Eva") }, 0 },
+        { { QStringLiteral("today") }, 0 },
+        { { QStringLiteral("panel"), QStringLiteral("2025-12-24") }, -1 },
+    };
+    for (const auto& c : cases) {
+        const CliRun r = runCli(c.args, {}, env);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(u' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out.isEmpty(), c.exitCode != 0) << c.args.join(u' ').toStdString();
+    }
 }
 } // namespace
