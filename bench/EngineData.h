@@ -1,6 +1,6 @@
 #pragma once
-// The data of the engine benchmarks: 20,000 entries in a public and a private file and
-// ten enabled packages, written once per program into a temporary folder.
+// The data of the engine benchmarks: by default 20,000 entries in a public and a private
+// file and ten enabled packages, written once per program and size into a temporary folder.
 #include "data/AnniversaryKind.h"
 #include "platform/DayNumber.h"
 #include "platform/ValueStream.h"
@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <map>
+#include <memory>
 #include <random>
 
 namespace bench {
@@ -16,15 +18,16 @@ constexpr int kEntries = 20000;
 constexpr int kPackages = 10;
 inline const QDate kToday(2026, 6, 15);
 
-// The data folder, built once: 4,000 public, 4,000 private and 10 × 1,200 package
-// entries of every kind, dates spread over a century, reminders around today.
+// The data folder, built once per size: of 20,000 entries 4,000 public, 4,000 private and
+// 10 × 1,200 package entries (other sizes in the same shares) of every kind, dates
+// spread over a century, reminders around today.
 struct Data {
     QTemporaryDir dir;
     QString publicFile;
     QString privateFile;
     QString packages;
 
-    Data()
+    explicit Data(int entries = kEntries)
     {
         publicFile = dir.filePath(QStringLiteral("verejne.dtx"));
         privateFile = dir.filePath(QStringLiteral("osobni.dtx"));
@@ -50,17 +53,21 @@ struct Data {
             f.open(QIODevice::WriteOnly);
             f.write(out);
         };
-        write(publicFile, 4000);
-        write(privateFile, 4000);
-        const int perPackage = (kEntries - 8000) / kPackages;
+        const int share = entries / 5;
+        write(publicFile, share);
+        write(privateFile, share);
+        const int perPackage = (entries - 2 * share) / kPackages;
         for (int p = 0; p < kPackages; ++p)
             write(packages + QStringLiteral("balicek%1.imp").arg(p, 2, 10, QLatin1Char('0')), perPackage);
     }
 };
 
-inline Data& data()
+inline Data& data(int entries = kEntries)
 {
-    static Data d;
-    return d;
+    static std::map<int, std::unique_ptr<Data>> made;
+    auto& d = made[entries];
+    if (!d)
+        d = std::make_unique<Data>(entries);
+    return *d;
 }
 } // namespace bench

@@ -85,9 +85,9 @@ struct Setup {
     OccurrenceEngine engine { clock, files, &user };
     std::int64_t reloads = 0;
 
-    Setup()
+    explicit Setup(int entries = bench::kEntries)
     {
-        engine.setDataFiles(data().publicFile, data().privateFile, data().packages);
+        engine.setDataFiles(data(entries).publicFile, data(entries).privateFile, data(entries).packages);
         // What the tray refresh asks of the engine between the two passes.
         engine.setUpdateTrayIcon([this] {
             ++reloads;
@@ -102,7 +102,9 @@ double perDayUs(std::chrono::steady_clock::duration d, std::int64_t days)
     return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(days);
 }
 
-// One day of the window, by the index: cost in proportion to that day's lines.
+// One day of the window, by the index: cost in proportion to that day's lines. Each
+// round selects a day other than the one before (the memo of the last day never
+// answers), cycling through the window.
 void BM_SelectDayEntries(benchmark::State& state)
 {
     Setup s;
@@ -110,17 +112,16 @@ void BM_SelectDayEntries(benchmark::State& state)
     std::int64_t days = 0;
     std::int64_t lines = 0;
     for (auto _ : state) {
-        // Two different days per round, so the memo never answers.
-        for (int i = 0; i < 2; ++i) {
-            const QDate d = kToday.addDays((days % 249) + i);
-            lines += s.engine.SelectDayEntries(d).size();
-        }
+        const QDate d = kToday.addDays(days % (OccurrenceEngine::kWindowDays - 1));
+        if (d == s.engine.dayEntriesDate())
+            state.SkipWithError("the memo would answer");
+        lines += s.engine.SelectDayEntries(d).size();
         ++days;
         if (s.reloads != 1)
             state.SkipWithError("the window was left");
     }
-    state.counters["lines_per_day"] = benchmark::Counter(static_cast<double>(lines) / (2.0 * double(days)));
-    state.counters["days"] = benchmark::Counter(2.0 * double(days), benchmark::Counter::kIsRate);
+    state.counters["lines_per_day"] = benchmark::Counter(static_cast<double>(lines) / double(days));
+    state.counters["days"] = benchmark::Counter(double(days), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SelectDayEntries);
 
@@ -195,6 +196,7 @@ BENCHMARK(BM_TenYearWalks)->Unit(benchmark::kMillisecond)->Iterations(3);
 // text and the lines of every day, 3653 days each way, stopping at the ten-year mark.
 void BM_TenYearSearches(benchmark::State& state)
 {
+    const int entries = static_cast<int>(state.range(0));
     NameDayCalendar calendar;
     calendar.LoadCalendar();
     bench::SearchTimes times;
@@ -202,7 +204,7 @@ void BM_TenYearSearches(benchmark::State& state)
     std::int64_t searches = 0;
     for (auto _ : state) {
         for (const bool down : { true, false }) {
-            Setup s;
+            Setup s(entries);
             // The widget's engine holds the displayed day's window when a search starts.
             s.engine.ReloadOccurrences(kToday);
             s.reloads = 0;
@@ -223,7 +225,8 @@ void BM_TenYearSearches(benchmark::State& state)
     state.counters["reloads_forward"] = static_cast<double>(reloads[0]) / static_cast<double>(searches);
     state.counters["reloads_backward"] = static_cast<double>(reloads[1]) / static_cast<double>(searches);
 }
-BENCHMARK(BM_TenYearSearches)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Entries in all files: the growth from 10,000 to 100,000 should be no worse than linear.
+BENCHMARK(BM_TenYearSearches)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(10000)->Arg(20000)->Arg(100000);
 
 // A reload of unchanged files: the file cache answers, nothing is read.
 void BM_ReloadUnchanged(benchmark::State& state)

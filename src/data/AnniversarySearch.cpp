@@ -5,23 +5,24 @@
 
 namespace {
 
-// Text made only of characters below U+0300 (before the combining accents) is already
-// in composed form; most texts are, and need no copy.
-bool surelyComposed(QStringView text)
+// Upper case into `out`, one code point at a time, keeping the length. Returns false,
+// with `out` unfinished, at a character from U+0300 on (the combining accents begin
+// there) when `stopAtAccents`: text made only of characters below it is already in
+// composed form, as most texts are, and needs no normalized copy.
+bool upperInto(QStringView text, QString& out, bool stopAtAccents = false)
 {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x300)
-            return false;
-    return true;
-}
-
-// Upper case into `out`, one code point at a time, keeping the length.
-void upperInto(QStringView text, QString& out)
-{
-    out.resize(text.size());
+    if (out.size() != text.size())
+        out.resize(text.size());
     QChar* dst = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
+        if (c.unicode() < 0x80) {
+            const char16_t a = c.unicode();
+            dst[i] = QChar(a >= u'a' && a <= u'z' ? a - (u'a' - u'A') : a);
+            continue;
+        }
+        if (stopAtAccents && c.unicode() >= 0x300)
+            return false;
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             const char32_t upper = QChar::toUpper(QChar::surrogateToUcs4(c, text[i + 1]));
             if (QChar::requiresSurrogates(upper)) {
@@ -32,13 +33,11 @@ void upperInto(QStringView text, QString& out)
                 dst[i + 1] = text[i + 1];
             }
             ++i;
-        } else if (c.unicode() < 0x80) {
-            const char16_t a = c.unicode();
-            dst[i] = QChar(a >= u'a' && a <= u'z' ? a - (u'a' - u'A') : a);
         } else {
             dst[i] = c.toUpper();
         }
     }
+    return true;
 }
 
 // The code point that ends just before `at`, or the one that starts at `at`.
@@ -79,9 +78,7 @@ bool SearchText::Matches(const QString& text) const
     if (FNeedle.isEmpty())
         return false;
     QString& upper = FUpper;
-    if (surelyComposed(text))
-        upperInto(text, upper);
-    else
+    if (!upperInto(text, upper, true))
         upperInto(text.normalized(QString::NormalizationForm_C), upper);
     const QStringView hay(upper);
     const qsizetype at = hay.indexOf(FNeedle);

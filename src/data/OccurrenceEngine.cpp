@@ -83,34 +83,58 @@ void skipHeader(ValueReader& reader)
 
 struct OccurrenceEngine::FileData {
     FileSystem::FileIdentity identity;
-    // Entries that can give a line (kinds 0 to 3 with a date of the calendar), in file
-    // order, and their positions by day slot: slotStart[s] .. slotStart[s + 1] in bySlot.
+    // Entries that can give a line (kinds 0 to 3 with a date of the calendar), ordered by
+    // day slot and within a slot by file order: slotStart[s] .. slotStart[s + 1]. Their
+    // names lie in one block in the same order, so a walk through the days reads
+    // memory front to back instead of jumping between scattered strings, which at
+    // 100,000 entries no cache holds.
     struct Record {
-        QString name;
+        std::uint32_t nameAt; // in names
+        std::uint32_t nameLength;
         QDate date;
-        std::int8_t kind;
+        std::uint32_t fileIndex; // position in the file's order
         std::int16_t year; // of the date, kept for the ages counted at every selection
+        std::int8_t kind;
     };
     std::vector<Record> records;
     std::array<std::uint32_t, kSlots + 1> slotStart {};
-    std::vector<std::uint32_t> bySlot;
+    QString names;
     QStringList watched;
     std::optional<QString> error; // what ended the reading early
     bool unknownHeaderTag = false; // the error is an unknown tag before the list
 
-    void index()
+    struct Read { // an entry as read, in file order
+        QString name;
+        QDate date;
+        std::int8_t kind;
+    };
+    void index(const std::vector<Read>& read)
     {
         slotStart.fill(0);
-        for (const Record& r : records)
+        qsizetype length = 0;
+        for (const Read& r : read) {
             ++slotStart[static_cast<size_t>(daySlot(r.date.month(), r.date.day())) + 1];
+            length += r.name.size();
+        }
         for (int s = 0; s < kSlots; ++s)
             slotStart[s + 1] += slotStart[s];
-        bySlot.assign(records.size(), 0);
+        std::vector<std::uint32_t> order(read.size());
         std::array<std::uint32_t, kSlots> fill {};
         std::copy(slotStart.begin(), slotStart.end() - 1, fill.begin());
-        for (std::uint32_t i = 0; i < records.size(); ++i)
-            bySlot[fill[static_cast<size_t>(daySlot(records[i].date.month(), records[i].date.day()))]++] = i;
+        for (std::uint32_t i = 0; i < read.size(); ++i)
+            order[fill[static_cast<size_t>(daySlot(read[i].date.month(), read[i].date.day()))]++] = i;
+        records.clear();
+        records.reserve(read.size());
+        names.clear();
+        names.reserve(length);
+        for (const std::uint32_t i : order) {
+            const Read& r = read[i];
+            records.push_back({ static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(r.name.size()),
+                r.date, i, static_cast<std::int16_t>(r.date.year()), r.kind });
+            names.append(r.name);
+        }
     }
+    QStringView nameView(const Record& r) const { return QStringView(names).sliced(r.nameAt, r.nameLength); }
 };
 
 QDate OccurrenceEngine::yearlyDay(int month, int day, int year)
@@ -173,6 +197,7 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(
 std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QByteArrayView bytes)
 {
     auto data = std::make_shared<FileData>();
+    std::vector<FileData::Read> read;
     try {
         ValueReader reader(bytes);
         skipHeader(reader);
@@ -193,8 +218,7 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
             // A day number outside the calendar has no day and month: no line.
             const QDate date = DayNumber::toDate(day);
             if (date.isValid())
-                data->records.push_back(
-                    { name, date, static_cast<std::int8_t>(kind), static_cast<std::int16_t>(date.year()) });
+                read.push_back({ name, date, static_cast<std::int8_t>(kind) });
         }
         reader.readListEnd();
     } catch (const UnknownHeaderTag&) {
@@ -203,7 +227,7 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
     } catch (const DatorkaError& e) {
         data->error = e.message();
     }
-    data->index();
+    data->index(read);
     return data;
 }
 
@@ -318,6 +342,7 @@ void OccurrenceEngine::EnsureWindow(QDate d, WalkDirection direction)
 QString OccurrenceEngine::lineText(const Source& source, int record, int occurrenceYear) const
 {
     const FileData::Record& r = source.data->records[static_cast<size_t>(record)];
+    const QStringView name = source.data->nameView(r);
     switch (r.kind) {
     case akBirthday:
     case akAnniversary: {
@@ -328,21 +353,34 @@ QString OccurrenceEngine::lineText(const Source& source, int record, int occurre
             int n = 0;
             for (int v = ordinal; n == 0 || v > 0; v /= 10)
                 digits[n++] = static_cast<char16_t>(u'0' + v % 10);
-            QString text;
-            text.reserve(r.name.size() + n + 4);
-            text.append(r.name);
-            text.append(u" [");
+            QString text(name.size() + n + 4, Qt::Uninitialized);
+            QChar* out = std::copy(name.begin(), name.end(), text.data());
+            *out++ = u' ';
+            *out++ = u'[';
             while (n > 0)
-                text.append(QChar(digits[--n]));
-            text.append(u".]");
+                *out++ = QChar(digits[--n]);
+            *out++ = u'.';
+            *out = u']';
             return text;
         }
-        return formatMessage(r.kind == akBirthday ? kWrongBirthYear : kWrongAnniversaryYear, { r.name });
+        // A walk into the past meets many of these: the text is put together directly.
+        static const std::array<std::pair<QString, QString>, 2> around = [] {
+            const auto split = [](const QString& text) {
+                const qsizetype at = text.indexOf(QStringLiteral("%s"));
+                return std::pair { text.left(at), text.mid(at + 2) };
+            };
+            return std::array { split(kWrongBirthYear), split(kWrongAnniversaryYear) };
+        }();
+        const auto& [before, after] = around[r.kind == akBirthday ? 0 : 1];
+        QString text;
+        text.reserve(before.size() + name.size() + after.size());
+        text.append(before).append(name).append(after);
+        return text;
     }
     case akEvent:
-        return r.name;
+        return name.toString();
     case akReminder:
-        return r.date >= source.windowStart && r.date < source.windowEnd ? r.name : QString();
+        return r.date >= source.windowStart && r.date < source.windowEnd ? name.toString() : QString();
     default:
         return QString();
     }
@@ -389,15 +427,15 @@ const QStringList& OccurrenceEngine::SelectDayEntries(QDate date, WalkDirection 
         };
         if (!withLeapDay) {
             for (; i < end; ++i)
-                append(data.bySlot[i], true, year);
+                append(i, true, year);
             continue;
         }
         // Both runs are in file order: merged, the lines keep it.
         while (i < end || j < leapEnd) {
-            if (j >= leapEnd || (i < end && data.bySlot[i] < data.bySlot[j]))
-                append(data.bySlot[i++], true, year);
+            if (j >= leapEnd || (i < end && data.records[i].fileIndex < data.records[j].fileIndex))
+                append(i++, true, year);
             else
-                append(data.bySlot[j++], false, leapDayYear);
+                append(j++, false, leapDayYear);
         }
     }
     return FDayEntries;
@@ -418,7 +456,11 @@ QList<Occurrence> OccurrenceEngine::occurrences() const
 {
     QList<Occurrence> out;
     for (const Source& source : FSources) {
-        for (size_t i = 0; i < source.data->records.size(); ++i) {
+        // In file order.
+        std::vector<std::uint32_t> inFileOrder(source.data->records.size());
+        for (std::uint32_t at = 0; at < inFileOrder.size(); ++at)
+            inFileOrder[source.data->records[at].fileIndex] = at;
+        for (const std::uint32_t i : inFileOrder) {
             const auto& r = source.data->records[i];
             if (r.kind == akReminder && !(r.date >= source.windowStart && r.date < source.windowEnd))
                 continue;
