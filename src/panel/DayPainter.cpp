@@ -48,7 +48,15 @@ int QtTextMeasurer::textHeight(const QString& text, int width, bool bold)
 
 QImage PaintDayPanel(const std::vector<DrawItem>& items, const QFont& font, QSize size, int scale)
 {
-    QImage picture(size * scale, QImage::Format_RGB32);
+    QImage picture;
+    PaintDayPanel(picture, items, font, size, scale);
+    return picture;
+}
+
+void PaintDayPanel(QImage& picture, const std::vector<DrawItem>& items, const QFont& font, QSize size, int scale)
+{
+    if (!picture.isDetached() || picture.size() != size * scale || picture.format() != QImage::Format_RGB32)
+        picture = QImage(size * scale, QImage::Format_RGB32);
     picture.fill(Qt::white);
     // The painter works in the logical pixels of the boxes and lays the text out there,
     // as the measurer did; only the glyphs are drawn at the finer scale.
@@ -67,15 +75,19 @@ QImage PaintDayPanel(const std::vector<DrawItem>& items, const QFont& font, QSiz
         p.setPen(QColor::fromRgb(item.colour));
         p.drawText(box, textFlags(item.alignRight), PanelLineBreaks(item.text));
     }
-    return picture;
 }
 
 void FinishDayPanel(QImage& text, const QImage& skin)
+{
+    FinishDayPanel(text, text, skin);
+}
+
+void FinishDayPanel(QImage& finished, const QImage& text, const QImage& skin)
 {
     // A skin already in 24-bit colour is used as it is (no copy).
     const QImage working = skin.format() == QImage::Format_RGB32 ? skin : skin.convertToFormat(QImage::Format_RGB32);
     // The turn works on pixels: a picture with twice the pixels turns about its own
     // centre, on which the larger skin's sheet is drawn.
-    RotateBlend(text, text, &working, -180);
-    text.setDevicePixelRatio(skin.devicePixelRatio());
+    RotateBlend(finished, text, &working, -180);
+    finished.setDevicePixelRatio(skin.devicePixelRatio());
 }

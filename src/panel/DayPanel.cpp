@@ -48,10 +48,15 @@ QImage DayPanel::Render(QDate date, int tag, const NameDayCalendar& calendar, Da
     std::vector<DrawItem>& items = day.items;
     const int scale = FSkin.isNull() ? 1 : qRound(FSkin.devicePixelRatio());
     const QSize size = FSkin.isNull() ? QSize(kSkinWidth, kSkinHeight) : FSkin.size() / scale;
-    QImage picture = PaintDayPanel(items, FFont, size, scale);
-    if (!FWorkingSkin.isNull())
-        FinishDayPanel(picture, FWorkingSkin);
+    // The pictures' memory is kept from render to render; the finished one alternates
+    // between two, as the window holds the last one while the next is made.
+    PaintDayPanel(FText, items, FFont, size, scale);
     FItems = std::move(items);
     FLines = std::move(day.lines);
-    return picture;
+    if (FWorkingSkin.isNull())
+        return FText;
+    const auto unheld = [](const QImage& picture) { return picture.isNull() || picture.isDetached(); };
+    QImage& finished = unheld(FFinished[0]) ? FFinished[0] : FFinished[1];
+    FinishDayPanel(finished, FText, FWorkingSkin);
+    return finished;
 }

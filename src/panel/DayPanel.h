@@ -53,6 +53,8 @@ private:
     const Regional& FRegional;
     QImage FSkin;
     QImage FWorkingSkin; // FSkin in 24-bit colour, made once: every render blends onto it
+    QImage FText; // the text picture of the last render
+    QImage FFinished[2]; // the finished pictures of the last two renders
     QFont FFont;
     std::unique_ptr<TextMeasurer> FMeasurer;
     bool FOwnMeasurer = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 #if defined(__SSE2__)
@@ -281,7 +282,19 @@ void RotateBlend(QImage& destination, const QImage& source, const QImage* skin, 
     const int W = skin ? skin32.width() : source32.width();
     const int H = skin ? skin32.height() : source32.height();
     // With a skin the output starts as its copy: pixels whose samples are all white keep it.
-    QImage out = skin ? skin32.copy() : QImage(W, H, QImage::Format_RGB32);
+    // The destination's memory serves again when it is the output's size and held
+    // nowhere else (not even by the source).
+    QImage out;
+    if (&destination != &source && destination.isDetached() && destination.size() == QSize(W, H)
+        && destination.format() == QImage::Format_RGB32 && destination.constBits() != source32.constBits()) {
+        out = std::move(destination);
+        destination = QImage();
+        if (skin)
+            for (int y = 0; y < H; ++y)
+                std::memcpy(out.scanLine(y), skin32.constScanLine(y), std::size_t(W) * sizeof(QRgb));
+    } else {
+        out = skin ? skin32.copy() : QImage(W, H, QImage::Format_RGB32);
+    }
     if (out.isNull())
         return;
 

@@ -134,6 +134,45 @@ TEST(DayPanel, AtScaleTwoTheSameDayIsDrawnWithTwiceThePixels)
     EXPECT_LT(blockDifference(two, one, 3), 3.5);
 }
 
+// A panel uses its pictures' memory again from render to render: a picture the caller
+// still holds never changes, and every render is the picture a new panel makes of that
+// day, at both scales, with and without a skin, the caller keeping none, one or all.
+TEST(DayPanel, RendersNeverChangeAPictureTheCallerHolds)
+{
+    PanelFixture f;
+    const QDate days[] = { QDate(2006, 4, 16), QDate(2006, 4, 17), QDate(2026, 12, 24), QDate(2026, 2, 28) };
+    const auto fresh = [&](QDate day, int scale, bool skin) {
+        DayPanel panel(f.regional);
+        if (skin)
+            panel.setSkin(LoadSkin(scale));
+        return panel.Render(day, 0, f.calendar, f.source).copy();
+    };
+    for (const int scale : { 1, 2 }) {
+        for (const bool skin : { true, false }) {
+            for (const int keep : { 0, 1, 4 }) {
+                SCOPED_TRACE(testing::Message() << "scale " << scale << ", skin " << skin << ", keep " << keep);
+                DayPanel panel(f.regional);
+                if (skin)
+                    panel.setSkin(LoadSkin(scale));
+                std::vector<std::pair<QImage, QImage>> held; // as returned, as it was then
+                for (int round = 0; round < 2; ++round) {
+                    for (const QDate day : days) {
+                        const QImage picture = panel.Render(day, 0, f.calendar, f.source);
+                        EXPECT_EQ(picture, fresh(day, scale, skin)) << day.toString(Qt::ISODate).toStdString();
+                        if (keep > 0) {
+                            held.emplace_back(picture, picture.copy());
+                            if (int(held.size()) > keep)
+                                held.erase(held.begin());
+                        }
+                        for (const auto& [kept, then] : held)
+                            ASSERT_EQ(kept, then);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The text picture at scale 2: each item's text where it was at 1x and as large, drawn
 // finer (an enlarged 1x picture would have whole 2 x 2 blocks only), clipped to the same
 // boxes.
