@@ -13,6 +13,7 @@
 #include <QTransform>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 
 namespace {
 using Steady = std::chrono::steady_clock;
@@ -101,27 +102,46 @@ void BM_QtTransformedSmooth(benchmark::State& state)
 }
 BENCHMARK(BM_QtTransformedSmooth)->Unit(benchmark::kMicrosecond);
 
-// Both in turns within one loop, on the same picture; the counter "ratio" is our time
-// over Qt's (goal: at most 1). Ours also blends onto the skin; Qt's only rotates.
+// The processor time of the whole process: Qt's smooth transform splits its work over
+// its pool threads, which the main thread's time (and the wall clock) would not count.
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Both in turns within one loop, on the same picture; the counters "ratio" (wall clock)
+// and "cpu_ratio" (processor time of all threads) are ours over Qt's (goal: at most 1).
+// Ours also blends onto the skin; Qt's only rotates.
 void BM_RotateBlendVsQt(benchmark::State& state)
 {
     const QTransform rotation = QTransform().rotate(-18);
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
     for (auto _ : state) {
         const auto t0 = Steady::now();
+        const double c0 = processCpuSeconds();
         QImage out;
         RotateBlend(out, textPicture(), &workingSkin(), -180);
         benchmark::DoNotOptimize(out.constBits());
         const auto t1 = Steady::now();
+        const double c1 = processCpuSeconds();
         QImage qt = textPicture().transformed(rotation, Qt::SmoothTransformation);
         benchmark::DoNotOptimize(qt.constBits());
         const auto t2 = Steady::now();
+        const double c2 = processCpuSeconds();
         ours += std::chrono::duration<double>(t1 - t0).count();
         theirs += std::chrono::duration<double>(t2 - t1).count();
+        oursCpu += c1 - c0;
+        theirsCpu += c2 - c1;
     }
-    state.counters["ours_us"] = ours * 1e6 / double(state.iterations());
-    state.counters["qt_us"] = theirs * 1e6 / double(state.iterations());
+    const double n = double(state.iterations());
+    state.counters["ours_us"] = ours * 1e6 / n;
+    state.counters["qt_us"] = theirs * 1e6 / n;
     state.counters["ratio"] = ours / theirs;
+    state.counters["ours_cpu_us"] = oursCpu * 1e6 / n;
+    state.counters["qt_cpu_us"] = theirsCpu * 1e6 / n;
+    state.counters["cpu_ratio"] = oursCpu / theirsCpu;
 }
 BENCHMARK(BM_RotateBlendVsQt)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
