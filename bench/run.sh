@@ -47,7 +47,7 @@ cli_ms() { # median wall time of 21 runs, in milliseconds
   fi
 } > "$work/cli.txt"
 
-bash bench/startup.sh 11 > "$work/startup.txt" 2>&1 || true
+bash bench/startup.sh 11 "$build" > "$work/startup.txt" 2>&1 || true
 
 python3 - "$work" <<'PY'
 import json, sys, re
@@ -59,7 +59,7 @@ e, p = bench("engine"), bench("panel")
 def get(d, prefix, key):
     for n, b in d.items():
         if n.startswith(prefix) and (b.get("aggregate_name") in (None, "median")):
-            return float(b[key])
+            return float(b.get(key, "nan"))
     return float("nan")
 rows = []
 s10 = get(e, "BM_TenYearSearches/10000/", "forward_cpu_ms")

@@ -4,13 +4,15 @@
 # with a private data file of 0, 1,000 and 100,000 entries; all programs take turns and
 # the medians of the wall-clock times are reported, with the ratios to the bare window
 # and to 1,000 entries.
-#   bench/startup.sh [runs, default 21]      (after: cmake --build --preset default)
+#   bench/startup.sh [runs, default 21] [build folder, default build]
+#   (after: cmake --build --preset default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-21}
-kalendo=build/Kalendo
-bare=build/bench/bench_startup_bare
-cli=build/datorka-cli
+build=${2:-build}
+kalendo=$build/Kalendo
+bare=$build/bench/bench_startup_bare
+cli=$build/datorka-cli
 [ -x "$kalendo" ] && [ -x "$bare" ] && [ -x "$cli" ] || { echo "build first: cmake --build --preset default" >&2; exit 1; }
 
 work=$(mktemp -d)
