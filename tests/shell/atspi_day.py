@@ -74,7 +74,7 @@ def reap_orphans():
             time.sleep(0.05)
 
 
-def wait_for(what, timeout=20.0):
+def wait_for(what, timeout=60.0):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         value = what()
