@@ -4,6 +4,7 @@
 #include "platform/LocalPeer.h"
 #include "shell/MainForm.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SettledUser.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -345,24 +346,8 @@ TEST(SingleInstance, TheProgramTellsWhenTheRunningCopyDoesNotAnswer)
     const QString runtime = dir.filePath(QStringLiteral("run"));
     QDir().mkpath(runtime);
     ::chmod(QFile::encodeName(runtime).constData(), 0700);
-    const auto settle = [&](const char* name, const QByteArray& json) {
-        QFile f(dir.filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(json);
-    };
-    // Past the first start, with settled locations: nothing is asked.
-    settle("user.json",
-        R"({"Datorka settings": 1, "keys": {"SOFTWARE\\Velmora\\Datorka": {)"
-        R"("FirstStart2005": {"integer": 0}, "PrivateDataFile": {"string": ""}}}})");
-    settle("machine.json",
-        R"({"Datorka settings": 1, "keys": {"SOFTWARE\\Velmora\\Datorka": {"PublicDataFile": {"string": ""}}}})");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = settledUserEnvironment(dir.path(), runtime);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("DATORKA_USER_SETTINGS"), dir.filePath(QStringLiteral("user.json")));
-    env.insert(QStringLiteral("DATORKA_MACHINE_SETTINGS"), dir.filePath(QStringLiteral("machine.json")));
     const auto start = [&env](QProcess& p) {
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(DATORKA_KALENDO), QStringList());

@@ -1,3 +1,5 @@
+#include "support/SettledUser.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -66,24 +68,10 @@ protected:
     }
     void startWidget()
     {
-        const auto settle = [&](const char* name, const QByteArray& json) {
-            QFile f(dir.filePath(QString::fromLatin1(name)));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(json);
-        };
-        // Past the first start, with settled locations: nothing is asked.
-        settle("user.json",
-            R"({"Datorka settings": 1, "keys": {"SOFTWARE\\Velmora\\Datorka": {)"
-            R"("FirstStart2005": {"integer": 0}, "PrivateDataFile": {"string": ""}}}})");
-        settle("machine.json",
-            R"({"Datorka settings": 1, "keys": {"SOFTWARE\\Velmora\\Datorka": {"PublicDataFile": {"string": ""}}}})");
-        QProcessEnvironment env = clientEnvironment();
+        QProcessEnvironment env = settledUserEnvironment(dir.path(), runtime);
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath(QStringLiteral("state")));
-        env.insert(QStringLiteral("DATORKA_USER_SETTINGS"), dir.filePath(QStringLiteral("user.json")));
-        env.insert(QStringLiteral("DATORKA_MACHINE_SETTINGS"), dir.filePath(QStringLiteral("machine.json")));
         widget.setProcessEnvironment(env);
         widget.setProcessChannelMode(QProcess::MergedChannels);
         widget.start(QStringLiteral(DATORKA_KALENDO), QStringList());
