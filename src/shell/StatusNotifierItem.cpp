@@ -1,4 +1,5 @@
 #include "shell/StatusNotifierItem.h"
+#include "shell/DBusMenuExporter.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -126,6 +127,20 @@ void StatusNotifierItem::setIcon(const QIcon& icon)
     FIconKey = icon.cacheKey();
     FPixmaps = pixmapsFor(icon);
     Q_EMIT NewIcon();
+}
+
+void StatusNotifierItem::setMenu(QMenu* menu)
+{
+    delete std::exchange(FMenu, nullptr);
+    if (menu && !FServiceName.isEmpty())
+        FMenu = new DBusMenuExporter(FBus, menu, this);
+}
+
+QDBusObjectPath StatusNotifierItem::menu() const
+{
+    // The protocol's way of saying "no menu of the panel's drawing".
+    return QDBusObjectPath(
+        FMenu && FMenu->registered() ? QString::fromLatin1(DBusMenuExporter::kPath) : QStringLiteral("/NO_DBUSMENU"));
 }
 
 void StatusNotifierItem::setToolTip(const QString& title, const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QDBusConnection>
+#include <QDBusObjectPath>
 #include <QHash>
 #include <QIcon>
 #include <QList>
@@ -40,6 +41,9 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, SniToolTip& tip);
 //
 // The panel reads the pictures when told NewIcon; they are converted once per icon,
 // so an animation costs one signal and one answer per frame.
+class DBusMenuExporter;
+class QMenu;
+
 class StatusNotifierItem final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
@@ -52,6 +56,7 @@ class StatusNotifierItem final : public QObject {
     Q_PROPERTY(SniPixmaps IconPixmap READ iconPixmap)
     Q_PROPERTY(SniToolTip ToolTip READ toolTip)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
+    Q_PROPERTY(QDBusObjectPath Menu READ menu)
 
 public:
     static constexpr const char* kWatcherService = "org.kde.StatusNotifierWatcher";
@@ -67,6 +72,9 @@ public:
     QString serviceName() const { return FServiceName; }
 
     void setIcon(const QIcon& icon);
+    // The menu the panel draws at the icon (com.canonical.dbusmenu); ContextMenu opens it
+    // ourselves for a panel that does not.
+    void setMenu(QMenu* menu);
     void setToolTip(const QString& title, const QString& text);
     // The pictures sent for an icon (tests, and the conversion's cache).
     SniPixmaps pixmapsFor(const QIcon& icon);
@@ -79,8 +87,9 @@ public:
     QString iconName() const { return {}; }
     SniPixmaps iconPixmap() const { return FPixmaps; }
     SniToolTip toolTip() const { return FToolTip; }
-    // Its menu is ours (ContextMenu), not a dbusmenu the panel draws.
+    // A click activates; the menu is for the right button.
     bool itemIsMenu() const { return false; }
+    QDBusObjectPath menu() const;
 
 public Q_SLOTS:
     Q_SCRIPTABLE void Activate(int x, int y);
@@ -108,4 +117,5 @@ private:
     qint64 FIconKey = 0;
     SniToolTip FToolTip;
     QHash<qint64, SniPixmaps> FConverted; // by QIcon::cacheKey()
+    DBusMenuExporter* FMenu = nullptr;
 };

@@ -69,6 +69,7 @@ void TrayIcon::placeIcon()
     if (onBus && !FItem) {
         FItem = new StatusNotifierItem(*FBus, QStringLiteral("datorka"), this);
         FItem->setIcon(FShown);
+        FItem->setMenu(FMenu);
         const QString tip = forDesktop(FHint);
         FItem->setToolTip(tip.section(u'\n', 0, 0), tip.section(u'\n', 1));
         connect(FItem, &StatusNotifierItem::activated, this, &TrayIcon::clicked);
@@ -111,6 +112,8 @@ void TrayIcon::setPopupMenu(QMenu* menu)
     FMenu = menu;
     if (FNative)
         FNative->setContextMenu(menu);
+    if (FItem)
+        FItem->setMenu(menu);
 }
 
 void TrayIcon::setHint(const QString& hint)

@@ -1,4 +1,5 @@
 #include "ShellFakes.h"
+#include "shell/DBusMenuExporter.h"
 #include "shell/MainForm.h"
 #include "shell/StatusNotifierItem.h"
 #include "shell/TrayHost.h"
@@ -251,6 +252,65 @@ TEST_F(StatusNotifierTest, TheAnimationSendsItsFramesOnceAndThenNothing)
     form->ReloadOccurrences(form->DisplayedDate());
     QTest::qWait(200);
     EXPECT_EQ(newIcons.count, played) << "nothing new, nothing sent";
+}
+
+// A D-Bus panel draws the tray's menu itself, at the icon (on Wayland a menu of ours
+// would come up as a window of its own): it reads the items, asks for them again before
+// it shows them, and a click runs the item's command.
+TEST_F(StatusNotifierTest, ThePanelDrawsTheTrayMenuAndItsClickRunsTheCommand)
+{
+    watcherComes();
+    SystemTrayHost host(program, false);
+    TMainForm::Services s = services();
+    s.trayHost = &host;
+    auto form = std::make_unique<TMainForm>(std::move(s));
+    form->ShowAtStart();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registrations() > 0; }, 5000));
+    const QString service = watcher.items().constFirst();
+    const QString path = itemProperty(service, QStringLiteral("Menu")).value<QDBusObjectPath>().path();
+    ASSERT_EQ(path, QStringLiteral("/MenuBar"));
+    const auto layout = [&] {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            service, path, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
+        get << 0 << -1 << QStringList();
+        const QDBusMessage reply = askItem(get);
+        EXPECT_EQ(reply.arguments().size(), 2) << reply.errorMessage().toStdString();
+        return reply.arguments().size() == 2 ? qdbus_cast<DBusMenuLayoutItem>(reply.arguments().at(1))
+                                             : DBusMenuLayoutItem();
+    };
+    const auto seen = [](const DBusMenuLayoutItem& root) {
+        QStringList rows;
+        for (const DBusMenuLayoutItem& item : root.children) {
+            const QVariantMap& p = item.properties;
+            rows.append(p.value(QStringLiteral("type")).toString() == QStringLiteral("separator")
+                    ? QStringLiteral("-")
+                    : p.value(QStringLiteral("label")).toString()
+                        + (p.value(QStringLiteral("enabled")).toBool() ? QString() : QStringLiteral(" [off]")));
+        }
+        return rows;
+    };
+    // Shown, there is nothing to restore.
+    DBusMenuLayoutItem menu = layout();
+    EXPECT_EQ(seen(menu), (QStringList { "_Obnovit [off]", "_O aplikaci...", "-", "_Konec" }));
+
+    action(*form, "MinimalizeItem")->trigger();
+    ASSERT_FALSE(form->isVisible());
+    QDBusMessage about = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("AboutToShowGroup"));
+    about << QVariant::fromValue(QList<int> { 0 });
+    EXPECT_EQ(askItem(about).arguments().size(), 2);
+    menu = layout();
+    ASSERT_EQ(seen(menu).value(0), QStringLiteral("_Obnovit"));
+    // The click as libdbusmenu sends it (waybar): a batch of one.
+    QDBusMessage click = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("EventGroup"));
+    click << QVariant::fromValue(
+        DBusMenuEventList { { menu.children.at(0).id, QStringLiteral("clicked"), QDBusVariant(0), 0u } });
+    const QDBusMessage errors = askItem(click);
+    EXPECT_EQ(errors.type(), QDBusMessage::ReplyMessage)
+        << errors.errorName().toStdString() << " " << errors.errorMessage().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000)) << "Obnovit brought the widget";
+    EXPECT_EQ(DBusMenuExporter::label(QStringLiteral("Jan && Eva_\tCtrl+T")), QStringLiteral("Jan & Eva__"));
 }
 
 } // namespace
