@@ -17,6 +17,7 @@
 #include "shell/FindDialog.h"
 #include "shell/ICalendarCommands.h"
 #include "shell/InfoLibrary.h"
+#include "shell/LayerShell.h"
 #include "shell/NameDayTables.h"
 #include "shell/NoticeCommands.h"
 #include "shell/PackageCommands.h"
@@ -305,14 +306,19 @@ void TMainForm::CreateMenus()
     CalendarSlovakItem = Item("CalendarSlovakItem");
     WindowRestoreAction = Item("WindowRestoreAction");
     CalendarCzechItem->setChecked(true);
-    if (!windowPlaceable()) {
-        // Re-creating the window would only move it elsewhere; the compositor decides.
-        StayOnTopItem->setEnabled(false);
-        StayOnTopItem->setToolTip(MainFormTexts::kNoStayOnTopHere);
-        PopupMenu1->setToolTipsVisible(true);
-    }
+    UpdateStayOnTopItem();
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
     connect(PopupMenu2, &QMenu::aboutToShow, this, &TMainForm::ActionList1Update);
+}
+
+void TMainForm::UpdateStayOnTopItem()
+{
+    // Where the compositor places windows, re-creating the window would only move it
+    // elsewhere: the item says why it is off.
+    const bool placeable = windowPlaceable();
+    StayOnTopItem->setEnabled(placeable);
+    StayOnTopItem->setToolTip(placeable ? QString() : MainFormTexts::kNoStayOnTopHere);
+    PopupMenu1->setToolTipsVisible(!placeable);
 }
 
 QAction* TMainForm::Item(const char* name) const
@@ -430,6 +436,8 @@ void TMainForm::FormCreate()
         FPanelRatio = devicePixelRatioF();
         FServices.panel.setDevicePixelRatio(FPanelRatio);
         ApplyShape();
+        FOnLayer = !FServices.windowPlaceable && LayerShell::Adopt(this);
+        UpdateStayOnTopItem();
         RestorePosition();
         AutoStartItem->setChecked(false);
         AutoStartItem->setChecked(FServices.settings.autoStartExists());
@@ -474,7 +482,7 @@ bool TMainForm::windowPlaceable() const
 {
     if (FServices.windowPlaceable)
         return *FServices.windowPlaceable;
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return FOnLayer || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 void TMainForm::RestorePosition()
@@ -503,7 +511,10 @@ void TMainForm::RestorePosition()
     move(p);
     FStoredPlace = p;
     if (const std::optional<int> top = settings.readInteger(QStringLiteral("StayOnTop"))) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, *top != 0);
+        if (FOnLayer)
+            FLayerOnTop = *top != 0;
+        else
+            setWindowFlag(Qt::WindowStaysOnTopHint, *top != 0);
         // The mark shows the state from the start: Ctrl+T toggles from it.
         StayOnTopItem->setChecked(*top != 0);
         ApplyShape();
@@ -745,6 +756,8 @@ void TMainForm::UpdateStartMinimizedItem()
 
 bool TMainForm::stayOnTop() const
 {
+    if (FOnLayer)
+        return FLayerOnTop;
     return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
@@ -752,6 +765,12 @@ void TMainForm::StayOnTopItemClick()
 {
     // The action has already toggled its check mark.
     const bool on = StayOnTopItem->isChecked();
+    if (FOnLayer) {
+        FLayerOnTop = on;
+        LayerShell::Place(this, pos(), on);
+        StoreWindowSettings();
+        return;
+    }
     const bool wasVisible = isVisible();
     const QPoint at = pos();
     // Changing the flag recreates the native window, which loses its shape.
@@ -776,6 +795,9 @@ void TMainForm::StoreWindowSettings()
 void TMainForm::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
+    // A layer is where its margins put it; a drag moves them.
+    if (FOnLayer)
+        LayerShell::Place(this, pos(), FLayerOnTop);
     if (isVisible() && !FDestroyed && pos() != FStoredPlace)
         StorePlaceTimer->start();
 }

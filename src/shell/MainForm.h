@@ -183,6 +183,7 @@ private:
     void PopupMenu1Popup();
     void StayOnTopItemClick();
     bool windowPlaceable() const;
+    void UpdateStayOnTopItem();
     void AutoStartItemClick();
     void StartMinimizedItemClick();
     void UpdateStartMinimizedItem();
@@ -248,6 +249,10 @@ private:
     QTimer* StorePlaceTimer = nullptr;
     void StoreWindowSettings();
     QPoint FStoredPlace;
+    // A layer of a Wayland desktop (LayerShell.h) places itself and stays on top by its
+    // layer; a window flag would re-create it as an ordinary window.
+    bool FOnLayer = false;
+    bool FLayerOnTop = false;
     TFindDialog* FindDlg = nullptr;
 
     Services FServices;
