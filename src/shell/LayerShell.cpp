@@ -59,8 +59,6 @@ bool LayerShell::Adopt(QWidget* window)
     QWindow* handle = window->windowHandle();
     if (!handle)
         return false;
-    if (QScreen* screen = ScreenAt(window, window->pos()))
-        handle->setScreen(screen);
     LayerShellQt::Window* layer = LayerShellQt::Window::get(handle);
     if (!layer)
         return false;
@@ -82,6 +80,9 @@ void LayerShell::Place(QWidget* window, const QPoint& topLeft, bool onTop)
     LayerShellQt::Window* layer = LayerShellQt::Window::get(handle);
     if (!layer)
         return;
+    // A layer lies on one monitor, chosen when it is first shown.
+    if (QScreen* at = ScreenAt(window, topLeft); at && !window->isVisible() && at != handle->screen())
+        handle->setScreen(at);
     const QScreen* screen = handle->screen();
     const QPoint inScreen = screen ? topLeft - screen->geometry().topLeft() : topLeft;
     layer->setMargins(QMargins(std::max(0, inScreen.x()), std::max(0, inScreen.y()), 0, 0));
