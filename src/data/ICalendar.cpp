@@ -832,6 +832,7 @@ IcsImport ReadICalendar(QByteArrayView bytes, QDate today, const QList<TAnnivers
     int childLines = 0;
     int nested = 0;
     int components = 0;
+    int calendarsBegun = 0;
     int calendars = 0;
     Importer importer(today, existing);
 
@@ -862,8 +863,11 @@ IcsImport ReadICalendar(QByteArrayView bytes, QDate today, const QList<TAnnivers
         if (isBlank(line.get()))
             continue;
         switch (roleOf(line.get())) {
-        case LineRole::Begin:
-            if (++components > kIcsMaxComponents)
+        case LineRole::Begin: {
+            // The events (and other components) of a file are limited, and so are its
+            // calendars, each count by itself: a calendar of 10,000 events is read.
+            int& count = calendar ? components : calendarsBegun;
+            if (++count > kIcsMaxComponents)
                 refuse(kIcsTooManyComponents, { QString::number(kIcsMaxComponents) });
             if (!calendar) {
                 calendar.reset(icalparser_new());
@@ -876,6 +880,7 @@ IcsImport ReadICalendar(QByteArrayView bytes, QDate today, const QList<TAnnivers
                 icalparser_add_line(child.get(), line.get());
             }
             break;
+        }
         case LineRole::End: {
             if (!calendar)
                 refuse(kIcsNotICalendar);

@@ -171,7 +171,9 @@ struct IcsCancelled { };
 
 // Limits of the reader. No calendar a person keeps comes near them.
 inline constexpr qsizetype kIcsMaxLineBytes = 1024 * 1024; // one content line, folds joined
-inline constexpr int kIcsMaxComponents = 10000; // calendars and their components (events, ...)
+// The components (events, ...) of a file's calendars, and the calendars of a file, each
+// counted by itself.
+inline constexpr int kIcsMaxComponents = 10000;
 inline constexpr qsizetype kIcsMaxComponentBytes = 4 * 1024 * 1024; // one component with what it holds
 inline constexpr int kIcsMaxComponentLines = 10000;
 inline constexpr int kIcsMaxNested = 100; // components inside one component (alarms, ...)

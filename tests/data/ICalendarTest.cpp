@@ -537,7 +537,7 @@ TEST(ICalendarImport, TheEndOfARuleIsKnownAlsoAfterTheYearsLibicalExpands)
 TEST(ICalendarImport, YearlyRulesFromTheYearOneAtTheLimitOfComponents)
 {
     QByteArray body;
-    const int events = kIcsMaxComponents - 1;
+    const int events = kIcsMaxComponents;
     for (int i = 0; i < events; ++i)
         body += eventWith("DTSTART;VALUE=DATE:00010101\r\nRRULE:FREQ=YEARLY;UNTIL=99991231\r\nSUMMARY:Událost "
                 + QByteArray::number(i) + "\r\n",
@@ -782,8 +782,12 @@ TEST(ICalendarImport, FilesThatAreRefused)
 {
     const QByteArray event = eventWith("DTSTART;VALUE=DATE:19700305\r\nSUMMARY:X\r\n");
     QByteArray manyEvents;
-    for (int i = 0; i < kIcsMaxComponents; ++i)
+    for (int i = 0; i <= kIcsMaxComponents; ++i)
         manyEvents += event;
+    // One event, then empty calendars: one calendar more than the limit.
+    QByteArray manyCalendars = calendarOf(event);
+    for (int i = 0; i < kIcsMaxComponents; ++i)
+        manyCalendars += "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n";
     QByteArray manyAlarms = "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19700305\r\nSUMMARY:X\r\n";
     for (int i = 0; i <= kIcsMaxNested; ++i)
         manyAlarms += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT1H\r\nEND:VALARM\r\n";
@@ -827,6 +831,8 @@ TEST(ICalendarImport, FilesThatAreRefused)
         { "ends inside an alarm", calendarOf("BEGIN:VEVENT\r\nBEGIN:VALARM\r\n"), truncated },
         { "too many components", calendarOf(manyEvents),
             QStringLiteral("Soubor ve formátu iCalendar má příliš mnoho komponent (více než 10000).") },
+        { "too many calendars", manyCalendars,
+            QStringLiteral("Soubor ve formátu iCalendar má příliš mnoho komponent (více než 10000).") },
         { "a long line", calendarOf("X-LONG:" + QByteArray(kIcsMaxLineBytes, 'x') + "\r\n"), longLine },
         { "a long line in an event", calendarOf(eventWith("DESCRIPTION:" + QByteArray(kIcsMaxLineBytes, 'x') + "\r\n")),
             longLine },
@@ -844,11 +850,20 @@ TEST(ICalendarImport, FilesThatAreRefused)
             EXPECT_EQ(e.message().toStdString(), c.message.toStdString()) << c.what;
         }
     }
-    // Just within the limits: read.
+    // Just within the limits: read. The calendar around the events is no component of
+    // the limit's, and so is none of the calendars around them.
     QByteArray allowed;
-    for (int i = 0; i < kIcsMaxComponents - 1; ++i)
+    for (int i = 0; i < kIcsMaxComponents; ++i)
         allowed += eventWith("DTSTART;VALUE=DATE:19700305\r\nSUMMARY:X\r\n", QByteArray::number(i));
-    EXPECT_EQ(ReadICalendar(calendarOf(allowed), kToday).entries.size(), kIcsMaxComponents - 1);
+    EXPECT_EQ(ReadICalendar(calendarOf(allowed), kToday).entries.size(), kIcsMaxComponents);
+    EXPECT_EQ(
+        ReadICalendar(manyCalendars.first(manyCalendars.lastIndexOf("BEGIN:VCALENDAR")), kToday).entries.size(), 1);
+    QByteArray eachInItsCalendar;
+    for (int i = 0; i < kIcsMaxComponents; ++i)
+        eachInItsCalendar
+            += calendarOf(eventWith("DTSTART;VALUE=DATE:19700305\r\nSUMMARY:X\r\n", QByteArray::number(i)));
+    EXPECT_EQ(ReadICalendar(eachInItsCalendar, kToday).entries.size(), kIcsMaxComponents);
+    EXPECT_THROW(ReadICalendar(eachInItsCalendar + calendarOf(event), kToday), DatorkaError);
     EXPECT_EQ(ReadICalendar(calendarOf(eventWith("DTSTART;VALUE=DATE:19700305\r\nSUMMARY:"
                                 + QByteArray(kIcsMaxLineBytes - 8, 'y') + "\r\n")),
                   kToday)
