@@ -172,11 +172,8 @@ int publish(CliContext& ctx)
     if (s.locations.publicDataFile.isEmpty())
         throw DatorkaError(kNoPublicFile);
 
-    const IcsExportInput in = ReadExportSources(LocalFileAccess::instance(), s.locations.publicDataFile, QString());
-    IcsExportOptions options;
-    options.stamp = QDateTime::currentDateTimeUtc();
-    options.slovak = ctx.calendar.calendar() == NameDayCalendar::Slovak;
-    const QList<IcsEvent> events = WriteICalendarEvents(in.sources, options);
+    const QList<IcsEvent> events = PublicListEvents(LocalFileAccess::instance(), s.locations.publicDataFile,
+        QDateTime::currentDateTimeUtc(), ctx.calendar.calendar() == NameDayCalendar::Slovak);
 
     UseSystemProxy();
     CalendarPublisher publisher(LocalFileAccess::instance(), PublishStateFile(CalendarsCacheFolder(), url));

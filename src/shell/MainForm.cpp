@@ -21,6 +21,7 @@
 #include "shell/NameDayTables.h"
 #include "shell/NoticeCommands.h"
 #include "shell/PackageCommands.h"
+#include "shell/PublishCommands.h"
 #include "shell/ShellAccessible.h"
 #include "shell/ShellPorts.h"
 #include "shell/ShellSettings.h"
@@ -167,6 +168,10 @@ const std::vector<TMainForm::MenuCommand>& TMainForm::MenuCommands()
             &TMainForm::ExportPublicDataFileClick },
         { "Datovsoubory1", "ExportICalendarItem", "Export do kalendáře (iCalendar)...", {}, dataFilesHelp,
             &TMainForm::ExportICalendarItemClick },
+        { "Datovsoubory1", "PublishPublicDataFile", "&Zveřejnit veřejné svátky a výročí na serveru...", {},
+            dataFilesHelp, &TMainForm::PublishPublicDataFileClick },
+        { "Datovsoubory1", "PublishAddress", "Adresa &serveru pro zveřejnění...", {}, dataFilesHelp,
+            &TMainForm::PublishAddressClick },
         { "Datovsoubory1", "N7", "-" },
         { "Datovsoubory1", "MergeIntoPrivateDataFile", "Sloučení osobních svátků a výročí...", {}, dataFilesHelp,
             &TMainForm::MergeIntoPrivateDataFileClick },
@@ -956,6 +961,24 @@ void TMainForm::PackagesItemClick()
 void TMainForm::SubscriptionsItemClick()
 {
     SubscriptionCommands::ShowSubscriptions(context(), FServices.subscriptions);
+}
+
+PublicListPublishing& TMainForm::Publishing()
+{
+    if (!FServices.publishing)
+        FServices.publishing
+            = new PublicListPublishing(FServices.prompter, FServices.files, CalendarsCacheFolder(), this);
+    return *FServices.publishing;
+}
+
+void TMainForm::PublishPublicDataFileClick()
+{
+    Publishing().publish(context(), false);
+}
+
+void TMainForm::PublishAddressClick()
+{
+    Publishing().publish(context(), true);
 }
 
 void TMainForm::ImportSvatkyItemClick()

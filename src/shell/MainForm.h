@@ -14,6 +14,7 @@
 #include <vector>
 
 class CalendarSubscriptions;
+class PublicListPublishing;
 class Clock;
 class DayPanelSource;
 class FileAccess;
@@ -92,6 +93,9 @@ public:
         // The subscribed calendars, refreshed in the background from ShowAtStart on;
         // none: the window of them still edits the list, "Obnovit teď" is off.
         CalendarSubscriptions* subscriptions = nullptr;
+        // Publishes the public list to a calendar server; none: the window makes its own
+        // at the first publish.
+        PublicListPublishing* publishing = nullptr;
     };
 
     explicit TMainForm(Services services, QWidget* parent = nullptr);
@@ -214,6 +218,9 @@ private:
     void ExportICalendarItemClick();
     void PackagesItemClick();
     void SubscriptionsItemClick();
+    void PublishPublicDataFileClick();
+    void PublishAddressClick();
+    PublicListPublishing& Publishing();
     void KalendoItemClick();
     // The hidden name-day table maintenance, in the current working folder.
     void ImportSvatkyItemClick();

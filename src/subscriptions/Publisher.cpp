@@ -25,6 +25,15 @@ QByteArray contentHash(const QByteArray& bytes)
 }
 } // namespace
 
+QList<IcsEvent> PublicListEvents(FileAccess& files, const QString& publicFile, const QDateTime& stamp, bool slovak)
+{
+    const IcsExportInput in = ReadExportSources(files, publicFile, QString());
+    IcsExportOptions options;
+    options.stamp = stamp;
+    options.slovak = slovak;
+    return WriteICalendarEvents(in.sources, options);
+}
+
 CalendarPublisher::CalendarPublisher(FileAccess& files, QString stateFile, QObject* parent)
     : QObject(parent)
     , FFiles(files)

@@ -12,6 +12,11 @@ namespace PublishTexts {
 inline const QString kNotCollection = QStringLiteral("'%s' není adresa kalendáře na serveru (https:// nebo http://)");
 } // namespace PublishTexts
 
+// The events of the public list as a publish sends them: one per entry, with the UIDs
+// the export makes, the kind's words in the calendar's language. The widget and the
+// command line make them alike, so either may publish after the other.
+QList<IcsEvent> PublicListEvents(FileAccess& files, const QString& publicFile, const QDateTime& stamp, bool slovak);
+
 // What a publish did.
 struct PublishResult {
     int created = 0;

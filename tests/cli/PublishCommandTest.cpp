@@ -1,6 +1,7 @@
 // The public list published to a real CalDAV server (Radicale, started by each test on a
 // free port with a throw-away storage) and read back by a subscription.
 #include "ServerSupport.h"
+#include "support/Radicale.h"
 
 #include <QDirIterator>
 #include <QEventLoop>
@@ -19,69 +20,20 @@ class PublishCommandTest : public ::testing::Test {
 protected:
     void startRadicale(bool withPassword)
     {
-        if (QString::fromUtf8(DATORKA_RADICALE).isEmpty())
+        if (!radicale.installed())
             GTEST_SKIP() << "radicale is not installed (scripts/bootstrap.sh installs it)";
-        server.port = freePort();
-        QByteArray config = "[server]\nhosts = 127.0.0.1:" + QByteArray::number(server.port)
-            + "\n[storage]\nfilesystem_folder = " + folder.filePath(QStringLiteral("storage")).toUtf8()
-            + "\n[web]\ntype = none\n[logging]\nlevel = info\n";
-        if (withPassword) {
-            writeFile(folder.filePath(QStringLiteral("users")), (kUser + u':' + kPassword + u'\n').toUtf8());
-            config
-                += "[auth]\ntype = htpasswd\nhtpasswd_filename = " + folder.filePath(QStringLiteral("users")).toUtf8()
-                + "\nhtpasswd_encryption = plain\n[rights]\ntype = authenticated\n";
-        } else {
-            config += "[auth]\ntype = none\n[rights]\ntype = authenticated\n";
-        }
-        writeFile(folder.filePath(QStringLiteral("radicale.conf")), config);
-        server.process->setProcessChannelMode(QProcess::MergedChannels);
-        server.process->setStandardOutputFile(radicaleLog());
-        server.process->start(QStringLiteral(DATORKA_RADICALE),
-            { QStringLiteral("--config"), folder.filePath(QStringLiteral("radicale.conf")) });
-        ASSERT_TRUE(server.process->waitForStarted(10000));
-        bool listening = false;
-        for (int i = 0; i < 100 && !listening; ++i) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server.port));
-            listening = probe.waitForConnected(100);
-            if (!listening)
-                QThread::msleep(100);
-        }
-        ASSERT_TRUE(listening) << "radicale did not start: " << readFile(radicaleLog()).toStdString();
-        // The office's calendar, as its administrator makes it once.
-        ASSERT_EQ(request("MKCOL", QStringLiteral("/office/"), {}, withPassword), 201);
-        ASSERT_EQ(request("MKCALENDAR", QStringLiteral("/office/calendar/"), {}, withPassword), 201);
+        const QString failure = withPassword ? radicale.start(kUser, kPassword) : radicale.start();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
 
     // One request to the server, as another CalDAV client would send it; its status.
-    int request(const QByteArray& method, const QString& path, const QByteArray& body, bool withPassword = false,
-        QByteArray* answer = nullptr)
+    int request(const QByteArray& method, const QString& path, const QByteArray& body, QByteArray* answer = nullptr)
     {
-        QNetworkAccessManager network;
-        network.setProxy(QNetworkProxy::NoProxy);
-        QNetworkRequest r(QUrl(serverUrl() + path));
-        if (method == "PROPFIND")
-            r.setRawHeader("Depth", "1");
-        if (withPassword)
-            r.setRawHeader("Authorization", "Basic " + (kUser + u':' + kPassword).toUtf8().toBase64());
-        QNetworkReply* reply = network.sendCustomRequest(r, method, body);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        if (answer)
-            *answer = reply->readAll();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        delete reply;
-        return status;
+        return radicale.request(method, path, body, answer);
     }
 
-    QString serverUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.port); }
-    QString collection() const { return serverUrl() + QStringLiteral("/office/calendar/"); }
-    QString radicaleLog() const { return folder.filePath(QStringLiteral("radicale.log")); }
-    int logged(const char* method) const
-    {
-        return static_cast<int>(readFile(radicaleLog()).count(QByteArray(method) + " request for"));
-    }
+    QString collection() const { return radicale.collection(); }
+    int logged(const char* method) const { return radicale.logged(method); }
     QString machine(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
     QString publicFile() const { return machine("a") + QStringLiteral("/verejne.dtx"); }
 
@@ -98,7 +50,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    ServerProcess server;
+    RadicaleServer radicale { QString::fromUtf8(DATORKA_RADICALE), folder.path() };
 };
 
 const QList<CliEntry> kOffice {
@@ -149,14 +101,14 @@ TEST_F(PublishCommandTest, AChangeMadeOnTheServerIsKeptAndReported)
 
     // Someone edits the birthday's event on the server (a phone, a mail program).
     QByteArray listing;
-    ASSERT_EQ(request("PROPFIND", QStringLiteral("/office/calendar/"), {}, false, &listing), 207);
+    ASSERT_EQ(request("PROPFIND", QStringLiteral("/office/calendar/"), {}, &listing), 207);
     QString birthday;
     QByteArray event;
     for (const QString& part : QString::fromUtf8(listing).split(QStringLiteral("href>"))) {
         const QString href = part.section(u'<', 0, 0);
         if (!href.endsWith(QStringLiteral(".ics")))
             continue;
-        ASSERT_EQ(request("GET", href, {}, false, &event), 200);
+        ASSERT_EQ(request("GET", href, {}, &event), 200);
         if (event.contains("narozeniny")) {
             birthday = href;
             break;
@@ -175,7 +127,7 @@ TEST_F(PublishCommandTest, AChangeMadeOnTheServerIsKeptAndReported)
         (QStringList { QStringLiteral("created 0, changed 0, deleted 0, unchanged 2"),
             QStringLiteral("changed on the server, kept there: Karel Novák – narozeniny") }));
     QByteArray kept;
-    EXPECT_EQ(request("GET", birthday, {}, false, &kept), 200);
+    EXPECT_EQ(request("GET", birthday, {}, &kept), 200);
     EXPECT_TRUE(kept.contains("oslava v pátek"));
     // Told again at the next publish: the conflict stays until someone settles it.
     EXPECT_EQ(publish().exitCode, 1);

@@ -78,6 +78,8 @@ TEST_F(MenuTableTest, TheContextMenuAsTheUserSeesIt)
         "  Export osobních svátků a výročí...",
         "  Export veřejných svátků a výročí...",
         "  Export do kalendáře (iCalendar)...",
+        "  &Zveřejnit veřejné svátky a výročí na serveru...",
+        "  Adresa &serveru pro zveřejnění...",
         "  -",
         "  Sloučení osobních svátků a výročí...",
         "  Sloučení veřejných svátků a výročí....",
