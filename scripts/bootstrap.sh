@@ -33,6 +33,8 @@ packages=(
   qtkeychain-qt6-dev
   # a CalDAV server for the publish and subscription tests
   radicale
+  # a real Secret Service on a private bus for the keyring test
+  gnome-keyring
   "$@"
 )
 

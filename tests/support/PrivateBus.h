@@ -36,6 +36,8 @@ public:
         FDaemon.waitForFinished(5000);
     }
     bool ok() const { return !FAddress.isEmpty(); }
+    // For a process of the test's own: DBUS_SESSION_BUS_ADDRESS.
+    const QString& address() const { return FAddress; }
     QDBusConnection connect(const QString& name)
     {
         FNames.append(name);
