@@ -35,8 +35,11 @@ QString ReplyFailure(QNetworkReply* reply, const FetchLimits& limits)
     case QNetworkReply::TimeoutError:
         return kTimeout;
     case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
         return kRefused;
+    // The server took the connection, so it runs: saying it refuses would send the user
+    // looking for a server that is down.
+    case QNetworkReply::RemoteHostClosedError:
+        return kClosed;
     case QNetworkReply::HostNotFoundError:
         return formatMessage(kHostNotFound, { reply->url().host() });
     case QNetworkReply::SslHandshakeFailedError:

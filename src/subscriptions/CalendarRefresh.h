@@ -20,6 +20,7 @@ inline const QString kNotModified = QStringLiteral("beze změny");
 inline const QString kHttpStatus = QStringLiteral("server odpověděl %d %s");
 inline const QString kTimeout = QStringLiteral("server neodpověděl včas");
 inline const QString kRefused = QStringLiteral("server nepřijímá spojení");
+inline const QString kClosed = QStringLiteral("server ukončil spojení, aniž odpověděl");
 inline const QString kHostNotFound = QStringLiteral("server „%s“ nebyl nalezen");
 inline const QString kTls = QStringLiteral("certifikát serveru není platný, spojení bylo odmítnuto (%s)");
 inline const QString kTooManyRedirects = QStringLiteral("příliš mnoho přesměrování (víc než %d)");

@@ -76,7 +76,9 @@ TEST_F(SubscriptionCommandsTest, EachAnswerOfTheServerGivesItsLine)
         { "huge-length.ics", "^e;failed;0;odpověď je větší než 64 MB$" },
         { "huge-stream.ics", "^f;failed;0;odpověď je větší než 64 MB$" },
         { "slow.ics", "^g;failed;0;server neodpověděl včas$" },
-        { "", "^h;ok;1;$" },
+        // A server that takes the connection and drops it is running: it is not said to refuse.
+        { "closes.ics", "^h;failed;0;server ukončil spojení, aniž odpověděl$" },
+        { "", "^i;ok;1;$" },
     };
     char name = 'a';
     for (const Case& c : std::span(cases).first(std::size(cases) - 1))
@@ -84,7 +86,7 @@ TEST_F(SubscriptionCommandsTest, EachAnswerOfTheServerGivesItsLine)
     // A file of a shared folder is a calendar too.
     ASSERT_EQ(cli({ QStringLiteral("subscriptions"), QStringLiteral("add"),
                       QUrl::fromLocalFile(served() + QStringLiteral("/office.ics")).toString(),
-                      QStringLiteral("--name"), QStringLiteral("h") })
+                      QStringLiteral("--name"), QStringLiteral("i") })
                   .exitCode,
         0);
     const CliRun r = cli({ QStringLiteral("subscriptions"), QStringLiteral("refresh"), QStringLiteral("--timeout"),

@@ -9,6 +9,7 @@ If-None-Match), and answers a few paths the way a bad server would:
   /huge-length.ics     a Content-Length far above any limit
   /huge-stream.ics     an endless body without a length
   /slow.ics            an answer that does not come
+  /closes.ics          the connection closed without an answer
 Each request is logged as one line "METHOD PATH if-none-match=VALUE status=CODE" to LOG.
 The port is printed on the first line of standard output once the server listens.
 """
@@ -74,6 +75,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     self.wfile.write(chunk)
             except OSError:
                 pass
+            self.close_connection = True
+            return
+        if path == "/closes.ics":
+            self.log(0)
             self.close_connection = True
             return
         if path == "/slow.ics":
