@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 #include "shell/MainForm.h"
 #include "shell/PublishCommands.h"
+#include "support/Accessibility.h"
 #include "support/Files.h"
 #include "support/ModalWindow.h"
 #include "support/Radicale.h"
@@ -257,4 +258,22 @@ TEST_F(PublishFromWidgetTest, APasswordIsAskedOnceAndKeptInTheKeyring)
     EXPECT_EQ(storedText(PublishSettings::kUserValue), kUser);
     for (const QString& name : stored.user().valueNames(RegistryKeys::kProgram))
         EXPECT_FALSE(storedText(name).contains(kPassword)) << name.toStdString();
+}
+
+// The address question read by a screen reader in Czech; without an address there is
+// nothing to confirm, and what is typed comes back trimmed.
+TEST(PublishAddressForm, NamedInCzechAndConfirmedOnlyWithAnAddress)
+{
+    TPublishAddressForm dialog({ QString(), QStringLiteral("jana") });
+    expectNamed(dialog,
+        { { "Zveřejnění na serveru", QAccessible::Dialog }, { "Adresa kalendáře:", QAccessible::EditableText },
+            { "Uživatel (nepovinný):", QAccessible::EditableText }, { "OK", QAccessible::Button },
+            { "Storno", QAccessible::Button } });
+    auto* ok = child<QPushButton>(dialog, "OKBtn");
+    EXPECT_FALSE(ok->isEnabled());
+    child<QLineEdit>(dialog, "UrlEdit")->setText(QStringLiteral("  https://server.example/kalendare/kancelar/ "));
+    EXPECT_TRUE(ok->isEnabled());
+    const PublishTarget target = dialog.target();
+    EXPECT_EQ(target.url, QStringLiteral("https://server.example/kalendare/kancelar/"));
+    EXPECT_EQ(target.user, QStringLiteral("jana"));
 }
