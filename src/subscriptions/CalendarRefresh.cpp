@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 
 #include <QAuthenticator>
+#include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -25,10 +26,33 @@ void UseSystemProxy()
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 }
 
+namespace {
+// The HTTP proxy a request to the URL goes through (the environment's, as the process
+// chose it), as "host:port"; empty when it goes straight to the server. Qt connects to
+// such a proxy as to the server itself, so its failures come as the server's.
+QString ProxyFor(const QUrl& url)
+{
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    if (proxies.isEmpty() || proxies.first().type() == QNetworkProxy::NoProxy
+        || proxies.first().type() == QNetworkProxy::DefaultProxy || proxies.first().hostName().isEmpty())
+        return {};
+    return proxies.first().hostName() + u':' + QString::number(proxies.first().port());
+}
+} // namespace
+
 QString ReplyFailure(QNetworkReply* reply, const FetchLimits& limits)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    switch (reply->error()) {
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::RemoteHostClosedError
+        || error == QNetworkReply::HostNotFoundError) {
+        if (const QString proxy = ProxyFor(reply->url()); !proxy.isEmpty())
+            return formatMessage(error == QNetworkReply::ConnectionRefusedError ? kProxyRefused
+                    : error == QNetworkReply::RemoteHostClosedError             ? kProxyClosed
+                                                                                : kProxyNotFound,
+                { proxy });
+    }
+    switch (error) {
     case QNetworkReply::NoError:
         return {};
     case QNetworkReply::OperationCanceledError:

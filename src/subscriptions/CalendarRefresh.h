@@ -29,6 +29,12 @@ inline const QString kTooLarge = QStringLiteral("odpověď je větší než %d M
 inline const QString kNotCalendar = QStringLiteral("odpověď není kalendář: %s");
 inline const QString kAuthentication = QStringLiteral("server chce jméno a heslo, které nesedí nebo chybí");
 inline const QString kProxy = QStringLiteral("chyba proxy serveru (%s)");
+// A request that goes through the proxy of the environment reaches the proxy, not the
+// server: what fails on the way is the proxy's.
+inline const QString kProxyRefused = QStringLiteral("proxy server %s nepřijímá spojení (nastavení http_proxy, "
+                                                    "https_proxy, no_proxy)");
+inline const QString kProxyClosed = QStringLiteral("proxy server %s ukončil spojení, aniž odpověděl");
+inline const QString kProxyNotFound = QStringLiteral("proxy server „%s“ nebyl nalezen");
 inline const QString kCannotCache = QStringLiteral("odpověď nelze uložit: %s");
 inline const QString kNetwork = QStringLiteral("chyba sítě (%s)");
 } // namespace NetworkTexts

@@ -155,6 +155,38 @@ TEST_F(SubscriptionCommandsTest, AFailingServerLeavesTheCachedCalendarShown)
     EXPECT_EQ(search.out, QStringLiteral("2026-03-15\n"));
 }
 
+// The proxy of the environment carries the request (the calendar server answers a
+// proxy's request too), and when it fails the reason names the proxy, not the server,
+// which may well be running.
+TEST_F(SubscriptionCommandsTest, TheEnvironmentsProxyIsUsedAndNamedWhenItFails)
+{
+    const QString address = QStringLiteral("http://kalendar.example.invalid/office.ics");
+    ASSERT_EQ(cli({ QStringLiteral("subscriptions"), QStringLiteral("add"), address, QStringLiteral("--name"),
+                      QStringLiteral("Kancelář") })
+                  .exitCode,
+        0);
+    const auto refreshThrough = [&](int proxyPort) {
+        return runCli({ QStringLiteral("--today"), QStringLiteral("2026-03-01"), QStringLiteral("subscriptions"),
+                          QStringLiteral("refresh"), QStringLiteral("--timeout"), QStringLiteral("5") },
+            {},
+            machineEnv(folder.path())
+                + QStringList {
+                    QStringLiteral("http_proxy=http://127.0.0.1:%1").arg(proxyPort), QStringLiteral("no_proxy=") });
+    };
+    const CliRun through = refreshThrough(server.port);
+    EXPECT_EQ(through.lines(), QStringList { QStringLiteral("Kancelář;ok;1;") }) << through.err.toStdString();
+    ASSERT_EQ(requests().size(), 1);
+    EXPECT_TRUE(requests().first().startsWith(QStringLiteral("GET ") + address)) << requests().first().toStdString();
+
+    const int nobody = freePort();
+    const CliRun refused = refreshThrough(nobody);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.lines(),
+        QStringList { QStringLiteral("Kancelář;cached;1;proxy server 127.0.0.1:%1 nepřijímá spojení (nastavení "
+                                     "http_proxy, https_proxy, no_proxy)")
+                          .arg(nobody) });
+}
+
 TEST_F(SubscriptionCommandsTest, ARemovedCalendarTakesItsEntriesAndCacheAlong)
 {
     subscribe(QStringLiteral("office.ics"), QStringLiteral("Kancelář"));
