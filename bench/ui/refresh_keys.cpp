@@ -8,6 +8,7 @@
 // percentile and maximum, and the same from xdotool's end (the key surely sent).
 //   DISPLAY=:63 bench_refresh_keys [--events N] [--rounds N] [--full-rounds N] [--interval MS]
 // Prints figures, no verdict.
+#include "SettledSettings.h"
 #include "data/OccurrenceEngine.h"
 #include "data/Subscriptions.h"
 #include "platform/Clock.h"
@@ -135,18 +136,10 @@ int main(int argc, char** argv)
 
     SilentPrompter prompter;
     FixedClock clock { QDate(2026, 12, 14) };
-    SystemPaths paths;
-    paths.programFolder = dir.path() + u'/';
-    paths.loginName = QStringLiteral("jana");
-    paths.documentsFolder = dir.filePath(QStringLiteral("Dokumenty"));
-    ShellSettings settings(
-        Registry::inMemory(), prompter, paths, Autostart(dir.filePath(QStringLiteral("autostart.desktop"))));
+    // A user past the first start: the window asks nothing.
+    const std::unique_ptr<ShellSettings> settled = bench::SettledSettings(dir, prompter);
+    ShellSettings& settings = *settled;
     RegistryRoot& user = settings.store().currentUser();
-    user.createKey(RegistryKeys::kProgram);
-    user.writeInteger(RegistryKeys::kProgram, QStringLiteral("FirstStart2005"), 0);
-    user.writeString(RegistryKeys::kProgram, QStringLiteral("PrivateDataFile"), QString());
-    settings.store().localMachine().createKey(RegistryKeys::kProgram);
-    settings.store().localMachine().writeString(RegistryKeys::kProgram, QStringLiteral("PublicDataFile"), QString());
     StoreSubscription(user, { QStringLiteral("Kancelář"), url, true, {} });
 
     const QString cache = dir.filePath(QStringLiteral("cache/"));

@@ -4,6 +4,7 @@
 // (answered Cancel) and the closing message. Forward and backward in one run.
 #include "../EngineData.h"
 #include "../SearchTimes.h"
+#include "SettledSettings.h"
 #include "data/OccurrenceEngine.h"
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
@@ -41,19 +42,10 @@ void BM_DialogSearch(benchmark::State& state)
     QTemporaryDir dir;
     SilentPrompter prompter;
     FixedClock clock { kToday };
-    SystemPaths paths;
-    paths.programFolder = dir.path() + u'/';
-    paths.loginName = QStringLiteral("jana");
-    paths.documentsFolder = dir.filePath(QStringLiteral("Dokumenty"));
-    ShellSettings settings(
-        Registry::inMemory(), prompter, paths, Autostart(dir.filePath(QStringLiteral("autostart.desktop"))));
     // A user past the first start: the window asks nothing.
+    const std::unique_ptr<ShellSettings> settled = bench::SettledSettings(dir, prompter);
+    ShellSettings& settings = *settled;
     RegistryRoot& user = settings.store().currentUser();
-    user.createKey(RegistryKeys::kProgram);
-    user.writeInteger(RegistryKeys::kProgram, QStringLiteral("FirstStart2005"), 0);
-    user.writeString(RegistryKeys::kProgram, QStringLiteral("PrivateDataFile"), QString());
-    settings.store().localMachine().createKey(RegistryKeys::kProgram);
-    settings.store().localMachine().writeString(RegistryKeys::kProgram, QStringLiteral("PublicDataFile"), QString());
 
     OccurrenceEngine engine(clock, LocalFileAccess::instance(), &user);
     engine.setDataFiles(data().publicFile, data().privateFile, data().packages);
