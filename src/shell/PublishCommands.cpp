@@ -113,6 +113,9 @@ void PublicListPublishing::publish(const CommandContext& c, bool askAddress)
     const QString publicFile = c.settings.locations().currentPaths().publicDataFile;
     if (publicFile.isEmpty())
         throw DatorkaError(kNoPublicFile);
+    // Read before anything is asked: a list that cannot be read needs no address.
+    const QList<IcsEvent> events
+        = PublicListEvents(FFiles, publicFile, c.clock.now().toUTC(), c.calendar.calendar() == NameDayCalendar::Slovak);
     RegistryRoot& settings = c.settings.store().currentUser();
     PublishTarget target { settings.readString(RegistryKeys::kProgram, PublishSettings::kUrlValue).value_or(QString()),
         settings.readString(RegistryKeys::kProgram, PublishSettings::kUserValue).value_or(QString()) };
@@ -142,9 +145,6 @@ void PublicListPublishing::publish(const CommandContext& c, bool askAddress)
                 return;
         }
     }
-    const QList<IcsEvent> events
-        = PublicListEvents(FFiles, publicFile, c.clock.now().toUTC(), c.calendar.calendar() == NameDayCalendar::Slovak);
-
     auto* publisher = new CalendarPublisher(FFiles, PublishStateFile(FCacheFolder, target.url), this);
     publisher->setLimits(FLimits);
     if (!target.user.isEmpty())

@@ -5,6 +5,7 @@
 
 #include <QAuthenticator>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +28,8 @@ QByteArray contentHash(const QByteArray& bytes)
 
 QList<IcsEvent> PublicListEvents(FileAccess& files, const QString& publicFile, const QDateTime& stamp, bool slovak)
 {
+    if (publicFile.isEmpty() || !files.exists(publicFile))
+        throw DatorkaError(formatMessage(PublishTexts::kNoPublicList, { QDir::toNativeSeparators(publicFile) }));
     const IcsExportInput in = ReadExportSources(files, publicFile, QString());
     IcsExportOptions options;
     options.stamp = stamp;

@@ -10,11 +10,15 @@
 
 namespace PublishTexts {
 inline const QString kNotCollection = QStringLiteral("'%s' není adresa kalendáře na serveru (https:// nebo http://)");
+inline const QString kNoPublicList
+    = QStringLiteral("Veřejný datový soubor '%s' neexistuje. Nic se nezveřejní a na serveru se nic nesmaže.");
 } // namespace PublishTexts
 
 // The events of the public list as a publish sends them: one per entry, with the UIDs
 // the export makes, the kind's words in the calendar's language. The widget and the
-// command line make them alike, so either may publish after the other.
+// command line make them alike, so either may publish after the other. A file that is not
+// there is an error, not an empty list: a mistyped or moved file would otherwise remove
+// every published event from the server.
 QList<IcsEvent> PublicListEvents(FileAccess& files, const QString& publicFile, const QDateTime& stamp, bool slovak);
 
 // What a publish did.

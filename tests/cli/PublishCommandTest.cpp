@@ -92,6 +92,22 @@ TEST_F(PublishCommandTest, APublishSendsOnlyWhatChanged)
     EXPECT_EQ(logged("PUT"), 5);
 }
 
+// A public file that is not there (mistyped, on a network drive not mounted) is not an
+// empty list: the office's calendar on the server stays whole.
+TEST_F(PublishCommandTest, APublicFileThatIsNotThereRemovesNothing)
+{
+    startRadicale(false);
+    QDir().mkpath(machine("a"));
+    writeDataFile(publicFile(), kOffice);
+    ASSERT_EQ(publish().exitCode, 0);
+    const QString missing = machine("a") + QStringLiteral("/verejne-jinde.dtx");
+    const CliRun run = cli("a", { QStringLiteral("publish"), collection(), QStringLiteral("--public"), missing });
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains(missing)) << run.err.toStdString();
+    EXPECT_EQ(logged("DELETE"), 0);
+    EXPECT_EQ(logged("PUT"), 3);
+}
+
 TEST_F(PublishCommandTest, AChangeMadeOnTheServerIsKeptAndReported)
 {
     startRadicale(false);

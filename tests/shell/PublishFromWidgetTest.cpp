@@ -277,3 +277,16 @@ TEST(PublishAddressForm, NamedInCzechAndConfirmedOnlyWithAnAddress)
     EXPECT_EQ(target.url, QStringLiteral("https://server.example/kalendare/kancelar/"));
     EXPECT_EQ(target.user, QStringLiteral("jana"));
 }
+
+// A public file that is not there is told before any question, and nothing is sent.
+TEST_F(PublishFromWidgetTest, APublicFileThatIsNotThereIsToldBeforeAnythingIsAsked)
+{
+    const QString missing = path("jinde/verejne.dtx");
+    stored.settings.locations().setPublicDataFile(missing);
+    answerAddress(QStringLiteral("http://127.0.0.1:9/kalendar/"), QString());
+    prompter.expectMessage(formatMessage(PublishTexts::kNoPublicList, { QDir::toNativeSeparators(missing) }));
+    action(*form, "PublishPublicDataFile")->trigger();
+    EXPECT_TRUE(prompter.done()) << prompter.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(publishing.isRunning());
+}
