@@ -35,6 +35,8 @@ packages=(
   radicale
   # a real Secret Service on a private bus for the keyring test
   gnome-keyring
+  # the keyboard-only walk: a window manager that gives the focus, and xprop to see it up
+  openbox x11-utils
   "$@"
 )
 
