@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include "data/AnniversaryKind.h"
+#include "editor/DesignFont.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
 
@@ -31,10 +32,10 @@ TComboPopupForm::TComboPopupForm(ComboPopupTarget& target, QWidget* owner)
     pal.setColor(QPalette::Text, pal.color(QPalette::ToolTipText));
     pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
     setPalette(pal);
-    QFont f = QToolTip::font();
-    // Five items of 13 pixels fill the list.
-    f.setPixelSize(11);
-    setFont(f);
+    // The overview's text size; five items of at least 13 pixels fill the list.
+    setFont(DesignFont(QToolTip::font(), 8));
+    const int itemHeight = std::max(kItemHeight, fontMetrics().height());
+    const int height = kHeight - 5 * kItemHeight + 5 * itemHeight;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -47,14 +48,14 @@ TComboPopupForm::TComboPopupForm(ComboPopupTarget& target, QWidget* owner)
     ListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const char16_t* name : KindNames) {
         auto* item = new QListWidgetItem(QString::fromUtf16(name), ListBox);
-        item->setSizeHint(QSize(kWidth - 2, kItemHeight));
+        item->setSizeHint(QSize(kWidth - 2, itemHeight));
     }
     layout->addWidget(ListBox);
     setHelpContext(ListBox, HelpContext::TypePickerList);
     setAccessibleName(ComboPopupTexts::kName);
     ListBox->setAccessibleName(ComboPopupTexts::kListName);
-    resize(kWidth, kHeight);
-    setFixedHeight(kHeight);
+    resize(kWidth, height);
+    setFixedHeight(height);
 
     connect(ListBox, &QListWidget::currentRowChanged, this, [this] { ListBoxClick(); });
     ListBox->installEventFilter(this);

@@ -1,4 +1,5 @@
 #include "editor/DateEnterForm.h"
+#include "editor/DesignFont.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
 #include "panel/IsTahomaInstalled.h"
@@ -26,9 +27,7 @@ TDateEnterForm::TDateEnterForm(const Regional& regional, QWidget* owner)
 {
     setObjectName(QStringLiteral("DateEnterForm"));
     setWindowTitle(DateEnterFormTexts::kCaption);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSize(8);
-    setFont(f);
+    setFont(DesignFont(QFont(QStringLiteral("MS Sans Serif")), 8));
 
     Calendar = new QCalendarWidget(this);
     Calendar->setObjectName(QStringLiteral("Calendar"));

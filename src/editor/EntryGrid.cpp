@@ -61,7 +61,7 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return { 64, TEntryGrid::kRowHeight };
+        return { 64, FGrid->cellHeight() };
     }
 
 private:
@@ -86,7 +86,7 @@ TEntryGrid::TEntryGrid(QWidget* parent)
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(kRowPitch);
+    verticalHeader()->setDefaultSectionSize(rowPitch());
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setMinimumSectionSize(1);
@@ -177,7 +177,22 @@ void TEntryGrid::setTopRow(int row)
 
 int TEntryGrid::VisibleRowCount() const
 {
-    return qMax(1, viewport()->height() / kRowPitch);
+    return qMax(1, viewport()->height() / rowPitch());
+}
+
+int TEntryGrid::cellHeight() const
+{
+    // A line of text with two pixels above and below it, as the design has it.
+    return qMax(kRowHeight, fontMetrics().height() + 4);
+}
+
+void TEntryGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        verticalHeader()->setDefaultSectionSize(rowPitch());
+        updateEditor();
+    }
 }
 
 QRect TEntryGrid::CellRect(int column, int row) const

@@ -13,10 +13,14 @@ class QPainter;
 class TEntryGrid final : public QTableView {
     Q_OBJECT
 public:
-    // Height of a row's cells, without the grid line under them.
+    // Height of a row's cells as designed, without the grid line under them: the least
+    // a row has; a larger font makes the rows taller.
     static constexpr int kRowHeight = 17;
+
+    // Height of a row's cells in the grid's font, without the grid line under them.
+    int cellHeight() const;
     // Distance from one row to the next.
-    static constexpr int kRowPitch = kRowHeight + 1;
+    int rowPitch() const { return cellHeight() + 1; }
 
     explicit TEntryGrid(QWidget* parent = nullptr);
 
@@ -68,6 +72,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyboardSearch(const QString& search) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class EntryGridDelegate;

@@ -4,6 +4,7 @@
 #include "data/AnniversaryKind.h"
 #include "data/DataFileLocations.h"
 #include "data/PasswordLock.h"
+#include "editor/DesignFont.h"
 #include "editor/EditorAccessible.h"
 #include "editor/ElidedLabel.h"
 #include "editor/EntryGrid.h"
@@ -146,10 +147,8 @@ TEventForm::TEventForm(Services services, QWidget* parent)
 {
     setObjectName(QStringLiteral("EventForm"));
     setWindowTitle(kCaption);
-    // The columns are sized for an 8 point font: a full date fits the date column.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    // Designed in an 8 point font; larger text of the desktop makes it larger.
+    setFont(DesignFont(font(), 8));
     setSizeGripEnabled(false);
 
     auto* outer = new QVBoxLayout(this);
@@ -163,7 +162,6 @@ TEventForm::TEventForm(Services services, QWidget* parent)
 
     PasswordPanel = new QWidget(Panel1);
     PasswordPanel->setObjectName(QStringLiteral("PasswordPanel"));
-    PasswordPanel->setFixedHeight(kPasswordPanelHeight);
     auto* lock = new QHBoxLayout(PasswordPanel);
     lock->setContentsMargins(0, 0, 0, 4);
     PasswordCheckBox = new QCheckBox(kLock, PasswordPanel);
@@ -181,7 +179,6 @@ TEventForm::TEventForm(Services services, QWidget* parent)
 
     Header = new EntryHeader(Panel1);
     Header->setObjectName(QStringLiteral("Header"));
-    Header->setFixedHeight(kHeaderHeight);
     Header->setSectionsClickable(true);
     Header->setHighlightSections(false);
     Header->setSectionResizeMode(QHeaderView::Fixed);
@@ -298,7 +295,7 @@ TEventForm::TEventForm(Services services, QWidget* parent)
 
     // Designed to open centred on the screen; a stored place wins.
     int w = kClientWidth;
-    int h = kClientHeight;
+    int h = qRound(kClientHeight * Scale());
     FormCanResize(w, h);
     resize(w, h);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -355,11 +352,26 @@ void TEventForm::ApplyColumnWidths()
 {
     const int frame = Seznam->frameWidth();
     const bool package = FDocument.table().packageMode();
+    // The designed widths, larger with larger text; each at least as wide as what it shows.
+    const QFontMetrics metrics = Seznam->fontMetrics();
+    const qreal scale = Scale();
     const int dateWidth
-        = std::max(kColumnWidths[0], WidestDate(FServices.regional, Seznam->fontMetrics()) + kCellTextMargins);
+        = std::max(qRound(kColumnWidths[0] * scale), WidestDate(FServices.regional, metrics) + kCellTextMargins);
+    int kindWidth = qRound(kColumnWidths[1] * scale);
+    for (const char16_t* kind : KindNames)
+        kindWidth = std::max(kindWidth, metrics.horizontalAdvance(QString::fromUtf16(kind)) + kCellTextMargins);
     // Qt counts the grid line into the column.
-    int widths[]
-        = { dateWidth + 1, kColumnWidths[1] + 1, kColumnWidths[2] + 1 - FScrollBarWidth, kColumnWidths[3] + 1 };
+    int widths[] = { dateWidth + 1, kindWidth + 1, qRound(kColumnWidths[2] * scale) + 1 - FScrollBarWidth,
+        qRound(kColumnWidths[3] * scale) + 1 };
+    // A column's heading fits over it, between the header's margins.
+    const int headerMargin = Header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Header);
+    for (int c = 0; c < 4; ++c) {
+        const QString heading = FDocument.table().headerData(c, Qt::Horizontal).toString();
+        widths[c] = std::max(widths[c], Header->fontMetrics().horizontalAdvance(heading) + 2 * headerMargin + 1);
+    }
+    // Rows, the header and the lock's line grow with the text.
+    Header->setFixedHeight(std::max(kHeaderHeight, Header->fontMetrics().height() + 4));
+    PasswordPanel->setFixedHeight(qRound(kPasswordPanelHeight * scale));
     if (package)
         widths[2] += widths[3];
     const int columns = package ? 3 : 4;
@@ -381,16 +393,21 @@ void TEventForm::ApplyColumnWidths()
     }
 }
 
+qreal TEventForm::Scale() const
+{
+    return qreal(Seznam->cellHeight()) / TEntryGrid::kRowHeight;
+}
+
 int TEventForm::FixedHeight() const
 {
-    return 2 * kPanelBorder + (PasswordPanel->isHidden() ? 0 : kPasswordPanelHeight) + kHeaderHeight
+    return 2 * kPanelBorder + (PasswordPanel->isHidden() ? 0 : PasswordPanel->height()) + Header->height()
         + 2 * Seznam->frameWidth() + StatusBar->sizeHint().height();
 }
 
 bool TEventForm::FormCanResize(int& width, int& height) const
 {
     const int fixed = FixedHeight();
-    const int pitch = TEntryGrid::kRowPitch;
+    const int pitch = Seznam->rowPitch();
     const int rows = std::max(2, (height - fixed + pitch / 2) / pitch);
     height = fixed + rows * pitch;
     width = Seznam->width() + 2 * kPanelBorder;
@@ -406,7 +423,7 @@ void TEventForm::UpdateSizeHints()
     setMinimumHeight(minimum);
     // The window manager offers heights of whole rows only.
     setBaseSize(w, FixedHeight());
-    setSizeIncrement(1, TEntryGrid::kRowPitch);
+    setSizeIncrement(1, Seznam->rowPitch());
     // Qt keeps these on the widget and does not hand them to a window created later.
     if (QWindow* window = windowHandle()) {
         window->setBaseSize(baseSize());
@@ -729,7 +746,7 @@ bool TEventForm::OpenPackage(const QString& name)
     if (folder.isEmpty())
         throw DatorkaError(kNoPackagesFolder);
     setWindowTitle(formatMessage(kPackageCaption, { name }));
-    const int rowsShown = (height() - FixedHeight()) / TEntryGrid::kRowPitch;
+    const int rowsShown = (height() - FixedHeight()) / Seznam->rowPitch();
     PasswordPanel->show();
     const QString file = folder + name + QStringLiteral(".imp");
     if (!FDocument.table().packageMode()) {
@@ -739,7 +756,7 @@ bool TEventForm::OpenPackage(const QString& name)
         FDocument.setPackageFile(file);
     }
     UpdateSizeHints();
-    resize(width(), FixedHeight() + std::max(2, rowsShown) * TEntryGrid::kRowPitch);
+    resize(width(), FixedHeight() + std::max(2, rowsShown) * Seznam->rowPitch());
     if (FServices.recovery)
         FPackageRecovery = std::make_unique<OverviewRecovery>(
             FServices.files, FServices.recovery->folder(), OverviewRecovery::packageFileName(name));
@@ -1041,7 +1058,7 @@ void TEventForm::SeznamTopLeftChanged()
         && row >= Seznam->TopRow() && row < Seznam->TopRow() + Seznam->VisibleRowCount();
     if (shown) {
         const QRect cell = Seznam->CellRect(EntryTable::ColType, row);
-        ComboBtn->setGeometry(cell.left() + cell.width() - 16, cell.top() + 1, 15, TEntryGrid::kRowHeight - 2);
+        ComboBtn->setGeometry(cell.left() + cell.width() - 16, cell.top() + 1, 15, Seznam->cellHeight() - 2);
     }
     ComboBtn->setVisible(shown);
 }

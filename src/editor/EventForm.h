@@ -179,6 +179,8 @@ private:
     // Offers the package's edits kept from an earlier run, once it is open.
     void OfferPackageRecovery(const QString& name);
     int FixedHeight() const;
+    // How much larger than designed the grid's text is (1 at the designed size).
+    qreal Scale() const;
     void UpdateSizeHints();
     void ApplyColumnWidths();
     void SyncLock();

@@ -65,18 +65,7 @@ void TPasswordDlg::FormCreate()
     engraved.setColor(QPalette::WindowText, palette().color(QPalette::Light));
     Label2->setPalette(engraved);
 
-    const int labelHeight = fontMetrics().height() + 2;
-    const int inner = kWidth - 2 * kMargin;
-    Label1->setGeometry(kMargin, kMargin, inner, labelHeight);
-    Label2->setGeometry(kMargin + 1, kMargin + 1, inner, labelHeight);
-    const int editTop = kMargin + labelHeight + 6;
-    const int editHeight = qMax(21, Password->sizeHint().height());
-    Password->setGeometry(kMargin, editTop, inner, editHeight);
-    const int buttonsTop = editTop + editHeight + 10;
-    const int buttonHeight = qMax(kButtonHeight, OKBtn->sizeHint().height());
-    CancelBtn->setGeometry(kWidth - kMargin - kButtonWidth, buttonsTop, kButtonWidth, buttonHeight);
-    OKBtn->setGeometry(kWidth - 2 * (kMargin + kButtonWidth) + kMargin, buttonsTop, kButtonWidth, buttonHeight);
-    setFixedSize(kWidth, qMax(kHeight, buttonsTop + buttonHeight + kMargin));
+    PlaceControls();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -89,6 +78,26 @@ void TPasswordDlg::setPrompt(const QString& text)
 {
     Label1->setText(text);
     Label2->setText(text);
+    PlaceControls();
+}
+
+void TPasswordDlg::PlaceControls()
+{
+    // The designed places; larger text makes the lines and buttons as large as it needs.
+    const int labelHeight = qMax(fontMetrics().height() + 2, Label1->sizeHint().height());
+    const int buttonWidth = qMax(kButtonWidth, qMax(OKBtn->sizeHint().width(), CancelBtn->sizeHint().width()));
+    const int width = qMax(kWidth, qMax(Label1->sizeHint().width() + 1, 2 * buttonWidth + kMargin) + 2 * kMargin);
+    const int inner = width - 2 * kMargin;
+    Label1->setGeometry(kMargin, kMargin, inner, labelHeight);
+    Label2->setGeometry(kMargin + 1, kMargin + 1, inner, labelHeight);
+    const int editTop = kMargin + labelHeight + 6;
+    const int editHeight = qMax(21, Password->sizeHint().height());
+    Password->setGeometry(kMargin, editTop, inner, editHeight);
+    const int buttonsTop = editTop + editHeight + 10;
+    const int buttonHeight = qMax(kButtonHeight, OKBtn->sizeHint().height());
+    CancelBtn->setGeometry(width - kMargin - buttonWidth, buttonsTop, buttonWidth, buttonHeight);
+    OKBtn->setGeometry(width - 2 * (kMargin + buttonWidth) + kMargin, buttonsTop, buttonWidth, buttonHeight);
+    setFixedSize(width, qMax(kHeight, buttonsTop + buttonHeight + kMargin));
 }
 
 QString TPasswordDlg::typed() const

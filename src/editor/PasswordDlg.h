@@ -30,4 +30,6 @@ public:
 
 private:
     void FormCreate();
+    // The controls where the design puts them, as large as their texts need.
+    void PlaceControls();
 };

@@ -1,4 +1,5 @@
 #include "shell/SearchProgress.h"
+#include "editor/DesignFont.h"
 #include "help/ContextHelp.h"
 #include "help/HelpContexts.h"
 #include "shell/ShellAccessible.h"
@@ -124,18 +125,28 @@ TSearchProgressForm::TSearchProgressForm(QWidget* owner, const QString& caption,
     setHelpContext(this, helpContext < 0 ? HelpContext::GoToMenu : helpContext);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPixelSize(11);
-    setFont(f);
-    setFixedSize(kClientSize);
+    const int designHeight = QFontMetrics(f).height();
+    // Larger text of the desktop makes the label and the button larger; the picture stays.
+    setFont(DesignPixelFont(f, 11));
+    FScale = std::max(1.0, qreal(fontMetrics().height()) / designHeight);
 
     Animate = new FindAnimation(this);
     Animate->setGeometry(kAnimation);
     Label = new QLabel(this);
     Label->setObjectName(QStringLiteral("Label"));
     Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label->setGeometry(kLabel);
+    FLabel = QRect(kLabel.left(), kLabel.top(), qRound(kLabel.width() * FScale), qRound(kLabel.height() * FScale));
+    Label->setGeometry(FLabel);
     StornoBtn = new QPushButton(SearchProgressTexts::kCancel, this);
     StornoBtn->setObjectName(QStringLiteral("StornoBtn"));
-    StornoBtn->setGeometry(kStorno);
+    const QSize button = QSize(qRound(kStorno.width() * FScale), qRound(kStorno.height() * FScale))
+                             .expandedTo(FScale > 1.0 ? StornoBtn->sizeHint() : QSize());
+    StornoBtn->setGeometry(
+        QRect(QPoint(kStorno.left(), FLabel.bottom() + 1 + kStorno.top() - kLabel.bottom() - 1), button));
+    setFixedSize(
+        std::max(kClientSize.width(), StornoBtn->geometry().right() + 1 + kClientSize.width() - kStorno.right() - 1),
+        std::max(
+            kClientSize.height(), StornoBtn->geometry().bottom() + 1 + kClientSize.height() - kStorno.bottom() - 1));
     StornoBtn->setAutoDefault(false);
     connect(StornoBtn, &QPushButton::clicked, this, &TSearchProgressForm::StornoClick);
 
@@ -151,10 +162,10 @@ void TSearchProgressForm::setMonthText(const QString& text)
     if (text == Label->text())
         return;
     // A long month name may reach left toward the picture rather than be cut.
-    const int wanted = QFontMetrics(Label->font()).horizontalAdvance(text) + 2;
-    const int width = std::clamp(wanted, kLabel.width(), kLabel.right() - kAnimation.right() - 2);
-    Label->setGeometry(kLabel.right() + 1 - width, kLabel.top(), width, kLabel.height());
     Label->setText(text);
+    const int wanted = std::max(QFontMetrics(Label->font()).horizontalAdvance(text) + 2, Label->sizeHint().width());
+    const int width = std::clamp(wanted, FLabel.width(), FLabel.right() - kAnimation.right() - 2);
+    Label->setGeometry(FLabel.right() + 1 - width, FLabel.top(), width, FLabel.height());
 }
 
 QString TSearchProgressForm::monthText() const

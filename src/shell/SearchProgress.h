@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -64,6 +65,10 @@ private:
     FindAnimation* Animate = nullptr;
     QLabel* Label = nullptr;
     QPushButton* StornoBtn = nullptr;
+    // How much larger than designed the text is (1 at the designed size), and the label's
+    // place for it.
+    qreal FScale = 1.0;
+    QRect FLabel;
 };
 
 // Long work in the widget: while it lives the window takes no input and shows the busy

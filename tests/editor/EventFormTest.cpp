@@ -63,7 +63,7 @@ TEST_F(EventFormTest, OpensWithThePublicThenThePrivateEntriesAndTheCursorInTheEm
     EXPECT_EQ(sections, grid()->width());
     // As designed, but for a date column the font needs wider (dateColumnGrowth()).
     EXPECT_EQ(grid()->width(), 385 + dateColumnGrowth());
-    EXPECT_EQ(grid()->rowHeight(0), TEntryGrid::kRowPitch);
+    EXPECT_EQ(grid()->rowHeight(0), 18);
     EXPECT_EQ(grid()->CellRect(D, 0).size(), QSize(64 + dateColumnGrowth(), 17));
 }
 
@@ -596,7 +596,7 @@ TEST_F(EventFormTest, TheHeightSnapsToWholeRowsAndTheWidthIsFixed)
 {
     open();
     const int fixed = form->height() - grid()->viewport()->height();
-    EXPECT_EQ(grid()->viewport()->height() % TEntryGrid::kRowPitch, 0);
+    EXPECT_EQ(grid()->viewport()->height() % grid()->rowPitch(), 0);
     const int width = form->width();
     EXPECT_EQ(width, 401 + dateColumnGrowth());
     for (const int asked : { 300, 311, 500, 10 }) {
@@ -604,17 +604,17 @@ TEST_F(EventFormTest, TheHeightSnapsToWholeRowsAndTheWidthIsFixed)
         form->resize(width + 50, asked);
         QApplication::processEvents();
         EXPECT_EQ(form->width(), width);
-        const int rowsShown = (form->height() - fixed) / TEntryGrid::kRowPitch;
-        EXPECT_EQ((form->height() - fixed) % TEntryGrid::kRowPitch, 0);
-        if (asked > fixed + 2 * TEntryGrid::kRowPitch) {
-            EXPECT_LE(std::abs(form->height() - asked), TEntryGrid::kRowPitch / 2);
+        const int rowsShown = (form->height() - fixed) / grid()->rowPitch();
+        EXPECT_EQ((form->height() - fixed) % grid()->rowPitch(), 0);
+        if (asked > fixed + 2 * grid()->rowPitch()) {
+            EXPECT_LE(std::abs(form->height() - asked), grid()->rowPitch() / 2);
         } else {
             EXPECT_EQ(rowsShown, 2);
         }
     }
     // The window manager is told, so a resize by the mouse ends on whole rows too.
     ASSERT_NE(form->windowHandle(), nullptr);
-    EXPECT_EQ(form->windowHandle()->sizeIncrement(), QSize(1, TEntryGrid::kRowPitch));
+    EXPECT_EQ(form->windowHandle()->sizeIncrement(), QSize(1, grid()->rowPitch()));
     EXPECT_EQ(form->windowHandle()->baseSize(), QSize(width, fixed));
 }
 

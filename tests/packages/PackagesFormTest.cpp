@@ -6,6 +6,7 @@
 #include "support/Accessibility.h"
 #include "support/FailingFileAccess.h"
 #include "support/Files.h"
+#include "support/LargeText.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -575,6 +576,26 @@ TEST_F(PackagesFormTest, AnotherPackagesFolderIsTheOneActedIn)
     QTest::keyClick(list(*form), Qt::Key_Delete); // the current item: the renamed one
     EXPECT_EQ(QDir(other).entryList(QDir::Files), QStringList({ "Nový.imp" }));
     EXPECT_TRUE(QFile::exists(dir.filePath("Místní.imp")));
+}
+
+} // namespace
+
+namespace {
+
+// With the desktop's text made larger the window grows: every label, button and the
+// list's headings keep their whole text.
+TEST_F(PackagesFormTest, LargerTextGrowsTheWindowInsteadOfCuttingItsTexts)
+{
+    writeFile(folder + QStringLiteral("Rodina.imp"), QByteArray());
+    const QSize usual = make()->size();
+    for (const qreal factor : { 1.5, 2.0 }) {
+        SCOPED_TRACE(factor);
+        const LargeApplicationFont large(factor);
+        auto form = make();
+        QApplication::processEvents();
+        EXPECT_EQ(ClippedReport(*form), "");
+        EXPECT_GT(form->width(), usual.width());
+    }
 }
 
 } // namespace
