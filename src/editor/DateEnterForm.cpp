@@ -61,12 +61,16 @@ TDateEnterForm::TDateEnterForm(const Regional& regional, QWidget* owner)
     DateEdit = new QLineEdit(this);
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
     setHelpContext(DateEdit, HelpContext::DateCalendar);
-    Calendar->setAccessibleName(DateEnterFormTexts::kCalendarName);
-    DateEdit->setAccessibleName(DateEnterFormTexts::kDateName);
+    // Names for a screen reader in the calendar's language: its months and days are Slovak
+    // for a Slovak user, and so is what the reader says of it.
+    using namespace DateEnterFormTexts;
+    const bool slovak = FRegional.language() == Regional::Slovak;
+    Calendar->setAccessibleName(slovak ? kSlovakCalendarName : kCalendarName);
+    DateEdit->setAccessibleName(slovak ? kSlovakDateName : kDateName);
     // The calendar's arrow buttons show only a picture.
-    const std::pair<const char*, QString> parts[] = { { "qt_calendar_prevmonth", DateEnterFormTexts::kPreviousMonth },
-        { "qt_calendar_nextmonth", DateEnterFormTexts::kNextMonth },
-        { "qt_calendar_yearedit", DateEnterFormTexts::kYear } };
+    const std::pair<const char*, QString> parts[]
+        = { { "qt_calendar_prevmonth", slovak ? kSlovakPreviousMonth : kPreviousMonth },
+              { "qt_calendar_nextmonth", slovak ? kSlovakNextMonth : kNextMonth }, { "qt_calendar_yearedit", kYear } };
     for (const auto& [name, text] : parts)
         if (auto* part = Calendar->findChild<QWidget*>(QLatin1String(name)))
             part->setAccessibleName(text);

@@ -18,6 +18,11 @@ inline const QString kDateName = QStringLiteral("Datum");
 inline const QString kPreviousMonth = QStringLiteral("Předchozí měsíc");
 inline const QString kNextMonth = QStringLiteral("Následující měsíc");
 inline const QString kYear = QStringLiteral("Rok");
+// The same names in Slovak, for a Slovak user, whose calendar speaks Slovak.
+inline const QString kSlovakCalendarName = QStringLiteral("Kalendár");
+inline const QString kSlovakDateName = QStringLiteral("Dátum");
+inline const QString kSlovakPreviousMonth = QStringLiteral("Predchádzajúci mesiac");
+inline const QString kSlovakNextMonth = QStringLiteral("Nasledujúci mesiac");
 // A date the picker cannot show, with the limit as a short date.
 inline const QString kBeforeMinimum = QStringLiteral("Datum je dřívější než nejmenší možné datum %s.");
 inline const QString kAfterMaximum = QStringLiteral("Datum je pozdější než největší možné datum %s.");

@@ -57,6 +57,22 @@ TEST_F(AccessibleNamesTest, EveryControlIsNamedWithItsRole)
     }
 }
 
+// Where the program speaks Slovak, the date picker (its months and days Slovak for a
+// Slovak user) is named in Slovak too; the program's own buttons keep their captions.
+TEST_F(AccessibleNamesTest, TheDatePickerOfASlovakUserIsNamedInSlovak)
+{
+    const Regional slovak(Regional::Slovak);
+    TDateEnterForm picker(slovak);
+    expectNamed(picker,
+        { { "Vyberte datum", QAccessible::Dialog }, { "Kalendár", QAccessible::Table },
+            { "Predchádzajúci mesiac", QAccessible::Button }, { "Nasledujúci mesiac", QAccessible::Button },
+            { "Rok", QAccessible::SpinBox }, { "Dátum", QAccessible::EditableText }, { "OK", QAccessible::Button },
+            { "Storno", QAccessible::Button } });
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&picker);
+    EXPECT_EQ(findAccessible(root, QStringLiteral("Kalendář"), QAccessible::Table), nullptr);
+    EXPECT_EQ(findAccessible(root, QStringLiteral("Předchozí měsíc"), QAccessible::Button), nullptr);
+}
+
 // The combo button is a drop-down button, expanded while the type picker shows, whose
 // list names the kinds.
 TEST_F(AccessibleNamesTest, TheComboButtonOpensThePickerAndSaysSo)

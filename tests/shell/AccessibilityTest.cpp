@@ -6,6 +6,7 @@
 #include "shell/ShellAdapters.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
@@ -64,7 +65,9 @@ TEST(AccessibleDayPanel, ReadsTheComposedDay)
 {
     EngineFakes fakes;
     fakes.stored.laterStart();
-    ComposedDayPanel panel { Regional(Regional::Czech) };
+    // The panel keeps the regional settings it is given: they live as long as it.
+    const Regional czech(Regional::Czech);
+    ComposedDayPanel panel { czech };
     TMainForm form(fakes.services(&panel));
     QAccessibleInterface* widget = QAccessible::queryAccessibleInterface(&form);
     ASSERT_NE(widget, nullptr);
@@ -78,6 +81,35 @@ TEST(AccessibleDayPanel, ReadsTheComposedDay)
         widget->text(QAccessible::Description)
             .startsWith(QStringLiteral("Včera bylo úterý 4. března 2025. Svátek má Stela. středa 5. 3. Kazimír.")))
         << widget->text(QAccessible::Description).toStdString();
+}
+
+// A Slovak user's panel speaks Slovak, and so does what a reader hears: the heading, the
+// weekdays and months, the name day and the following days, in the words the picture
+// draws.
+TEST(AccessibleDayPanel, ReadsASlovakUsersDayInSlovak)
+{
+    EngineFakes fakes;
+    fakes.stored.laterStart();
+    // The panel keeps the regional settings it is given: they live as long as it.
+    const Regional slovak(Regional::Slovak);
+    ComposedDayPanel panel { slovak };
+    TMainForm::Services services = fakes.services(&panel);
+    services.slovakUser = true;
+    services.regional = slovak;
+    TMainForm form(services);
+    QAccessibleInterface* widget = QAccessible::queryAccessibleInterface(&form);
+    ASSERT_NE(widget, nullptr);
+    const QString today = widget->text(QAccessible::Description);
+    EXPECT_TRUE(today.startsWith(QStringLiteral("Dnes je streda 5. marca 2025. Meniny má "))) << today.toStdString();
+    EXPECT_TRUE(today.contains(QStringLiteral(" štvrtok 6. 3. "))) << today.toStdString();
+    EXPECT_FALSE(today.contains(QStringLiteral("Svátek má"))) << today.toStdString();
+
+    form.setTag(1);
+    form.RenderDayPanel(false);
+    const QString tomorrow = widget->text(QAccessible::Description);
+    EXPECT_TRUE(tomorrow.startsWith(QStringLiteral("Zajtra bude štvrtok 6. marca 2025. Meniny má ")))
+        << tomorrow.toStdString();
+    EXPECT_EQ(widget->textInterface()->text(0, -1), tomorrow);
 }
 
 // The context menu opens from the keyboard: Shift+F10, the Menu key, and a menu request
