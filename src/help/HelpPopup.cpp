@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 constexpr int kMargin = 6;
@@ -22,8 +23,9 @@ HelpPopup::HelpPopup(QWidget* parent)
 
 void HelpPopup::setTahoma(bool tahoma)
 {
+    // 9 points, the desktop's usual size; larger text of the desktop makes it larger.
     QFont font = tahoma ? QFont(QStringLiteral("Tahoma")) : QApplication::font();
-    font.setPointSize(9);
+    font.setPointSizeF(std::max(9.0, QApplication::font().pointSizeF()));
     setFont(font);
 }
 

@@ -3,6 +3,7 @@
 #include "help/HelpContexts.h"
 #include "help/HelpPopup.h"
 #include "help/HelpWindow.h"
+#include "support/LargeText.h"
 #include "support/ModalWindow.h"
 #include "support/ScriptedPrompter.h"
 
@@ -206,6 +207,19 @@ TEST_F(HelpSystemTest, APopupKeepsItsLinesAndStaysOnTheScreen)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     popup.showText(kinds, screen.bottomRight() - QPoint(5, 5));
     EXPECT_TRUE(screen.contains(popup.geometry()));
+}
+
+// Larger text of the desktop makes a popup's text larger, and the popup with it.
+TEST_F(HelpSystemTest, APopupGrowsWithTheDesktopsText)
+{
+    const QString kinds = PopupDisplayText(*HelpPopupText(101));
+    const QSize usual = HelpPopup().sizeFor(kinds);
+    const LargeApplicationFont large(2.0);
+    HelpPopup popup;
+    EXPECT_GE(popup.font().pointSizeF(), 17.5);
+    const QSize size = popup.sizeFor(kinds);
+    EXPECT_GT(size.width(), usual.width());
+    EXPECT_GE(size.height(), 7 * popup.fontMetrics().lineSpacing());
 }
 
 TEST_F(HelpSystemTest, F1OnATopicControlOpensItsPage)
