@@ -101,6 +101,7 @@ struct OccurrenceEngine::FileData {
     QString names;
     QStringList watched;
     std::optional<QString> error; // what ended the reading early
+    std::optional<SlotSet> only; // the slots indexed, when not all are
     bool unknownHeaderTag = false; // the error is an unknown tag before the list
 
     struct Read { // an entry as read, in file order
@@ -177,7 +178,10 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(
     const QString& path, const FileSystem::FileIdentity& id)
 {
     auto cached = FFileCache.find(path);
-    if (cached != FFileCache.end() && cached->data->identity == id) {
+    // A file indexed for fewer days than now needed is read again.
+    const auto enough
+        = [this](const FileData& data) { return !data.only || (FPartial && (FCovered & ~*data.only).none()); };
+    if (cached != FFileCache.end() && cached->data->identity == id && enough(*cached->data)) {
         cached->generation = FGeneration;
         return cached->data;
     }
@@ -188,15 +192,17 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::fileData(
     if (!FFiles.readAll(path, bytes, error))
         throw DatorkaError(formatMessage(FileAccessTexts::kCannotOpenFile, { QDir::toNativeSeparators(path), error }));
 
-    auto data = std::const_pointer_cast<FileData>(parseFile(bytes));
+    auto data = std::const_pointer_cast<FileData>(parseFile(bytes, FPartial ? &FCovered : nullptr));
     data->identity = id;
     FFileCache.insert(path, { data, FGeneration });
     return data;
 }
 
-std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QByteArrayView bytes)
+std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QByteArrayView bytes, const SlotSet* only)
 {
     auto data = std::make_shared<FileData>();
+    if (only)
+        data->only = *only;
     std::vector<FileData::Read> read;
     try {
         ValueReader reader(bytes);
@@ -206,6 +212,15 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
             int kind = akBirthday;
             if (reader.peekTag() == ValueTag::Int8)
                 kind = reader.readInteger();
+            if (only && kind != akBirthday && kind != akNameDay) {
+                // Neither watched nor a line of the days asked for: its name is not
+                // decoded (a name that is no string still ends the reading).
+                const QDate date = DayNumber::toDate(day);
+                if (!date.isValid() || !only->test(static_cast<size_t>(daySlot(date.month(), date.day())))) {
+                    reader.skipString();
+                    continue;
+                }
+            }
             // A name that is no valid text hides its own record only.
             const std::optional<QString> text = reader.readStringIfText();
             if (!text)
@@ -217,7 +232,7 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
                 continue;
             // A day number outside the calendar has no day and month: no line.
             const QDate date = DayNumber::toDate(day);
-            if (date.isValid())
+            if (date.isValid() && (!only || only->test(static_cast<size_t>(daySlot(date.month(), date.day())))))
                 read.push_back({ name, date, static_cast<std::int8_t>(kind) });
         }
         reader.readListEnd();
@@ -260,6 +275,51 @@ const QStringList& OccurrenceEngine::packageFiles(const QString& folder)
 
 void OccurrenceEngine::ReloadOccurrences(QDate x)
 {
+    reload(x, false);
+}
+
+void OccurrenceEngine::ReloadFirstPicture(QDate x)
+{
+    try {
+        reload(x, true);
+    } catch (const DatorkaError&) {
+        // A file that fails is read as a full reload reads it, which fails the same way:
+        // every line before the failure is there, and the failure is told once.
+        reload(x, false);
+        throw;
+    }
+}
+
+void OccurrenceEngine::CompleteLines()
+{
+    if (FPartial)
+        reload(FWindowStart, false);
+}
+
+bool OccurrenceEngine::covers(QDate date) const
+{
+    if (!FPartial || !date.isValid())
+        return true;
+    return FCovered.test(static_cast<size_t>(daySlot(date.month(), date.day())));
+}
+
+void OccurrenceEngine::reload(QDate x, bool firstPicture)
+{
+    FPartial = firstPicture && x.isValid();
+    if (FPartial) {
+        // The first picture's day and the days it lists after it, and the tray's days.
+        FCovered.reset();
+        const auto cover = [this](QDate from, int days) {
+            for (QDate d = from; d.isValid() && days-- > 0; d = d.addDays(1)) {
+                FCovered.set(static_cast<size_t>(daySlot(d.month(), d.day())));
+                // 28 February of a common year shows the entries of 29 February too.
+                if (d.month() == 2 && d.day() == 28)
+                    FCovered.set(static_cast<size_t>(daySlot(2, 29)));
+            }
+        };
+        cover(x, kFirstPictureDays);
+        cover(FClock.today(), 1 + FAheadDays);
+    }
     if (FLocations) {
         const DataFilePaths paths = FLocations->currentPaths();
         setDataFiles(paths.publicDataFile, paths.privateDataFile, paths.packagesPath);
@@ -393,6 +453,8 @@ const QStringList& OccurrenceEngine::SelectDayEntries(QDate date, WalkDirection 
     // A reload started here runs the tray refresh, which selects today and leaves its
     // lines behind; they are replaced below.
     EnsureWindow(date, direction);
+    if (!covers(date))
+        CompleteLines();
     FDayEntriesDate = date;
     FDayEntries.clear();
     if (!date.isValid())
@@ -452,8 +514,9 @@ const QStringList& OccurrenceEngine::watchedNames() const
     return FWatchedNames;
 }
 
-QList<Occurrence> OccurrenceEngine::occurrences() const
+QList<Occurrence> OccurrenceEngine::occurrences()
 {
+    CompleteLines();
     QList<Occurrence> out;
     for (const Source& source : FSources) {
         // In file order.

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,6 +81,17 @@ public:
     // data files that the tray refresh reads. A failure of a data file ends the reload
     // and reaches the caller; a package's failure is swallowed.
     void ReloadOccurrences(QDate x);
+    // The same reload for a first picture: of the lines, only those of x and the days the
+    // panel lists after it and of the tray's days are read (the watched names all), so a
+    // large file costs the start little. Any other day asked for, the lines of the whole
+    // window, or CompleteLines read the rest first: what a caller gets never differs
+    // from a full reload.
+    void ReloadFirstPicture(QDate x);
+    // Reads what ReloadFirstPicture left out; nothing when the lines are complete.
+    void CompleteLines();
+    bool linesComplete() const { return !FPartial; }
+    // How many days from x on a first picture's reload reads.
+    static constexpr int kFirstPictureDays = 32;
     // Reloads when d lies outside the window: for a window starting at d, or, walking
     // backward, for the window that ends at d (so a walk into the past reloads once per
     // window, as one into the future does). A day's lines do not depend on where in the
@@ -99,7 +111,7 @@ public:
     const QStringList& watchedNames() const;
     const QStringList& dayEntries() const { return FDayEntries; }
     // Every line of the last pass in reading order (built on request).
-    QList<Occurrence> occurrences() const;
+    QList<Occurrence> occurrences();
     QDate windowStart() const { return FWindowStart; }
     QDate windowEnd() const { return FWindowEnd; }
     QDate dayEntriesDate() const { return FDayEntriesDate; }
@@ -122,7 +134,9 @@ public:
     struct FileData; // what one file gave
     // Reads the bytes of a data file: the entries until the end or the first failure,
     // whose message it keeps. Raises nothing.
-    static std::shared_ptr<const FileData> parseFile(QByteArrayView bytes);
+    // `only` (the day slots to index): the lines of other days are passed over.
+    using SlotSet = std::bitset<366>;
+    static std::shared_ptr<const FileData> parseFile(QByteArrayView bytes, const SlotSet* only = nullptr);
 
 private:
     struct Source {
@@ -133,6 +147,8 @@ private:
     };
 
     void clearPass();
+    void reload(QDate x, bool firstPicture);
+    bool covers(QDate date) const;
     std::shared_ptr<const FileData> fileData(const QString& path, const FileSystem::FileIdentity& id);
     void addCalendars(QDate x);
     const QStringList& packageFiles(const QString& folder);
@@ -156,6 +172,9 @@ private:
     QDate FWindowStart;
     QDate FWindowEnd;
     QDate FDayEntriesDate;
+    // The last reload was a first picture's: only the slots of FCovered are indexed.
+    bool FPartial = false;
+    SlotSet FCovered;
 
     struct CachedFile {
         std::shared_ptr<const FileData> data;

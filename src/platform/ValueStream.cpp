@@ -280,6 +280,32 @@ QString ValueReader::readString()
     return readStringPayload(readTag());
 }
 
+void ValueReader::skipString()
+{
+    switch (readTag()) {
+    case ValueTag::String:
+        take(readByte());
+        return;
+    case ValueTag::LString:
+    case ValueTag::Utf8String: {
+        const std::uint32_t n = readU32();
+        if (n > static_cast<std::uint32_t>(FData.size() - FPos))
+            readError();
+        take(static_cast<qsizetype>(n));
+        return;
+    }
+    case ValueTag::WString: {
+        const std::uint32_t units = readU32();
+        if (units > static_cast<std::uint32_t>((FData.size() - FPos) / 2))
+            readError();
+        take(static_cast<qsizetype>(units) * 2);
+        return;
+    }
+    default:
+        invalidValue();
+    }
+}
+
 std::optional<QString> ValueReader::readStringIfText()
 {
     bool notText = false;

@@ -63,6 +63,9 @@ public:
     // A string value whose bytes are no text (invalid UTF-8, a lone UTF-16 surrogate)
     // is passed over and gives nothing; a value that is no string still raises.
     std::optional<QString> readStringIfText();
+    // Passes over a string value as readString would read it (the same errors for a
+    // value that is no string or is cut short), without decoding it.
+    void skipString();
     // Skips one value of any tag listed above (a list as a whole).
     void skipValue();
 

@@ -464,22 +464,33 @@ void TMainForm::FormCreate()
             f.setFamily(QStringLiteral("Tahoma"));
             setFont(f);
         }
-        // A first picture before the data locations are known (nothing to read yet).
-        ReloadOccurrences(DisplayedDate());
-        RenderDayPanel(true);
         FServices.settings.locations().DetermineLocations(FServices.files, [this] {
+            // A user's first start shows the window before the data locations are known
+            // (nothing to read yet): it is drawn with what there is.
+            ReloadOccurrences(DisplayedDate());
+            RenderDayPanel(true);
             show();
             // The info window only informs: when it cannot be shown, the user hears
             // why and the locations are still asked for.
             Command([this] { AboutItemClick(); });
         });
         NoticeCommands::SettleForExistingEntries(context());
-        // And again with the data of the files just located.
-        ReloadOccurrences(DisplayedDate());
+        // Drawn once with the data of the files just located; what the picture does not
+        // show is read after the first paint.
+        ReloadOccurrences(DisplayedDate(), true);
         RenderDayPanel(true);
     } catch (const std::exception& e) {
         // The window still comes up with what was reached.
         showError(ExceptionText(e));
+        if (!FShownDate.isValid()) {
+            // The day itself, without the lines of the files that could not be read.
+            NoDayEntries none;
+            try {
+                RenderDayPanel(true, &none);
+            } catch (const std::exception&) {
+                // The error is told; the window shows its skin.
+            }
+        }
     }
 }
 
@@ -531,14 +542,34 @@ QDate TMainForm::DisplayedDate() const
     return FServices.clock.today().addDays(FTag);
 }
 
-void TMainForm::ReloadOccurrences(QDate date)
+void TMainForm::ReloadOccurrences(QDate date, bool firstPicture)
 {
     // The stored choice, also when a command other than the menu's stored it.
     SetAheadDays(FServices.settings.readAheadDays());
-    FServices.occurrences.ReloadOccurrences(date, [this] { UpdateTrayIcon(); });
+    if (!firstPicture) {
+        FServices.occurrences.ReloadOccurrences(date, [this] { UpdateTrayIcon(); });
+        return;
+    }
+    FServices.occurrences.ReloadFirstPicture(date, [this] { UpdateTrayIcon(); });
+    // The rest follows the first paint (ShowAtStart, paintEvent), through the event
+    // loop; a day asked for meanwhile completes the lines itself.
+    FLinesCompleting = true;
+    if (FPainted)
+        CompleteLinesLater();
 }
 
-void TMainForm::RenderDayPanel(bool force)
+void TMainForm::CompleteLinesLater()
+{
+    // Two hops: what the paint queued (the first-paint signal) is handled before.
+    QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            FLinesCompleting = false;
+            Command([this] { FServices.occurrences.CompleteLines(); });
+        });
+    });
+}
+
+void TMainForm::RenderDayPanel(bool force, DaySource* lines)
 {
     // A nested call from the messages let through below is dropped, not queued; a forced
     // one makes this drawing forced, as long as its work has not begun.
@@ -561,7 +592,8 @@ void TMainForm::RenderDayPanel(bool force)
     // Taken before the work: a day whose composition fails is not tried again by every
     // unforced redraw and minute tick, only by a forced call or another day.
     FShownDate = displayed;
-    const QImage composed = FServices.panel.Render(displayed, FTag, FSvatky, FServices.occurrences);
+    const QImage composed = FServices.panel.Render(
+        displayed, FTag, FSvatky, lines ? *lines : static_cast<DaySource&>(FServices.occurrences));
     if (!composed.isNull())
         FPicture = composed;
     // The new day is announced: a screen reader says it after Page Down as well.
@@ -717,6 +749,15 @@ void TMainForm::ShowAtStart()
         FHideWhenTrayComes = true;
     }
     ActionList1Update();
+    // Started hidden there is no paint to wait for; a window the desktop does not
+    // expose gets its lines a little later all the same.
+    if (FLinesCompleting && !isVisible())
+        CompleteLinesLater();
+    else if (FLinesCompleting)
+        QTimer::singleShot(2000, this, [this] {
+            if (FLinesCompleting)
+                CompleteLinesLater();
+        });
     // The subscribed calendars are fetched once the widget is up, in the background.
     if (FServices.subscriptions)
         QTimer::singleShot(0, FServices.subscriptions, &CalendarSubscriptions::start);
@@ -1134,6 +1175,8 @@ void TMainForm::paintEvent(QPaintEvent*)
     if (!FPainted) {
         FPainted = true;
         QMetaObject::invokeMethod(this, &TMainForm::firstPainted, Qt::QueuedConnection);
+        if (FLinesCompleting)
+            CompleteLinesLater();
     }
 }
 

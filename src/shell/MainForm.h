@@ -19,6 +19,7 @@ class Clock;
 class DayPanelSource;
 class FileAccess;
 class OccurrenceSource;
+class DaySource;
 class OverviewRecovery;
 class Prompter;
 class QSessionManager;
@@ -111,11 +112,15 @@ public:
     QDate DisplayedDate() const;
 
     // Rebuilds the occurrence lines for a span starting at `date`, refreshing the tray
-    // on the way.
-    void ReloadOccurrences(QDate date);
+    // on the way. For the first picture the lines of the other days follow after the
+    // first paint.
+    void ReloadOccurrences(QDate date, bool firstPicture = false);
     // Draws the displayed day when it is not the one drawn last, or always with force.
     // A call while a drawing runs (from the messages it lets through) is dropped.
-    void RenderDayPanel(bool force);
+    // `lines`: where the day's lines come from instead of the occurrences.
+    void RenderDayPanel(bool force, DaySource* lines = nullptr);
+    // Reads the lines the first picture left out, from the event loop.
+    void CompleteLinesLater();
 
 public Q_SLOTS:
     // A second copy asked this one to come forward.
@@ -289,6 +294,7 @@ private:
     bool FHideWhenTrayComes = false; // started "minimised" with no tray to start in
     bool FDestroyed = false;
     bool FPainted = false;
+    bool FLinesCompleting = false; // the lines the first picture left out are on their way
     // Dragging with a tolerance before the window starts to move.
     std::optional<QPoint> FPressGlobal;
     QPoint FPressPos;

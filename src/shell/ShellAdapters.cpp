@@ -10,6 +10,17 @@ void EngineOccurrences::ReloadOccurrences(QDate date, const std::function<void()
     FEngine.ReloadOccurrences(date);
 }
 
+void EngineOccurrences::ReloadFirstPicture(QDate date, const std::function<void()>& updateTrayIcon)
+{
+    FEngine.setUpdateTrayIcon(updateTrayIcon);
+    FEngine.ReloadFirstPicture(date);
+}
+
+void EngineOccurrences::CompleteLines()
+{
+    FEngine.CompleteLines();
+}
+
 const QStringList& EngineOccurrences::SelectDayEntries(QDate date)
 {
     return FEngine.SelectDayEntries(date);

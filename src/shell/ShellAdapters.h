@@ -16,6 +16,8 @@ public:
     {
     }
     void ReloadOccurrences(QDate date, const std::function<void()>& updateTrayIcon) override;
+    void ReloadFirstPicture(QDate date, const std::function<void()>& updateTrayIcon) override;
+    void CompleteLines() override;
     void setAheadDays(int days) override { FEngine.setAheadDays(days); }
     const QStringList& SelectDayEntries(QDate date) override;
     const QStringList& SelectDayEntriesOnWalk(QDate date, WalkDirection direction) override;

@@ -18,6 +18,13 @@ public:
     // Rebuilds the day lines for a span starting at `date`; calls `updateTrayIcon`
     // once today's public and private lines are read, before the packages.
     virtual void ReloadOccurrences(QDate date, const std::function<void()>& updateTrayIcon) = 0;
+    // The same for the start's first picture: the lines of other days than the picture's
+    // and the tray's may be read later, by CompleteLines or when such a day is asked for.
+    virtual void ReloadFirstPicture(QDate date, const std::function<void()>& updateTrayIcon)
+    {
+        ReloadOccurrences(date, updateTrayIcon);
+    }
+    virtual void CompleteLines() { }
     // How many days after today the tray refresh selects as well (from the next reload).
     virtual void setAheadDays(int days) = 0;
     // The lines of a day the search walks to: a day outside the window reloads for the

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -575,6 +576,159 @@ TEST_F(Engine, IndexedSelectionMatchesAPlainList)
     EXPECT_TRUE(engine.SelectDayEntries(QDate(2025, 2, 14)).contains(QStringLiteral("R")));
     EXPECT_FALSE(engine.SelectDayEntries(QDate(2025, 2, 14)).contains(QStringLiteral("R next year")));
     EXPECT_TRUE(engine.SelectDayEntries(QDate(2025, 2, 28)).contains(QStringLiteral("Leap [29.]")));
+}
+
+// Files of every kind over all days of the year, with 29 February, reminders, a name
+// that is no text and a newer kind: the first picture's reload must give no day other
+// lines than a full reload.
+struct MixedFiles {
+    explicit MixedFiles(const std::function<QString(const QString&)>& path, const QString& packages)
+    {
+        QList<Entry> pub, priv, pkg;
+        for (int i = 0; i < 3000; ++i) {
+            const QDate d = QDate(1950, 1, 1).addDays((i * 7919) % 30000);
+            const int kind = i % 7 == 6 ? -1 : i % 6; // 5: a kind this version does not know
+            (i % 3 == 0 ? pub : i % 3 == 1 ? priv : pkg).append({ d, kind, QStringLiteral("Jméno %1").arg(i) });
+        }
+        for (QList<Entry>* file : { &pub, &priv, &pkg }) {
+            file->append({ QDate(1996, 2, 29), akBirthday, QStringLiteral("Přestupný") });
+            file->append({ QDate(2000, 2, 29), akEvent, QStringLiteral("Přestupná událost") });
+            file->append({ QDate(2025, 2, 28), akReminder, QStringLiteral("Připomínka") });
+        }
+        QByteArray pubBytes = fileBytes(pub);
+        // A record whose name is no valid text (a lone surrogate) hides only itself.
+        pubBytes.chop(1);
+        ValueWriter w(pubBytes);
+        w.writeInteger(static_cast<std::int32_t>(DayNumber::fromDate(QDate(1990, 2, 25))));
+        w.writeInt8(akEvent);
+        pubBytes.append(char(ValueTag::WString)).append(QByteArray("\x01\x00\x00\x00\x00\xd8", 6));
+        w.writeListEnd();
+        writeFile(path(QStringLiteral("pub.dtx")), pubBytes);
+        writeFile(path(QStringLiteral("priv.dtx")), fileBytes(priv));
+        writeFile(packages + QStringLiteral("p.imp"), fileBytes(pkg));
+    }
+};
+
+TEST_F(Engine, FirstPictureGivesEveryDayTheLinesOfAFullReload)
+{
+    const MixedFiles mixed([this](const QString& name) { return path(name); }, packages());
+    use(QStringLiteral("pub.dtx"), QStringLiteral("priv.dtx"));
+    struct Row {
+        QDate today;
+        int tag; // the picture's day from today
+        int aheadDays;
+        int firstAskedFrom; // the first day asked after the picture's, from its day
+    };
+    const Row rows[] = {
+        { QDate(2024, 8, 10), 0, 0, 200 }, // far in the window: a search right after the start
+        { QDate(2025, 2, 20), 0, 7, 100 }, // 28 February of a common year among the picture's days
+        { QDate(2024, 12, 30), 3, 30, -400 }, // a walk into the past, before the window
+        { QDate(2025, 2, 27), -1, 3, 40 }, // yesterday's picture
+    };
+    for (const Row& row : rows) {
+        const QDate x = row.today.addDays(row.tag);
+        SCOPED_TRACE(x.toString(Qt::ISODate).toStdString());
+        clock.setToday(row.today);
+        FailingFileAccess otherDisk;
+        OccurrenceEngine full(clock, otherDisk, &user);
+        full.setDataFiles(path(QStringLiteral("pub.dtx")), path(QStringLiteral("priv.dtx")), packages());
+        full.setAheadDays(row.aheadDays);
+        engine.setAheadDays(row.aheadDays);
+        // The tray reads today and the days ahead within the reload.
+        auto trayDays = [&](OccurrenceEngine& e) {
+            QList<QStringList> out;
+            for (int i = 0; i <= row.aheadDays; ++i)
+                out.append(e.SelectDayEntries(row.today.addDays(i)));
+            return out;
+        };
+        QList<QStringList> trayFull, trayFirst;
+        full.setUpdateTrayIcon([&] { trayFull = trayDays(full); });
+        engine.setUpdateTrayIcon([&] { trayFirst = trayDays(engine); });
+        full.ReloadOccurrences(x);
+        engine.ReloadFirstPicture(x);
+        EXPECT_EQ(trayFirst, trayFull);
+        EXPECT_FALSE(trayFull.first().isEmpty() && trayFull.last().isEmpty());
+        ASSERT_FALSE(engine.linesComplete());
+        EXPECT_EQ(engine.watchedNames(), full.watchedNames());
+        // The picture: its day and the days it lists after it.
+        for (int i = 0; i < OccurrenceEngine::kFirstPictureDays; ++i)
+            EXPECT_EQ(engine.SelectDayEntries(x.addDays(i)), full.SelectDayEntries(x.addDays(i))) << i;
+        EXPECT_FALSE(engine.linesComplete()) << "the picture's days need nothing more";
+        engine.setUpdateTrayIcon({});
+        full.setUpdateTrayIcon({});
+
+        // The first other day asked for completes the lines.
+        const QDate asked = x.addDays(row.firstAskedFrom);
+        const WalkDirection way = row.firstAskedFrom < 0 ? WalkDirection::Backward : WalkDirection::Forward;
+        EXPECT_EQ(engine.SelectDayEntries(asked, way), full.SelectDayEntries(asked, way));
+        EXPECT_TRUE(engine.linesComplete());
+        full.ReloadOccurrences(x);
+        engine.ReloadFirstPicture(x);
+        engine.CompleteLines();
+        EXPECT_TRUE(engine.linesComplete());
+        EXPECT_EQ(engine.occurrences(), full.occurrences());
+        int lines = 0;
+        for (QDate d = x; d < x.addDays(OccurrenceEngine::kWindowDays); d = d.addDays(1)) {
+            const QStringList expected = full.SelectDayEntries(d);
+            EXPECT_EQ(engine.SelectDayEntries(d), expected) << d.toString(Qt::ISODate).toStdString();
+            lines += int(expected.size());
+        }
+        EXPECT_GT(lines, 1000);
+        EXPECT_EQ(engine.windowStart(), x);
+    }
+}
+
+// A damaged file fails the first picture's reload exactly as a full one: the same
+// message (also for a damage among the days the picture does not read), one tray
+// refresh less, and every line read before the damage.
+TEST_F(Engine, FirstPictureFailsAsAFullReloadFails)
+{
+    const QByteArray good = fileBytes({ { QDate(1990, 12, 1), akEvent, QStringLiteral("Před chybou") },
+        { QDate(1990, 8, 10), akBirthday, QStringLiteral("Jana") } });
+    QByteArray cut = good;
+    cut.chop(1);
+    cut.append("\x04\x01"); // a date cut short
+    QByteArray noName = good;
+    noName.chop(1);
+    {
+        ValueWriter w(noName);
+        w.writeInteger(static_cast<std::int32_t>(DayNumber::fromDate(QDate(1990, 12, 1))));
+        w.writeInt8(akEvent);
+        w.writeInteger(7); // a number where the name belongs
+        w.writeRecord(
+            static_cast<std::int32_t>(DayNumber::fromDate(QDate(1990, 12, 1))), akEvent, QStringLiteral("Po chybě"));
+        w.writeListEnd();
+    }
+    QByteArray longName = good;
+    longName.chop(1);
+    {
+        ValueWriter w(longName);
+        w.writeInteger(static_cast<std::int32_t>(DayNumber::fromDate(QDate(1990, 12, 1))));
+        w.writeInt8(akReminder);
+        longName.append(char(ValueTag::Utf8String))
+            .append(QByteArray("\xff\x00\x00\x00"
+                               "abc",
+                7)); // longer than the file
+    }
+    writeFile(
+        path(QStringLiteral("priv.dtx")), fileBytes({ { QDate(1990, 12, 1), akEvent, QStringLiteral("Osobní") } }));
+    for (const QByteArray& damaged : { cut, noName, longName }) {
+        writeFile(path(QStringLiteral("pub.dtx")), damaged);
+        use(QStringLiteral("pub.dtx"), QStringLiteral("priv.dtx"));
+        int trayCalls = 0;
+        engine.setUpdateTrayIcon([&] { ++trayCalls; });
+        const QString fullError = errorOf([&] { engine.ReloadOccurrences(QDate(2024, 8, 10)); });
+        ASSERT_FALSE(fullError.isEmpty());
+        const QList<Occurrence> fullLines = engine.occurrences();
+        const QStringList fullWatched = engine.watchedNames();
+        engine.clearFileCache();
+        EXPECT_EQ(errorOf([&] { engine.ReloadFirstPicture(QDate(2024, 8, 10)); }), fullError);
+        EXPECT_EQ(trayCalls, 0);
+        EXPECT_TRUE(engine.linesComplete());
+        EXPECT_EQ(engine.occurrences(), fullLines);
+        EXPECT_EQ(engine.watchedNames(), fullWatched);
+        EXPECT_TRUE(fullLines.contains(Occurrence { QStringLiteral("Před chybou"), 12 * 256 + 1 }));
+    }
 }
 } // namespace
 

@@ -47,16 +47,15 @@ protected:
     std::optional<bool> placeable = true;
 };
 
-TEST_F(MainFormTest, StartUpReloadsAndDrawsBeforeAndAfterTheDataLocations)
+TEST_F(MainFormTest, StartUpReloadsAndDrawsOnceTheDataLocationsAreKnown)
 {
-    // No public data file chosen yet: the start asks for it between the two pictures.
+    // No public data file chosen yet: the start asks for it, then draws the day once.
     stored.machine().deleteValue(RegistryKeys::kProgram, QStringLiteral("PublicDataFile"));
     prompter.expectFile(std::nullopt).expectMessage(LocationTexts::kPublicDeclined);
     prompter.onShown = [this](const ScriptedPrompter::Shown&) { log.append(QStringLiteral("question")); };
     auto form = make();
     EXPECT_TRUE(prompter.done());
-    const QStringList expected { "reload 2025-03-05", "render 2025-03-05", "question", "question", "reload 2025-03-05",
-        "render 2025-03-05" };
+    const QStringList expected { "question", "question", "reload 2025-03-05", "render 2025-03-05" };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(form->size(), QSize(246, 276));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Datorka"));
@@ -67,12 +66,12 @@ TEST_F(MainFormTest, StartUpReloadsAndDrawsBeforeAndAfterTheDataLocations)
 
 TEST_F(MainFormTest, AnErrorDuringTheStartIsShownAndTheWindowStillComesUp)
 {
-    occurrences.failingReload = 2; // the reload after the data locations
+    occurrences.failingReload = 1; // the reload after the data locations
     prompter.expectMessage(QStringLiteral("Soubor není datovým souborem programu Datorka."));
     auto form = make();
     EXPECT_TRUE(prompter.done());
-    // The second draw does not run; the first picture stays.
-    EXPECT_EQ(log, (QStringList { "reload 2025-03-05", "render 2025-03-05", "reload 2025-03-05" }));
+    // The day is drawn all the same, without the lines of the file that failed.
+    EXPECT_EQ(log, (QStringList { "reload 2025-03-05", "render 2025-03-05" }));
     EXPECT_EQ(shown(*form).pixel(FakePanel::kMark), FakePanel::markOf(kWednesday));
     EXPECT_TRUE(child<QTimer>(*form, "Timer")->isActive());
 }
@@ -158,7 +157,7 @@ TEST_F(MainFormTest, AMidnightReloadThatFailsIsToldOnce)
 {
     auto form = make();
     form->show();
-    occurrences.failingReload = 3; // the two of the start went well
+    occurrences.failingReload = 2; // the start's went well
     clock.setToday(kWednesday.addDays(1));
     log.clear();
     prompter.expectMessage(QStringLiteral("Soubor není datovým souborem programu Datorka."));
@@ -176,7 +175,7 @@ TEST_F(MainFormTest, ACommandThatRunsOutOfMemoryIsToldPlainlyAndTheWidgetGoesOn)
 {
     auto form = make();
     form->show();
-    occurrences.failingReload = 3;
+    occurrences.failingReload = 2;
     occurrences.failingForMemory = true;
     clock.setToday(kWednesday.addDays(1));
     prompter.expectMessage(QString::fromUtf8("Pro tuto operaci není dost volné paměti; operace byla přerušena."));
@@ -349,6 +348,30 @@ TEST_F(MainFormTest, MidnightLeavesAHiddenWidgetHiddenWhenItStartsMinimised)
         // In the tray, or in the task bar when there is no tray.
         EXPECT_EQ(form->isVisible(), !trayAvailable);
         EXPECT_EQ(form->isMinimized(), !trayAvailable);
+    }
+}
+
+// The lines the first picture left out are read once the window is painted, or at
+// once when it starts hidden in the tray; not before.
+TEST_F(MainFormTest, TheRestOfTheLinesFollowsTheFirstPaint)
+{
+    for (const bool hidden : { false, true }) {
+        SCOPED_TRACE(hidden);
+        stored.setUserValue(QStringLiteral("StartMinimized"), hidden ? QStringLiteral("1") : QVariant());
+        occurrences.completions = 0;
+        auto form = make();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(occurrences.completions, 0);
+        form->ShowAtStart();
+        EXPECT_EQ(form->isVisible(), !hidden);
+        if (!hidden) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(occurrences.completions, 0) << "not before the first paint";
+            form->grab();
+        }
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(occurrences.completions, 1);
     }
 }
 

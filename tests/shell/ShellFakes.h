@@ -102,6 +102,9 @@ public:
     }
     const QStringList& SelectDayEntries(QDate) override { return todayLines; }
     const QStringList& watchedNames() override { return watched; }
+    // How often the lines a first picture left out were asked for.
+    int completions = 0;
+    void CompleteLines() override { ++completions; }
     int aheadDays = 0;
     void setAheadDays(int days) override { aheadDays = days; }
     // The search's walk: the lines of `linesOn`; `onWalk` sees each day first (a test
