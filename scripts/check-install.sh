@@ -18,6 +18,7 @@ id=cz.datorka.Datorka
 program=$usr/libexec/datorka
 
 for f in bin/datorka bin/datorka-cli libexec/datorka/Kalendo libexec/datorka/Infopak.so libexec/datorka/datorka-cli-draw \
+  libexec/datorka/datorka-cli-net \
   share/datorka/help/Kalendo.qhc share/datorka/help/Kalendo.qch \
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
   share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
@@ -66,6 +67,8 @@ grep -qE '^[0-9]+$' "$work/start.out" || { cat "$work/start.out" "$work/start.er
 # The drawing commands run in the program folder's datorka-cli-draw.
 QT_QPA_PLATFORM=offscreen "$usr/bin/datorka-cli" panel 2026-12-24 | grep -q 'Adam a Eva' \
   || fail "the installed datorka-cli does not draw"
+# The network commands run in the program folder's datorka-cli-net.
+"$usr/bin/datorka-cli" subscriptions list >/dev/null || fail "the installed datorka-cli does not list subscriptions"
 
 # Without Infopak it refuses at once, naming the library.
 rm "$program/Infopak.so"

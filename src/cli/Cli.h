@@ -199,4 +199,23 @@ inline const char* const kDrawProgram = "datorka-cli-draw";
 // export-ics, import-ics: calendars of other programs in the iCalendar format.
 void addIcsCommands(QList<CliCommand>& commands);
 // subscriptions, publish: calendars fetched over the network, the public list published.
+// The network, TLS and keyring libraries cost every command their loading; so only
+// datorka-cli-net carries their work, and the other two hand them to it.
 void addSubscriptionCommands(QList<CliCommand>& commands);
+namespace NetCommands {
+inline const char* const kSubscriptions = "subscriptions";
+inline const char* const kSubscriptionsHelp
+    = "subscriptions list | add URL [--name NAME] [--user USER [--password-stdin]] | remove NAME | refresh "
+      "[--timeout SECONDS] [--password-stdin]  odebírané kalendáře (refresh vypíše NÁZEV;ok|cached|failed;"
+      "ZÁZNAMY;DŮVOD)";
+inline const char* const kPublish = "publish";
+inline const char* const kPublishHelp
+    = "publish URL [--public FILE] [--user USER [--password-stdin]] [--timeout SECONDS]  zveřejní veřejný seznam "
+      "jako kalendář na serveru CalDAV (jedna událost na záznam)";
+// Next to datorka-cli in the build folder, in the widget's program folder when installed.
+inline const char* const kNetProgram = "datorka-cli-net";
+} // namespace NetCommands
+// Becomes the helper program of that name (DrawCommands::kDrawProgram,
+// NetCommands::kNetProgram) with the same arguments; returns only by raising the
+// reason it could not start.
+[[noreturn]] void becomeHelperProgram(const CliContext& ctx, const char* program);

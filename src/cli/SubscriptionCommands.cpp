@@ -210,28 +210,21 @@ int publish(CliContext& ctx)
 
 void addSubscriptionCommands(QList<CliCommand>& commands)
 {
-    commands.append({ "subscriptions",
-        "subscriptions list | add URL [--name NAME] [--user USER [--password-stdin]] | remove NAME | refresh "
-        "[--timeout SECONDS] [--password-stdin]  odebírané kalendáře (refresh vypíše NÁZEV;ok|cached|failed;"
-        "ZÁZNAMY;DŮVOD)",
-        [](CliContext& ctx) {
-            if (ctx.args.isEmpty())
-                throw UsageError { formatMessage(kUsage, { QString::fromUtf8(kSubscriptionsUsage) }) };
-            const QString action = ctx.args.takeFirst();
-            CliLocations s = setUpLocations(ctx);
-            RegistryRoot& user = s.registry->currentUser();
-            if (action == QStringLiteral("list"))
-                return listCalendars(ctx, user);
-            if (action == QStringLiteral("add"))
-                return addCalendar(ctx, user);
-            if (action == QStringLiteral("remove"))
-                return removeCalendar(ctx, user);
-            if (action == QStringLiteral("refresh"))
-                return refreshCalendars(ctx, user);
-            throw UsageError { formatMessage(kUsage, { QString::fromUtf8(kSubscriptionsUsage) }) };
-        } });
-    commands.append({ "publish",
-        "publish URL [--public FILE] [--user USER [--password-stdin]] [--timeout SECONDS]  zveřejní veřejný seznam "
-        "jako kalendář na serveru CalDAV (jedna událost na záznam)",
-        [](CliContext& ctx) { return publish(ctx); } });
+    commands.append({ NetCommands::kSubscriptions, NetCommands::kSubscriptionsHelp, [](CliContext& ctx) {
+                         if (ctx.args.isEmpty())
+                             throw UsageError { formatMessage(kUsage, { QString::fromUtf8(kSubscriptionsUsage) }) };
+                         const QString action = ctx.args.takeFirst();
+                         CliLocations s = setUpLocations(ctx);
+                         RegistryRoot& user = s.registry->currentUser();
+                         if (action == QStringLiteral("list"))
+                             return listCalendars(ctx, user);
+                         if (action == QStringLiteral("add"))
+                             return addCalendar(ctx, user);
+                         if (action == QStringLiteral("remove"))
+                             return removeCalendar(ctx, user);
+                         if (action == QStringLiteral("refresh"))
+                             return refreshCalendars(ctx, user);
+                         throw UsageError { formatMessage(kUsage, { QString::fromUtf8(kSubscriptionsUsage) }) };
+                     } });
+    commands.append({ NetCommands::kPublish, NetCommands::kPublishHelp, [](CliContext& ctx) { return publish(ctx); } });
 }

@@ -26,7 +26,7 @@ TEST(CliHelp, HelpAndVersionAreCzechAndEndWithZero)
     const QString help = runCli({ QStringLiteral("--help") }).out;
     for (const char* english : { " the ", " of ", " as ", " into ", " goes to " })
         EXPECT_FALSE(help.contains(QString::fromLatin1(english))) << english << "\n" << help.toStdString();
-    for (const char* name : { "render", "panel", "day", "export-ics", "import-ics" }) {
+    for (const char* name : { "render", "panel", "day", "export-ics", "import-ics", "subscriptions", "publish" }) {
         const CliRun r = runCli({ QString::fromLatin1(name), QStringLiteral("--help") }, {},
             { QStringLiteral("XDG_RUNTIME_DIR="), QStringLiteral("QT_QPA_PLATFORM=") });
         EXPECT_EQ(r.exitCode, 0) << name;
