@@ -280,30 +280,36 @@ QString ValueReader::readString()
     return readStringPayload(readTag());
 }
 
-void ValueReader::skipString()
+bool ValueReader::skipStringPayload(std::uint8_t tag)
 {
-    switch (readTag()) {
+    switch (tag) {
     case ValueTag::String:
         take(readByte());
-        return;
+        return true;
     case ValueTag::LString:
     case ValueTag::Utf8String: {
         const std::uint32_t n = readU32();
         if (n > static_cast<std::uint32_t>(FData.size() - FPos))
             readError();
         take(static_cast<qsizetype>(n));
-        return;
+        return true;
     }
     case ValueTag::WString: {
         const std::uint32_t units = readU32();
         if (units > static_cast<std::uint32_t>((FData.size() - FPos) / 2))
             readError();
         take(static_cast<qsizetype>(units) * 2);
-        return;
+        return true;
     }
     default:
-        invalidValue();
+        return false;
     }
+}
+
+void ValueReader::skipString()
+{
+    if (!skipStringPayload(readTag()))
+        invalidValue();
 }
 
 std::optional<QString> ValueReader::readStringIfText()
@@ -342,26 +348,9 @@ void ValueReader::skipValue()
         case ValueTag::Extended:
             take(10);
             break;
-        case ValueTag::String:
-            take(readByte());
-            break;
-        case ValueTag::LString:
-        case ValueTag::Utf8String: {
-            const std::uint32_t n = readU32();
-            if (n > static_cast<std::uint32_t>(FData.size() - FPos))
-                readError();
-            take(static_cast<qsizetype>(n));
-            break;
-        }
-        case ValueTag::WString: {
-            const std::uint32_t units = readU32();
-            if (units > static_cast<std::uint32_t>((FData.size() - FPos) / 2))
-                readError();
-            take(static_cast<qsizetype>(units) * 2);
-            break;
-        }
         default:
-            invalidValue();
+            if (!skipStringPayload(tag))
+                invalidValue();
         }
     } while (depth > 0);
 }

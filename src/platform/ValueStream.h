@@ -78,6 +78,8 @@ private:
     QByteArrayView take(qsizetype n);
     // notText: where to report a payload that is no text instead of raising.
     QString readStringPayload(std::uint8_t tag, bool* notText = nullptr);
+    // Passes over the payload of a string tag; false for a tag of another value.
+    bool skipStringPayload(std::uint8_t tag);
 
     QByteArrayView FData;
     qsizetype FPos = 0;
