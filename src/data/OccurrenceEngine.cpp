@@ -19,6 +19,8 @@ using namespace OccurrenceEngineTexts;
 
 namespace {
 constexpr int kSlots = 366;
+// An index larger than this no longer stays in the processor's cache between two days.
+constexpr std::size_t kPrefetchAbove = std::size_t(1) << 20;
 
 // A tag no data file has before its entry list.
 struct UnknownHeaderTag { };
@@ -467,8 +469,34 @@ const QStringList& OccurrenceEngine::SelectDayEntries(QDate date, WalkDirection 
     QDate lastReference;
     int year = 0;
     int leapDayYear = 0;
+    // A walk into the past reads the day blocks in falling order, which the processor
+    // does not foresee: where the files outgrow its cache, the previous day's blocks are
+    // fetched meanwhile.
+    bool prefetch = false;
+    if (direction == WalkDirection::Backward && slot > 0) {
+        std::size_t indexBytes = 0;
+        for (const Source& source : FSources)
+            indexBytes += source.data->records.size() * sizeof(FileData::Record)
+                + static_cast<std::size_t>(source.data->names.size()) * sizeof(QChar);
+        prefetch = indexBytes > kPrefetchAbove;
+    }
     for (const Source& source : FSources) {
         const FileData& data = *source.data;
+        if (prefetch) {
+            const std::uint32_t from = data.slotStart[slot - 1];
+            const std::uint32_t to = data.slotStart[slot];
+            if (from < to) {
+                const char* records = reinterpret_cast<const char*>(data.records.data() + from);
+                for (std::size_t at = 0; at < (to - from) * sizeof(FileData::Record); at += 64)
+                    __builtin_prefetch(records + at);
+                const FileData::Record& first = data.records[from];
+                const FileData::Record& lastRecord = data.records[to - 1];
+                const char* names = reinterpret_cast<const char*>(data.names.constData() + first.nameAt);
+                const std::size_t bytes = (lastRecord.nameAt + lastRecord.nameLength - first.nameAt) * sizeof(QChar);
+                for (std::size_t at = 0; at < bytes; at += 64)
+                    __builtin_prefetch(names + at);
+            }
+        }
         std::uint32_t i = data.slotStart[slot];
         const std::uint32_t end = data.slotStart[slot + 1];
         std::uint32_t j = withLeapDay ? data.slotStart[leapSlot] : 0;
