@@ -78,6 +78,13 @@ HelpWindow::HelpWindow(HelpBook& book, QWidget* parent)
     FForward->setEnabled(false);
     FHome = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), HelpWindowTexts::kHome);
     FHome->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
+    // Esc closes the window, as it closes the popups and dialogs it comes from; the
+    // window that asked for help stays as it was.
+    auto* close = new QAction(this);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    close->setShortcutContext(Qt::WindowShortcut);
+    addAction(close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
     connect(FBack, &QAction::triggered, FBrowser, &QTextBrowser::backward);
     connect(FForward, &QAction::triggered, FBrowser, &QTextBrowser::forward);
     connect(FHome, &QAction::triggered, this, [this] { showPage(FBook.startPage()); });

@@ -236,6 +236,28 @@ TEST_F(HelpSystemTest, F1OnATopicControlOpensItsPage)
     EXPECT_TRUE(help.window()->browser()->toPlainText().contains(QStringLiteral("Vyberte datum")));
 }
 
+// Esc closes the help window, and only it: the dialog that asked for help stays open.
+TEST_F(HelpSystemTest, EscClosesTheHelpWindowAndLeavesItsDialogOpen)
+{
+    Dialog dialog(true);
+    setHelpContext(dialog.Cancel, HelpContext::DateCalendar);
+    showActive(dialog);
+    dialog.Cancel->setFocus();
+    QTest::keyClick(dialog.Cancel, Qt::Key_F1);
+    HelpWindow* window = help.window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    for (QWidget* focused : { static_cast<QWidget*>(window->browser()), static_cast<QWidget*>(window->contents()) }) {
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(dialog.isVisible());
+    }
+}
+
 TEST_F(HelpSystemTest, WithoutTheHelpButtonF1OpensThePageOfTheContext)
 {
     Dialog dialog(false);
