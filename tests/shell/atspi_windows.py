@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Reads the program's windows the way a screen reader does (AT-SPI, pyatspi, on a bus
-and a display of its own, under openbox): the overview of anniversaries, the Find dialog
-and the packages window, each opened with its key from the widget, must name its controls
-in Czech with the roles a reader announces.
+and a display of its own, under openbox): the overview of anniversaries, the Find dialog,
+the date picker and the packages window, each opened with its key from the widget, must
+name its controls in Czech with the roles a reader announces.
 
 usage: atspi_windows.py PATH/TO/Kalendo [--dump]
 Everything started here is stopped here, also when a check fails.
@@ -32,6 +32,14 @@ WINDOWS = [
         ("Najít další", "push button"),
         ("Storno", "push button"),
     ]),
+    ("Vyberte datum", ["ctrl+g"], [
+        ("Kalendář", "table"),
+        ("Předchozí měsíc", None),
+        ("Následující měsíc", None),
+        ("Datum", "text"),
+        ("OK", "push button"),
+        ("Storno", "push button"),
+    ]),
     ("Balíčky svátků a výročí", ["alt+b"], [
         ("Označte balíčky svátků a výročí, které smí program používat:", "label"),
         ("Seznam balíčků", "tree"),
@@ -45,15 +53,13 @@ WINDOWS = [
 
 
 def tree(node, depth=0, limit=400):
-    """(name, role) of the node and its descendants; a table's cells are left out."""
+    """(name, role) of the node and its descendants."""
     out = []
     if node is None or limit <= 0:
         return out
     try:
         role = node.getRoleName()
         out.append((node.name or "", role))
-        if role in ("table", "tree table", "list"):
-            return out
         for child in node:
             out.extend(tree(child, depth + 1, limit - len(out)))
     except Exception:  # an object gone meanwhile
