@@ -2,10 +2,15 @@
 #include "platform/Error.h"
 
 #include <QBitmap>
+#include <QImageReader>
 
 QImage LoadSkin(int scale)
 {
-    QImage skin(scale == 2 ? QStringLiteral(":/skin/skin-2x.png") : QStringLiteral(":/skin/skin.png"));
+    // Read as the PNG it is: asking the image plugins first would load every one of them
+    // (and the SVG library) before the first paint.
+    QImageReader reader(scale == 2 ? QStringLiteral(":/skin/skin-2x.png") : QStringLiteral(":/skin/skin.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage skin = reader.read();
     if (scale < 1 || scale > 2 || skin.isNull() || skin.width() != kSkinWidth * scale
         || skin.height() != kSkinHeight * scale)
         throw DatorkaError(SkinTexts::kMissing);
