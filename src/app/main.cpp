@@ -27,7 +27,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <chrono>
 #include <cstdio>
+#include <future>
 
 namespace {
 
@@ -109,12 +111,14 @@ int main(int argc, char** argv)
         return guard.unanswered() ? kExitNoAnswer : kExitCannotStart;
     }
 
+    // Two pieces of the start that do not touch the window run beside its thread: the
+    // font database, which the first picture's text needs and which is the longest step
+    // on a desktop with many fonts, and the check of the info library (read whole,
+    // loaded, unloaded). The window's thread waits for each where it needs it.
+    std::future<void> fonts = std::async(std::launch::async, [] { IsTahomaInstalled(); });
     const QString folder = QApplication::applicationDirPath();
-    const QString problem = InfoLibrary::Check(folder, QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID));
-    if (!problem.isEmpty()) {
-        tell(QMessageBox::Critical, problem);
-        return kExitCannotStart;
-    }
+    std::future<QString> infoCheck = std::async(std::launch::async,
+        [folder] { return InfoLibrary::Check(folder, QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID)); });
 
     DialogPrompter prompter(regional.language());
     SystemClock clock;
@@ -133,7 +137,7 @@ int main(int argc, char** argv)
     // installation put it, its search index with the user.
     HelpSystem help({ &prompter, HelpBook::defaultFolders(folder),
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/datorka/help"),
-        IsTahomaInstalled() });
+        [] { return IsTahomaInstalled(); } });
 
     TMainForm::Services services { .prompter = prompter,
         .clock = clock,
@@ -155,6 +159,10 @@ int main(int argc, char** argv)
     CalendarSubscriptions subscriptions(settings.store().currentUser(), files, clock, CalendarsCacheFolder());
     services.subscriptions = &subscriptions;
 
+    if (const QString problem = infoCheck.get(); !problem.isEmpty()) {
+        tell(QMessageBox::Critical, problem);
+        return kExitCannotStart;
+    }
     TMainForm MainForm(std::move(services));
     prompter.setMainWindow(&MainForm);
     QObject::connect(&guard, &SingleInstance::activationRequested, &MainForm, &TMainForm::OnlyOneActivate);
@@ -164,10 +172,13 @@ int main(int argc, char** argv)
     // program ends and the kept edits are offered at the next start.
     TerminationSignal termination([&MainForm] { MainForm.EndRequested(); });
 
-    // For the start-up measurement: report the time to the first painted panel and end.
+    // For the start-up measurement: report the time to the first painted panel, from
+    // main() and as the wall clock (for the time from the start of the process), and end.
     if (qEnvironmentVariableIsSet("DATORKA_EXIT_AFTER_FIRST_PAINT")) {
         QObject::connect(&MainForm, &TMainForm::firstPainted, &app, [&] {
-            std::printf("%lld\n", static_cast<long long>(sinceStart.nsecsElapsed() / 1000));
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            std::printf("%lld\n%lld\n", static_cast<long long>(sinceStart.nsecsElapsed() / 1000),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
             std::fflush(stdout);
             QCoreApplication::exit(0);
         });

@@ -98,7 +98,6 @@ HelpSystem::HelpSystem(Options options, QObject* parent)
     , FBook(FOptions.bookFolders, FOptions.searchFolder)
     , FPopup(std::make_unique<HelpPopup>())
 {
-    FPopup->setTahoma(FOptions.tahoma);
     FDispatcher.setViewer(this);
     FDispatcher.setWindowHandlers([this] { return windowHandlers(); });
     QCoreApplication::instance()->installEventFilter(this);
@@ -285,6 +284,10 @@ void HelpSystem::showPopup(int context, QPoint screenPos)
     const std::optional<QString> text = HelpPopupText(context);
     if (!text)
         return;
+    if (!FPopupFontSet) {
+        FPopup->setTahoma(FOptions.tahoma && FOptions.tahoma());
+        FPopupFontSet = true;
+    }
     FPopup->showText(PopupDisplayText(*text), screenPos);
 }
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class HelpPopup;
@@ -23,7 +24,8 @@ public:
         Prompter* prompter = nullptr; // tells when the book cannot be opened
         QStringList bookFolders; // where Kalendo.qhc is looked for (HelpBook::defaultFolders)
         QString searchFolder; // a folder the user may write, for the search index
-        bool tahoma = false; // popups in Tahoma 9 pt (IsTahomaInstalled)
+        // Popups in Tahoma 9 pt (IsTahomaInstalled); asked at the first popup.
+        std::function<bool()> tahoma;
     };
 
     explicit HelpSystem(Options options, QObject* parent = nullptr);
@@ -53,6 +55,7 @@ private:
     HelpDispatcher FDispatcher;
     HelpBook FBook;
     std::unique_ptr<HelpPopup> FPopup;
+    bool FPopupFontSet = false;
     std::unique_ptr<HelpWindow> FWindow;
     // The window whose control asked for help, first in line for its commands.
     QPointer<QWidget> FOrigin;

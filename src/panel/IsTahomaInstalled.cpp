@@ -5,11 +5,8 @@
 
 bool IsTahomaInstalled()
 {
-    static bool checked = false;
-    static bool installed = false;
-    if (!checked) {
-        installed = QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
-        checked = true;
-    }
+    // Asked once, from any thread: the start asks it beside the window's thread, and the
+    // first caller of that thread waits for the answer.
+    static const bool installed = QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
     return installed;
 }

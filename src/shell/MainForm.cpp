@@ -379,8 +379,6 @@ TMainForm::TMainForm(Services services, QWidget* parent)
             return ApplicationEvents1->ApplicationEvents1Help(Command, Data, CallHelp);
         });
     }
-    FindDlg = new TFindDialog(this);
-    connect(FindDlg, &TFindDialog::Find, this, [this] { Command([this] { FindDlgFind(); }); });
     // Leaving the session or a termination signal ends the program without a close:
     // the window settings are kept all the same.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TMainForm::FormDestroy);
@@ -459,11 +457,6 @@ void TMainForm::FormCreate()
         FSvatky.LoadCalendar();
         FDayEntries.clear();
         SetAheadDays(FServices.settings.readAheadDays());
-        if (IsTahomaInstalled()) {
-            QFont f = font();
-            f.setFamily(QStringLiteral("Tahoma"));
-            setFont(f);
-        }
         FServices.settings.locations().DetermineLocations(FServices.files, [this] {
             // A user's first start shows the window before the data locations are known
             // (nothing to read yet): it is drawn with what there is.
@@ -491,6 +484,13 @@ void TMainForm::FormCreate()
                 // The error is told; the window shows its skin.
             }
         }
+    }
+    // After the first picture, which has its own font: the font database is filled
+    // beside the window's thread meanwhile.
+    if (IsTahomaInstalled()) {
+        QFont f = font();
+        f.setFamily(QStringLiteral("Tahoma"));
+        setFont(f);
     }
 }
 
@@ -1045,6 +1045,11 @@ void TMainForm::GoToDateItemClick()
 
 void TMainForm::GoToNameItemClick()
 {
+    // Made at its first use: the start does not wait for a dialog most days never see.
+    if (!FindDlg) {
+        FindDlg = new TFindDialog(this);
+        connect(FindDlg, &TFindDialog::Find, this, [this] { Command([this] { FindDlgFind(); }); });
+    }
     FindDlg->Execute();
 }
 

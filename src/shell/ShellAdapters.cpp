@@ -39,7 +39,6 @@ const QStringList& EngineOccurrences::watchedNames()
 ComposedDayPanel::ComposedDayPanel(const Regional& regional)
     : FPanel(std::make_unique<DayPanel>(regional))
 {
-    FPanel->setFont(DayPanelFont(IsTahomaInstalled()));
 }
 
 ComposedDayPanel::~ComposedDayPanel() = default;
@@ -67,6 +66,12 @@ bool ComposedDayPanel::setDevicePixelRatio(qreal ratio)
 QImage ComposedDayPanel::Render(QDate date, int tag, const NameDayCalendar& calendar, DaySource& source)
 {
     Skin();
+    // The font at the first picture: the start fills the font database beside the window's
+    // thread, and this is the first thing that needs it.
+    if (!FFontChosen) {
+        FPanel->setFont(DayPanelFont(IsTahomaInstalled()));
+        FFontChosen = true;
+    }
     return FPanel->Render(date, tag, calendar, source);
 }
 

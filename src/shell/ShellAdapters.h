@@ -41,5 +41,6 @@ public:
 private:
     std::unique_ptr<DayPanel> FPanel;
     QImage FSkin; // 1x: the window's shape
+    bool FFontChosen = false;
     int FScale = 1; // the scale the day is drawn at
 };

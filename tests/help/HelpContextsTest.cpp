@@ -20,7 +20,7 @@ namespace {
 class HelpContextsTest : public ::testing::Test {
 protected:
     HelpContextsTest()
-        : help({ &prompter, { QStringLiteral(DATORKA_HELP_FOLDER) }, cache.filePath(QStringLiteral("help")), false })
+        : help({ &prompter, { QStringLiteral(DATORKA_HELP_FOLDER) }, cache.filePath(QStringLiteral("help")), {} })
         , ApplicationEvents1(help.dispatcher())
     {
         help.dispatcher().setApplicationHandler([this](quint16 Command, qint32 Data, bool& CallHelp) {

@@ -82,7 +82,7 @@ private:
 class HelpSystemTest : public ::testing::Test {
 protected:
     HelpSystemTest()
-        : help({ &prompter, { kBuilt }, cache.filePath(QStringLiteral("help")), false })
+        : help({ &prompter, { kBuilt }, cache.filePath(QStringLiteral("help")), {} })
         , ApplicationEvents1(help.dispatcher())
     {
         help.dispatcher().setApplicationHandler([this](quint16 Command, qint32 Data, bool& CallHelp) {
@@ -389,7 +389,7 @@ TEST_F(HelpSystemTest, TheContentsCommandOpensTheStartPage)
 TEST_F(HelpSystemTest, AMissingBookIsReportedAndTheProgramGoesOn)
 {
     QTemporaryDir empty;
-    HelpSystem missing({ &prompter, { empty.path() }, QString(), false });
+    HelpSystem missing({ &prompter, { empty.path() }, QString(), {} });
     ApplicationHelpHandler handler(missing.dispatcher());
     missing.dispatcher().setApplicationHandler([&](quint16 Command, qint32 Data, bool& CallHelp) {
         return handler.ApplicationEvents1Help(Command, Data, CallHelp);

@@ -18,7 +18,7 @@ namespace {
 class MainFormHelpTest : public ::testing::Test, protected FormFakes {
 protected:
     QTemporaryDir cache;
-    HelpSystem help { { &prompter, { QStringLiteral(DATORKA_BINARY_DIR) }, cache.path(), false } };
+    HelpSystem help { { &prompter, { QStringLiteral(DATORKA_BINARY_DIR) }, cache.path(), {} } };
     std::unique_ptr<TMainForm> form;
 
     void SetUp() override

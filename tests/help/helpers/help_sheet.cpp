@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     NonInteractivePrompter prompter;
     HelpSystem help(
         { &prompter, HelpBook::defaultFolders(QApplication::applicationDirPath() + QStringLiteral("/../..")),
-            QDir::temp().filePath(QStringLiteral("datorka-help-sheet")), false });
+            QDir::temp().filePath(QStringLiteral("datorka-help-sheet")), {} });
     ApplicationHelpHandler ApplicationEvents1(help.dispatcher());
     help.dispatcher().setApplicationHandler([&](quint16 Command, qint32 Data, bool& CallHelp) {
         return ApplicationEvents1.ApplicationEvents1Help(Command, Data, CallHelp);
