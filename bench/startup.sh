@@ -2,8 +2,10 @@
 # Start-up time of the widget against a bare Qt Widgets program, in the same run: each
 # start runs offscreen until the first window is painted, then ends. The widget starts
 # with a private data file of 0, 1,000 and 100,000 entries; all programs take turns and
-# the medians of the wall-clock times are reported, with the ratios to the bare window
-# and to 1,000 entries.
+# the medians are reported, with the ratios to the bare window and to 1,000 entries.
+# The figure is the time from the start of the process (the shell's clock just before
+# it) to the first picture (the wall clock the program prints at its first paint); the
+# whole run, to the end of the process, is shown beside it.
 #   bench/startup.sh [runs, default 21] [build folder, default build]
 #   (after: cmake --build --preset default)
 set -euo pipefail
@@ -42,34 +44,45 @@ for n in "${sizes[@]}"; do
 JSON
 done
 
-time_us() { # wall time of one start, in microseconds
-  local t0 t1
-  t0=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  t1=$(date +%s%N)
-  echo $(( (t1 - t0) / 1000 ))
+now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+# One start: "time to the first paint, time to the end", in microseconds. The program is
+# started by exec from a subshell, the same way for both, so neither pays for an extra
+# program such as env.
+measure() { # measure OUT_FILE PROGRAM [SETTINGS]
+  local out=$1 program=$2 settings=${3:-} t0 t1 painted
+  t0=$(now_us)
+  (
+    [ -n "$settings" ] && export DATORKA_USER_SETTINGS=$settings DATORKA_EXIT_AFTER_FIRST_PAINT=1
+    exec "$program" > "$work/printed" 2>/dev/null
+  ) || true
+  t1=$(now_us)
+  painted=$(sed -n 2p "$work/printed")
+  [ -n "$painted" ] || { echo "$program printed no first paint" >&2; exit 1; }
+  echo "$((painted - t0)) $((t1 - t0))" >> "$out"
 }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-start() { DATORKA_USER_SETTINGS=$work/user-$1.json DATORKA_EXIT_AFTER_FIRST_PAINT=1 "$kalendo"; }
+column() { cut -d' ' -f"$1" "$2" | median; }
 
 : > "$work/b"
 for n in "${sizes[@]}"; do : > "$work/k$n"; done
 for _ in 1 2; do # warm the file cache
-  for n in "${sizes[@]}"; do start "$n" >/dev/null 2>&1; done
-  "$bare" >/dev/null 2>&1
+  for n in "${sizes[@]}"; do measure "$work/warm" "$kalendo" "$work/user-$n.json"; done
+  measure "$work/warm" "$bare"
 done
 for ((i = 0; i < runs; i++)); do
-  for n in "${sizes[@]}"; do
-    time_us env DATORKA_USER_SETTINGS="$work/user-$n.json" DATORKA_EXIT_AFTER_FIRST_PAINT=1 "$kalendo" >> "$work/k$n"
-  done
-  time_us "$bare" >> "$work/b"
+  for n in "${sizes[@]}"; do measure "$work/k$n" "$kalendo" "$work/user-$n.json"; done
+  measure "$work/b" "$bare"
 done
-b=$(median < "$work/b")
-k1000=$(median < "$work/k1000")
+b=$(column 1 "$work/b")
+bend=$(column 2 "$work/b")
+k1000=$(column 1 "$work/k1000")
+ms() { echo "$1 / 1000" | bc -l; }
 printf 'load average: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'bare Qt Widgets window: median %.1f ms (%d runs)\n' "$(echo "$b / 1000" | bc -l)" "$runs"
+printf 'bare Qt Widgets window: to first paint median %.1f ms, to its end %.1f ms (%d runs)\n' \
+  "$(ms "$b")" "$(ms "$bend")" "$runs"
 for n in "${sizes[@]}"; do
-  k=$(median < "$work/k$n")
-  printf 'Kalendo, %6d entries, to first paint: median %6.1f ms  vs bare %.2f (goal <= 1.3)  vs 1,000 entries %.2f (goal <= 1.5)\n' \
-    "$n" "$(echo "$k / 1000" | bc -l)" "$(echo "$k / $b" | bc -l)" "$(echo "$k / $k1000" | bc -l)"
+  k=$(column 1 "$work/k$n")
+  kend=$(column 2 "$work/k$n")
+  printf 'Kalendo, %6d entries, to first paint: median %6.1f ms  vs bare %.2f (goal <= 1.3)  vs 1,000 entries %.2f (goal <= 1.5)  to its end %.1f ms (bare %.2f)\n' \
+    "$n" "$(ms "$k")" "$(echo "$k / $b" | bc -l)" "$(echo "$k / $k1000" | bc -l)" "$(ms "$kend")" "$(echo "$kend / $bend" | bc -l)"
 done
