@@ -26,24 +26,12 @@ Q_ALWAYS_INLINE std::uint32_t bilinearChannel(
     return std::uint32_t(((a + 0x80000000u) >> 32) + ((b + 0x80000000u) >> 32));
 }
 
-// Every text/skin channel pair of the blend, filled from BlendChannel itself, so the
-// table cannot disagree with the formula. Indexed skin-major: the paper's few skin
-// values keep the lookups within a few cache lines per skin value.
-struct BlendTable {
-    std::array<std::uint8_t, 256 * 256> value {};
-    BlendTable()
-    {
-        for (int k = 0; k < 256; ++k)
-            for (int t = 0; t < 256; ++t)
-                value[std::size_t(k * 256 + t)] = BlendChannel(t, k);
-    }
+// Every text/skin channel pair of the blend, written by the build from BlendChannel
+// itself, so the table cannot disagree with the formula. Indexed skin-major: the paper's
+// few skin values keep the lookups within a few cache lines per skin value.
+constexpr std::uint8_t kBlendTable[256 * 256] = {
+#include "BlendTable.inc"
 };
-
-const BlendTable& blendTable()
-{
-    static const BlendTable table;
-    return table;
-}
 
 Q_ALWAYS_INLINE QRgb bilinear(QRgb p00, QRgb p01, QRgb p10, QRgb p11, std::uint32_t fx, std::uint32_t fy)
 {
@@ -241,14 +229,6 @@ QRgb BilinearPixel(QRgb p00, QRgb p01, QRgb p10, QRgb p11, std::uint32_t fx, std
     return bilinear(p00, p01, p10, p11, fx, fy);
 }
 
-std::uint8_t BlendChannel(int text, int skin)
-{
-    if (text <= 0 || skin <= 0)
-        return 0;
-    const double v = std::exp((3.0 * std::log(double(text)) + std::log(double(skin))) / 4.0);
-    return std::uint8_t(std::lround(v));
-}
-
 QRgb BlendPixel(QRgb text, QRgb skin)
 {
     if (nearWhite(text))
@@ -334,7 +314,7 @@ void RotateBlend(QImage& destination, const QImage& source, const QImage* skin, 
     // output pixels that sample a non-white source pixel need the bilinear and the blend.
     const DarkPixels dark = findDarkPixels(src);
     if (!dark.empty()) {
-        const std::uint8_t* table = blendTable().value.data();
+        const std::uint8_t* table = kBlendTable;
         std::vector<int> columns(static_cast<std::size_t>(W));
         for (int y = 0; y < H; ++y) {
             std::int64_t X0, Y0;

@@ -1,4 +1,6 @@
 #pragma once
+#include "panel/BlendChannel.h"
+
 #include <QImage>
 #include <QRgb>
 #include <cstdint>
@@ -14,9 +16,6 @@ QRgb BilinearPixel(QRgb p00, QRgb p01, QRgb p10, QRgb p11, std::uint32_t fx, std
 // Text pixel over skin pixel: near-white text (every channel 254 or more) leaves the skin;
 // otherwise each channel is the geometric mean t^(3/4) * k^(1/4), rounded, 0 where either is 0.
 QRgb BlendPixel(QRgb text, QRgb skin);
-
-// One channel of the blend as the formula gives it (no table); 0 when either is 0.
-std::uint8_t BlendChannel(int text, int skin);
 
 // The 16.16 cosine and sine for an angle in tenths of a degree (the picture turns by
 // -angle, counter-clockwise on screen for a negative angle), truncated toward zero.

@@ -147,6 +147,21 @@ TEST(BlendPixel, TableAgreesWithFormulaEverywhere)
             }
         }
     }
+    // Every pair through the rotation at once (the table is written by the build): the
+    // text's value in x, the skin's in y.
+    QImage text(254, 256, QImage::Format_RGB32);
+    QImage skin(254, 256, QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 254; ++x) {
+            text.setPixel(x, y, qRgb(x, 255 - x, x / 2));
+            skin.setPixel(x, y, qRgb(y, y / 3, 255 - y));
+        }
+    QImage out;
+    RotateBlend(out, text, &skin, 0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 254; ++x)
+            ASSERT_EQ(out.pixel(x, y) & 0xffffff, BlendPixel(text.pixel(x, y), skin.pixel(x, y)) & 0xffffff)
+                << x << "," << y;
 }
 
 TEST(RotateBlend, WhitePictureGivesTheSkinExactly)
