@@ -111,14 +111,16 @@ int main(int argc, char** argv)
         return guard.unanswered() ? kExitNoAnswer : kExitCannotStart;
     }
 
-    // Two pieces of the start that do not touch the window run beside its thread: the
-    // font database, which the first picture's text needs and which is the longest step
-    // on a desktop with many fonts, and the check of the info library (read whole,
-    // loaded, unloaded). The window's thread waits for each where it needs it.
+    // The font database, which the first picture's text needs and which is the longest
+    // step of the start (fontconfig reads its configuration and caches), is filled beside
+    // the window's thread; that thread waits for it only where it draws text.
     std::future<void> fonts = std::async(std::launch::async, [] { IsTahomaInstalled(); });
     const QString folder = QApplication::applicationDirPath();
-    std::future<QString> infoCheck = std::async(std::launch::async,
-        [folder] { return InfoLibrary::Check(folder, QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID)); });
+    if (const QString problem = InfoLibrary::Check(folder, QByteArrayLiteral(DATORKA_INFOPAK_BUILD_ID));
+        !problem.isEmpty()) {
+        tell(QMessageBox::Critical, problem);
+        return kExitCannotStart;
+    }
 
     DialogPrompter prompter(regional.language());
     SystemClock clock;
@@ -159,10 +161,6 @@ int main(int argc, char** argv)
     CalendarSubscriptions subscriptions(settings.store().currentUser(), files, clock, CalendarsCacheFolder());
     services.subscriptions = &subscriptions;
 
-    if (const QString problem = infoCheck.get(); !problem.isEmpty()) {
-        tell(QMessageBox::Critical, problem);
-        return kExitCannotStart;
-    }
     TMainForm MainForm(std::move(services));
     prompter.setMainWindow(&MainForm);
     QObject::connect(&guard, &SingleInstance::activationRequested, &MainForm, &TMainForm::OnlyOneActivate);
