@@ -109,6 +109,8 @@ struct OccurrenceEngine::FileData {
     struct Read { // an entry as read, in file order
         QString name;
         QDate date;
+        std::int16_t year; // of the date, and its day slot: the calendar's arithmetic once
+        std::int16_t slot;
         std::int8_t kind;
     };
     void index(const std::vector<Read>& read)
@@ -116,7 +118,7 @@ struct OccurrenceEngine::FileData {
         slotStart.fill(0);
         qsizetype length = 0;
         for (const Read& r : read) {
-            ++slotStart[static_cast<size_t>(daySlot(r.date.month(), r.date.day())) + 1];
+            ++slotStart[static_cast<size_t>(r.slot) + 1];
             length += r.name.size();
         }
         for (int s = 0; s < kSlots; ++s)
@@ -125,7 +127,7 @@ struct OccurrenceEngine::FileData {
         std::array<std::uint32_t, kSlots> fill {};
         std::copy(slotStart.begin(), slotStart.end() - 1, fill.begin());
         for (std::uint32_t i = 0; i < read.size(); ++i)
-            order[fill[static_cast<size_t>(daySlot(read[i].date.month(), read[i].date.day()))]++] = i;
+            order[fill[static_cast<size_t>(read[i].slot)]++] = i;
         records.clear();
         records.reserve(read.size());
         names.clear();
@@ -133,7 +135,7 @@ struct OccurrenceEngine::FileData {
         for (const std::uint32_t i : order) {
             const Read& r = read[i];
             records.push_back({ static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(r.name.size()),
-                r.date, i, static_cast<std::int16_t>(r.date.year()), r.kind });
+                r.date, i, r.year, r.kind });
             names.append(r.name);
         }
     }
@@ -214,14 +216,17 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
             int kind = akBirthday;
             if (reader.peekTag() == ValueTag::Int8)
                 kind = reader.readInteger();
-            if (only && kind != akBirthday && kind != akNameDay) {
+            // A day number outside the calendar has no day and month: no line.
+            const QDate date = DayNumber::toDate(day);
+            int year = 0, month = 0, dayOfMonth = 0;
+            date.getDate(&year, &month, &dayOfMonth);
+            const int slot = date.isValid() ? daySlot(month, dayOfMonth) : -1;
+            const bool shown = slot >= 0 && (!only || only->test(static_cast<size_t>(slot)));
+            if (!shown && kind != akBirthday && kind != akNameDay) {
                 // Neither watched nor a line of the days asked for: its name is not
                 // decoded (a name that is no string still ends the reading).
-                const QDate date = DayNumber::toDate(day);
-                if (!date.isValid() || !only->test(static_cast<size_t>(daySlot(date.month(), date.day())))) {
-                    reader.skipString();
-                    continue;
-                }
+                reader.skipString();
+                continue;
             }
             // A name that is no valid text hides its own record only.
             const std::optional<QString> text = reader.readStringIfText();
@@ -232,10 +237,9 @@ std::shared_ptr<const OccurrenceEngine::FileData> OccurrenceEngine::parseFile(QB
                 data->watched.append(name);
             if (kind < akBirthday || kind > akReminder)
                 continue;
-            // A day number outside the calendar has no day and month: no line.
-            const QDate date = DayNumber::toDate(day);
-            if (date.isValid() && (!only || only->test(static_cast<size_t>(daySlot(date.month(), date.day())))))
-                read.push_back({ name, date, static_cast<std::int8_t>(kind) });
+            if (shown)
+                read.push_back({ name, date, static_cast<std::int16_t>(year), static_cast<std::int16_t>(slot),
+                    static_cast<std::int8_t>(kind) });
         }
         reader.readListEnd();
     } catch (const UnknownHeaderTag&) {
