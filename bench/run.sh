@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-for p in "$build/bench/bench_engine" "$build/bench/bench_panel" "$build/bench/bench_data_files" "$build/datorka-cli"; do
+for p in "$build/bench/bench_engine" "$build/bench/bench_panel" "$build/bench/bench_data_files" \
+  "$build/bench/bench_startup_core" "$build/datorka-cli"; do
   [ -x "$p" ] || { echo "missing $p: build first (cmake --build --preset default)" >&2; exit 1; }
 done
 work=$(mktemp -d)
@@ -30,14 +31,17 @@ awk 'BEGIN { srand(1986); split("N V U P", k, " ");
     1 + int(rand() * 28), 1 + int(rand() * 12), 1930 + int(rand() * 100) }' > "$work/entries.txt"
 "$build/datorka-cli" convert "$work/entries.txt" "$work/entries.dtx" >/dev/null
 files=(--public "$work/entries.dtx" --private "" --packages "$work/none/")
-cli_ms() { # median wall time of 21 runs, in milliseconds
+cli_ms() { # median wall time of 21 runs, in milliseconds, by the shell's own clock
   local t0 t1
   for _ in $(seq 21); do
-    t0=$(date +%s%N); "$@" >/dev/null 2>&1 || true; t1=$(date +%s%N)
-    echo $(( (t1 - t0) / 1000 ))
+    t0=${EPOCHREALTIME/[.,]/}; "$@" >/dev/null 2>&1 || true; t1=${EPOCHREALTIME/[.,]/}
+    echo $((t1 - t0))
   done | sort -n | awk '{a[NR]=$1} END {printf "%.2f\n", a[(NR+1)/2] / 1000}'
 }
 {
+  # What starting any program costs on this machine, for scale.
+  echo "true $(cli_ms /bin/true)"
+  echo "core $(cli_ms "$build/bench/bench_startup_core")"
   echo "version $(cli_ms "$build/datorka-cli" --version)"
   echo "day $(cli_ms "$build/datorka-cli" day "${files[@]}" 2026-06-15)"
   echo "agenda $(cli_ms "$build/datorka-cli" agenda "${files[@]}" --from 2026-01-01 --days 365)"
@@ -73,6 +77,8 @@ rows.append(("day panel, scale 2 over scale 1", get(p, "BM_RenderDayPanelBusyDay
 rows.append(("rotate and blend over Qt's smooth turn, all threads' processor time", get(p, "BM_RotateBlendVsQt", "cpu_ratio"), "<= 1"))
 cli = dict(l.split() for l in open(f"{work}/cli.txt"))
 cli = {k: float(v) for k, v in cli.items()}
+rows.append(("a program that does nothing, /bin/true (ms)", cli["true"], ""))
+rows.append(("the smallest Qt program, printing a number (ms)", cli["core"], ""))
 rows.append(("datorka-cli --version (ms)", cli["version"], "a few ms"))
 rows.append(("datorka-cli day, 1,000 entries (ms)", cli["day"], ""))
 rows.append(("  a year of days in one agenda over one day", cli["agenda"] / cli["day"], ""))

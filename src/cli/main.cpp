@@ -86,8 +86,18 @@ void printHelp(const QList<CliCommand>& commands)
 }
 } // namespace
 
+namespace {
+constexpr const char* kVersionLine = "datorka-cli (Datorka " DATORKA_VERSION ")";
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // Asked alone, the version needs no application object (its start is a third of the
+    // time of this program's run).
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts(kVersionLine);
+        return 0;
+    }
     const QList<CliCommand> commands = allCommands();
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv, commands);
     QStringList args = app->arguments().mid(1);
@@ -107,7 +117,7 @@ int main(int argc, char** argv)
                 return 0;
             }
             if (opt == QStringLiteral("--version")) {
-                std::puts("datorka-cli (Datorka " DATORKA_VERSION ")");
+                std::puts(kVersionLine);
                 return 0;
             }
             if (args.isEmpty())
