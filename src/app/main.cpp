@@ -133,6 +133,9 @@ int main(int argc, char** argv)
     engine.setLocations(&settings.locations());
     engine.setCalendarsFolder(CalendarsCacheFolder());
     EngineOccurrences occurrences(engine);
+    // The real disk may be read from another thread: the lines the first picture left
+    // out are read there.
+    occurrences.setPrepareOnWorker(true);
     ComposedDayPanel panel(regional);
 
     // F1 and the help cursor in every window; the book next to the program or where the

@@ -302,6 +302,56 @@ void OccurrenceEngine::CompleteLines()
         reload(FWindowStart, false);
 }
 
+struct OccurrenceEngine::PreparedFiles {
+    QHash<QString, std::shared_ptr<const FileData>> files; // by path, read in full
+};
+
+OccurrenceEngine::PrepareJob OccurrenceEngine::PrepareCompleteLines() const
+{
+    if (!FPartial)
+        return {};
+    struct Pending {
+        QString path;
+        FileSystem::FileIdentity identity;
+    };
+    std::vector<Pending> pending;
+    for (auto it = FFileCache.cbegin(); it != FFileCache.cend(); ++it)
+        if (it->data->only)
+            pending.push_back({ it.key(), it->data->identity });
+    FileAccess* files = &FFiles;
+    return [files, pending = std::move(pending)] {
+        auto prepared = std::make_shared<PreparedFiles>();
+        for (const Pending& p : pending) {
+            // A file changed since the first picture is left to the engine's own reading.
+            const std::optional<FileSystem::FileIdentity> now = FileSystem::identify(p.path);
+            if (!now || *now != p.identity)
+                continue;
+            QByteArray bytes;
+            QString error;
+            if (!files->readAll(p.path, bytes, error))
+                continue;
+            auto data = std::const_pointer_cast<FileData>(parseFile(bytes));
+            data->identity = p.identity;
+            prepared->files.insert(p.path, std::move(data));
+        }
+        return std::shared_ptr<const PreparedFiles>(std::move(prepared));
+    };
+}
+
+void OccurrenceEngine::CompleteLinesFrom(const std::shared_ptr<const PreparedFiles>& prepared)
+{
+    if (!FPartial)
+        return;
+    if (prepared) {
+        for (auto it = prepared->files.cbegin(); it != prepared->files.cend(); ++it) {
+            const auto cached = FFileCache.find(it.key());
+            if (cached != FFileCache.end() && cached->data->only && cached->data->identity == it.value()->identity)
+                cached->data = it.value();
+        }
+    }
+    reload(FWindowStart, false);
+}
+
 bool OccurrenceEngine::covers(QDate date) const
 {
     if (!FPartial || !date.isValid())

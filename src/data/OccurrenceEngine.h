@@ -90,6 +90,16 @@ public:
     // Reads what ReloadFirstPicture left out; nothing when the lines are complete.
     void CompleteLines();
     bool linesComplete() const { return !FPartial; }
+    // The heavy half of CompleteLines, to run on another thread: the files the first
+    // picture read in part, read again in full and parsed. The job touches nothing of the
+    // engine (only the FileAccess, which must allow a second thread: the real disk does);
+    // its result goes to CompleteLinesFrom on the engine's thread, which takes each
+    // file that is still the same and reads any other as CompleteLines() would. Null when
+    // the lines are complete.
+    struct PreparedFiles;
+    using PrepareJob = std::function<std::shared_ptr<const PreparedFiles>()>;
+    PrepareJob PrepareCompleteLines() const;
+    void CompleteLinesFrom(const std::shared_ptr<const PreparedFiles>& prepared);
     // How many days from x on a first picture's reload reads.
     static constexpr int kFirstPictureDays = 32;
     // Reloads when d lies outside the window: for a window starting at d, or, walking

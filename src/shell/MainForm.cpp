@@ -563,7 +563,24 @@ void TMainForm::CompleteLinesLater()
     // Two hops: what the paint queued (the first-paint signal) is handled before.
     QTimer::singleShot(0, this, [this] {
         QTimer::singleShot(0, this, [this] {
+            if (!FLinesCompleting)
+                return; // already on their way
             FLinesCompleting = false;
+            // The files are read and parsed on another thread where the source allows it,
+            // so that a click right after the start is not kept waiting by a large file.
+            // A day asked for meanwhile completes the lines itself, as before.
+            if (OccurrenceEngine::PrepareJob job = FServices.occurrences.PrepareCompleteLines()) {
+                FPreparedLines = std::async(std::launch::async, [this, job = std::move(job)] {
+                    std::shared_ptr<const OccurrenceEngine::PreparedFiles> prepared = job();
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, prepared] {
+                            Command([this, prepared] { FServices.occurrences.CompleteLinesFrom(prepared); });
+                        },
+                        Qt::QueuedConnection);
+                });
+                return;
+            }
             Command([this] { FServices.occurrences.CompleteLines(); });
         });
     });

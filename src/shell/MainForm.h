@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -295,6 +296,7 @@ private:
     bool FDestroyed = false;
     bool FPainted = false;
     bool FLinesCompleting = false; // the lines the first picture left out are on their way
+    std::future<void> FPreparedLines; // their files read on another thread
     // Dragging with a tolerance before the window starts to move.
     std::optional<QPoint> FPressGlobal;
     QPoint FPressPos;

@@ -21,6 +21,16 @@ void EngineOccurrences::CompleteLines()
     FEngine.CompleteLines();
 }
 
+OccurrenceEngine::PrepareJob EngineOccurrences::PrepareCompleteLines()
+{
+    return FPrepareOnWorker ? FEngine.PrepareCompleteLines() : OccurrenceEngine::PrepareJob();
+}
+
+void EngineOccurrences::CompleteLinesFrom(const std::shared_ptr<const OccurrenceEngine::PreparedFiles>& prepared)
+{
+    FEngine.CompleteLinesFrom(prepared);
+}
+
 const QStringList& EngineOccurrences::SelectDayEntries(QDate date)
 {
     return FEngine.SelectDayEntries(date);

@@ -18,6 +18,11 @@ public:
     void ReloadOccurrences(QDate date, const std::function<void()>& updateTrayIcon) override;
     void ReloadFirstPicture(QDate date, const std::function<void()>& updateTrayIcon) override;
     void CompleteLines() override;
+    // The program's engine reads the real disk, which another thread may read as well;
+    // without this the lines are completed on the window's thread.
+    void setPrepareOnWorker(bool on) { FPrepareOnWorker = on; }
+    OccurrenceEngine::PrepareJob PrepareCompleteLines() override;
+    void CompleteLinesFrom(const std::shared_ptr<const OccurrenceEngine::PreparedFiles>& prepared) override;
     void setAheadDays(int days) override { FEngine.setAheadDays(days); }
     const QStringList& SelectDayEntries(QDate date) override;
     const QStringList& SelectDayEntriesOnWalk(QDate date, WalkDirection direction) override;
@@ -25,6 +30,7 @@ public:
 
 private:
     OccurrenceEngine& FEngine;
+    bool FPrepareOnWorker = false;
 };
 
 // The day panel of the main window: composition, painting, rotation and blend onto the

@@ -25,6 +25,10 @@ public:
         ReloadOccurrences(date, updateTrayIcon);
     }
     virtual void CompleteLines() { }
+    // CompleteLines in two halves, where the source allows it: a job for another thread
+    // (null: CompleteLines() does it all), and what the job gave, on the window's thread.
+    virtual OccurrenceEngine::PrepareJob PrepareCompleteLines() { return {}; }
+    virtual void CompleteLinesFrom(const std::shared_ptr<const OccurrenceEngine::PreparedFiles>&) { CompleteLines(); }
     // How many days after today the tray refresh selects as well (from the next reload).
     virtual void setAheadDays(int days) = 0;
     // The lines of a day the search walks to: a day outside the window reloads for the

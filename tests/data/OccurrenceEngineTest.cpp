@@ -18,6 +18,7 @@
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -676,6 +677,50 @@ TEST_F(Engine, FirstPictureGivesEveryDayTheLinesOfAFullReload)
         EXPECT_GT(lines, 1000);
         EXPECT_EQ(engine.windowStart(), x);
     }
+}
+
+// The rest of the first picture read on another thread: what it gave is taken for the
+// files still as they were, a file changed meanwhile is read again, and every day has the
+// lines of a full reload.
+TEST_F(Engine, TheRestReadOnAnotherThreadGivesTheLinesOfAFullReload)
+{
+    const MixedFiles mixed([this](const QString& name) { return path(name); }, packages());
+    use(QStringLiteral("pub.dtx"), QStringLiteral("priv.dtx"));
+    const QDate x = clock.today();
+    EXPECT_FALSE(engine.PrepareCompleteLines()) << "nothing to prepare before a first picture";
+    engine.ReloadFirstPicture(x);
+    ASSERT_FALSE(engine.linesComplete());
+    const OccurrenceEngine::PrepareJob job = engine.PrepareCompleteLines();
+    ASSERT_TRUE(job);
+    std::shared_ptr<const OccurrenceEngine::PreparedFiles> prepared;
+    std::thread worker([&] { prepared = job(); });
+    worker.join();
+    ASSERT_TRUE(prepared);
+
+    // Meanwhile the private file got one more entry (and another size).
+    QList<Entry> priv;
+    for (int i = 0; i < 40; ++i)
+        priv.append({ QDate(1960, 8, 20).addDays(i), akBirthday, QStringLiteral("Nový %1").arg(i) });
+    writeFile(path(QStringLiteral("priv.dtx")), fileBytes(priv));
+
+    files.read.clear();
+    engine.CompleteLinesFrom(prepared);
+    EXPECT_TRUE(engine.linesComplete());
+    EXPECT_FALSE(files.read.contains(path(QStringLiteral("pub.dtx")))) << "the prepared public file is taken";
+    EXPECT_TRUE(files.read.contains(path(QStringLiteral("priv.dtx")))) << "the changed private file is read again";
+
+    FailingFileAccess otherDisk;
+    OccurrenceEngine full(clock, otherDisk, &user);
+    full.setDataFiles(path(QStringLiteral("pub.dtx")), path(QStringLiteral("priv.dtx")), packages());
+    full.ReloadOccurrences(x);
+    EXPECT_EQ(engine.watchedNames(), full.watchedNames());
+    for (QDate d = x; d < x.addDays(OccurrenceEngine::kWindowDays); d = d.addDays(1))
+        ASSERT_EQ(engine.SelectDayEntries(d), full.SelectDayEntries(d)) << d.toString(Qt::ISODate).toStdString();
+    EXPECT_TRUE(full.SelectDayEntries(QDate(2024, 8, 20)).join(u'\n').contains(QStringLiteral("Nový 0")));
+    // Complete lines need nothing more: a second hand-over changes nothing.
+    EXPECT_FALSE(engine.PrepareCompleteLines());
+    engine.CompleteLinesFrom(prepared);
+    EXPECT_EQ(engine.SelectDayEntries(QDate(2024, 8, 20)), full.SelectDayEntries(QDate(2024, 8, 20)));
 }
 
 // A damaged file fails the first picture's reload exactly as a full one: the same

@@ -375,6 +375,22 @@ TEST_F(MainFormTest, TheRestOfTheLinesFollowsTheFirstPaint)
     }
 }
 
+// Where the source allows it, those lines are read on another thread and handed over on
+// the window's thread through the event loop.
+TEST_F(MainFormTest, TheRestOfTheLinesIsReadOnAnotherThread)
+{
+    occurrences.prepareOnWorker = true;
+    auto form = make();
+    form->ShowAtStart();
+    form->grab();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return occurrences.handedOver > 0; }, 5000));
+    EXPECT_NE(occurrences.preparedOn.load(), std::this_thread::get_id());
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(occurrences.handedOver, 1);
+    EXPECT_EQ(occurrences.completions, 1);
+}
+
 TEST_F(MainFormTest, StartMinimised)
 {
     stored.setUserValue(QStringLiteral("StartMinimized"), QStringLiteral("1"));

@@ -21,9 +21,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVariant>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 // The program's settings in memory: the store starts empty; a test writes the values
 // it needs (laterStart() for a user who has answered the start-up questions before).
@@ -105,6 +107,25 @@ public:
     // How often the lines a first picture left out were asked for.
     int completions = 0;
     void CompleteLines() override { ++completions; }
+    // With this set they come in two halves: a job (the thread it ran on is kept) and
+    // the hand-over of what it gave.
+    bool prepareOnWorker = false;
+    std::atomic<std::thread::id> preparedOn {};
+    int handedOver = 0;
+    OccurrenceEngine::PrepareJob PrepareCompleteLines() override
+    {
+        if (!prepareOnWorker)
+            return {};
+        return [this] {
+            preparedOn = std::this_thread::get_id();
+            return std::shared_ptr<const OccurrenceEngine::PreparedFiles>();
+        };
+    }
+    void CompleteLinesFrom(const std::shared_ptr<const OccurrenceEngine::PreparedFiles>&) override
+    {
+        ++handedOver;
+        ++completions;
+    }
     int aheadDays = 0;
     void setAheadDays(int days) override { aheadDays = days; }
     // The search's walk: the lines of `linesOn`; `onWalk` sees each day first (a test
