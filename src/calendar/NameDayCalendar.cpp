@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QVarLengthArray>
 #include <limits>
+#include <optional>
 
 namespace {
 // Splits off the next part of a names text, up to a "/" or the "a" of " a ". For the
@@ -112,6 +113,50 @@ const TSvatek* NameDayCalendar::FindRow(QDate date) const
     return row < 0 ? nullptr : &(*FSvatky)[static_cast<size_t>(row)];
 }
 
+namespace {
+// From this many watched names on, their words are gathered once (thousands of birthdays
+// asked about for every day drawn).
+constexpr qsizetype kWordsFrom = 64;
+
+// The composed, capitalised form of a part that is one word (letters only); nothing for
+// any other part, which is then searched for as before.
+std::optional<QString> oneWord(QStringView part)
+{
+    const QString text = (mayBeDecomposed(part) ? composed(part) : part.toString()).trimmed();
+    UpperBuffer upper;
+    upperInto(text, upper);
+    for (QChar c : upper)
+        if (!c.isLetter())
+            return std::nullopt;
+    return QString(upper.constData(), upper.size());
+}
+} // namespace
+
+const QSet<QString>& NameDayCalendar::watchedWords(const QStringList& watchedNames) const
+{
+    if (FWordsOf.constData() == watchedNames.constData() && FWordsOf.size() == watchedNames.size())
+        return FWatchedWords;
+    FWatchedWords.clear();
+    UpperBuffer upper;
+    for (const QString& person : watchedNames) {
+        const QString text = mayBeDecomposed(person) ? composed(person) : person;
+        upperInto(QStringView(text).trimmed(), upper);
+        // The runs of letters: where a whole-word match may start and end.
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= upper.size(); ++i) {
+            const bool letter = i < upper.size() && upper[i].isLetter();
+            if (letter && start < 0) {
+                start = i;
+            } else if (!letter && start >= 0) {
+                FWatchedWords.insert(QString(upper.constData() + start, i - start));
+                start = -1;
+            }
+        }
+    }
+    FWordsOf = watchedNames;
+    return FWatchedWords;
+}
+
 NameDay NameDayCalendar::GetNameDay(QDate date, const QStringList& watchedNames) const
 {
     const TSvatek* row = FindRow(date);
@@ -119,6 +164,21 @@ NameDay NameDayCalendar::GetNameDay(QDate date, const QStringList& watchedNames)
         throw DatorkaError(formatMessage(NameDayCalendarTexts::kNoRow,
             { QString::number(date.day()), QString::number(date.month()), QString::number(date.year()) }));
     NameDay result { row->Jmeno, false };
+    if (watchedNames.size() >= kWordsFrom) {
+        const QSet<QString>& words = watchedWords(watchedNames);
+        QStringView rest = result.names;
+        while (!rest.isEmpty() && !result.watched) {
+            const QStringView part = takePart(rest, true);
+            if (const std::optional<QString> word = oneWord(part)) {
+                result.watched = !word->isEmpty() && words.contains(*word);
+                continue;
+            }
+            for (const QString& person : watchedNames)
+                if ((result.watched = ContainsWord(part, person)))
+                    break;
+        }
+        return result;
+    }
     for (const QString& person : watchedNames) {
         if (result.watched)
             break;
@@ -152,9 +212,9 @@ bool NameDayCalendar::ContainsWord(QStringView partIn, QStringView personIn)
     upperInto(part, needleBuf);
     upperInto(personIn.trimmed(), hayBuf);
     const QStringView needle(needleBuf.constData(), needleBuf.size());
-    for (;;) {
-        const QStringView hay(hayBuf.constData(), hayBuf.size());
-        const qsizetype at = hay.indexOf(needle);
+    const QStringView hay(hayBuf.constData(), hayBuf.size());
+    for (qsizetype from = 0;;) {
+        const qsizetype at = hay.indexOf(needle, from);
         if (at < 0)
             return false;
         const qsizetype end = at + needle.size();
@@ -162,8 +222,9 @@ bool NameDayCalendar::ContainsWord(QStringView partIn, QStringView personIn)
         const bool endOk = end == hay.size() || !hay.at(end).isLetter();
         if (startOk && endOk)
             return true;
-        // Not a whole word: drop the match and look again in what is left.
-        hayBuf.remove(at, needle.size());
+        // Not a whole word: look again after where this match began. (Cutting the match
+        // out instead would join its neighbours: "Jan" in "Jjanan".)
+        from = at + 1;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "calendar/CalendarTable.h"
 
 #include <QDate>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <memory>
@@ -41,6 +42,9 @@ public:
     const TSvatek* FindRow(QDate date) const;
 
     // Raises "Nebyl nalezen svátek k datu %d.%d.%d" when no row has the date's key.
+    // For a long list of watched names the words of the names are gathered once and
+    // kept while the same list is asked about again; one calendar object is therefore
+    // not for two threads at once.
     NameDay GetNameDay(QDate date, const QStringList& watchedNames) const;
     // The panel's line of a name day: "Svátek má " (Czech) or "Meniny má " (Slovak) and the names.
     QString NameDayText(const QString& names) const;
@@ -70,4 +74,10 @@ private:
     std::array<std::int16_t, 13 * 256> FRowOfKey {};
     // Name parts of each row, split and folded once per load (at most three per row).
     std::array<std::array<Part, 3>, kCalendarRows> FParts;
+    // The words of the last long list of watched names, composed and in capitals: a name
+    // day's one-word names are looked up there instead of searched for in every name.
+    // The list is kept, and so shares its data: a list changed since is another list.
+    mutable QStringList FWordsOf;
+    mutable QSet<QString> FWatchedWords;
+    const QSet<QString>& watchedWords(const QStringList& watchedNames) const;
 };

@@ -124,7 +124,31 @@ TEST(NameDay, WatchedFlagMatchesWholeWordsOfEachPart)
         const NameDayCalendar cal = loadedCalendar(c.calendar);
         EXPECT_EQ(cal.GetNameDay(QDate(2026, c.month, c.day), c.watched).watched, c.expected)
             << c.month << "/" << c.day << " " << s(c.watched.join(u','));
+        // The same among a hundred other names, where the words of the names are gathered
+        // once and looked up.
+        QStringList many = c.watched;
+        for (int i = 0; i < 100; ++i)
+            many.append(QStringLiteral("Xaver-Ypsilon %1").arg(i));
+        EXPECT_EQ(cal.GetNameDay(QDate(2026, c.month, c.day), many).watched, c.expected)
+            << "among many: " << c.month << "/" << c.day << " " << s(c.watched.join(u','));
     }
+}
+
+// A long list asked about again after it changed is read again.
+TEST(NameDay, ALongListChangedIsAskedAboutAnew)
+{
+    const NameDayCalendar cal = loadedCalendar(NameDayCalendar::Czech);
+    QStringList watched;
+    for (int i = 0; i < 100; ++i)
+        watched.append(QStringLiteral("Xaver %1").arg(i));
+    const QDate stJohn(2026, 6, 24);
+    EXPECT_FALSE(cal.GetNameDay(stJohn, watched).watched);
+    watched[50] = QStringLiteral("Jan Novák");
+    EXPECT_TRUE(cal.GetNameDay(stJohn, watched).watched);
+    watched.clear();
+    for (int i = 0; i < 100; ++i)
+        watched.append(QStringLiteral("Janek %1").arg(i));
+    EXPECT_FALSE(cal.GetNameDay(stJohn, watched).watched);
 }
 
 TEST(NameDay, ContainsWord)
@@ -139,6 +163,7 @@ TEST(NameDay, ContainsWord)
         { u"Jan", u"Janek Novák", false },
         { u"Jan", u"Novák-Jan", true },
         { u"Jan", u"Janjan Jan", true },
+        { u"Jan", u"Jjanan", false }, // a match cut out must not join its neighbours
         { u"  Jan ", u"jan", true },
         { u"", u"Jan", false },
         { u"Jana", u"Jan", false },
