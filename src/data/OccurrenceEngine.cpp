@@ -588,9 +588,27 @@ const QStringList& OccurrenceEngine::SelectDayEntries(QDate date, WalkDirection 
 const QStringList& OccurrenceEngine::watchedNames() const
 {
     if (FWatchedStale) {
-        FWatchedNames.clear();
-        for (const Source& source : FSources)
-            FWatchedNames.append(source.data->watched);
+        // Most often one file holds all the birthdays: its list is shared, not copied,
+        // and stays the same list from reload to reload while the file does (the name
+        // days' look-up keeps its words as long as the list is the same).
+        const QStringList* single = nullptr;
+        qsizetype total = 0;
+        int filesWithNames = 0;
+        for (const Source& source : FSources) {
+            if (source.data->watched.isEmpty())
+                continue;
+            single = &source.data->watched;
+            total += single->size();
+            ++filesWithNames;
+        }
+        if (filesWithNames == 1) {
+            FWatchedNames = *single;
+        } else {
+            FWatchedNames.clear();
+            FWatchedNames.reserve(total);
+            for (const Source& source : FSources)
+                FWatchedNames.append(source.data->watched);
+        }
         FWatchedStale = false;
     }
     return FWatchedNames;
